@@ -1,0 +1,56 @@
+// The driver boundary: an open connection of a database engine, as a host holds it and lends it.
+#pragma once
+
+#include "Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+struct ColumnInfo {
+    QString name;  // as the engine returns it: unquoted names in capitals, quoted ones as written
+    FieldType type = FieldType::Unknown;
+    int size = 0;  // declared length of text columns, 0 when unknown
+};
+
+struct BoundParam {
+    QString name;  // as written after the colon, compared without regard to case
+    Value value;   // monostate = NULL
+};
+
+// Everything one statement produced. A query fills columns and rows; other statements rowsAffected.
+struct ResultSet {
+    bool isQuery = false;
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Value>> rows;
+    int64_t rowsAffected = 0;
+};
+
+// An open session of an engine. A host's database handle is a pointer to one of these; a
+// Database bound to it uses it without ever closing it.
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // The session of the database layer the connection belongs to ("Default" unless a host made
+    // another); a Database refuses to bind a handle of another session.
+    virtual QString SessionName() const = 0;
+
+    // Runs one statement written in the engine's dialect with its parameters bound by name.
+    // Throws EDatabaseError with the engine's message.
+    virtual ResultSet Execute(const QString& sql, const std::vector<BoundParam>& params) = 0;
+
+    // The database user the connection is logged on as, in capitals.
+    virtual QString UserName() const = 0;
+};
+
+// Opens a connection of the registered engine from a parameter list of NAME=value lines
+// ("SERVER NAME" = the database, "USER NAME", "PASSWORD"). Throws EDatabaseError.
+using ConnectionFactory = std::unique_ptr<Connection> (*)(const QStringList& params, const QString& sessionName);
+void SetConnectionFactory(ConnectionFactory factory);
+std::unique_ptr<Connection> OpenConnection(const QStringList& params, const QString& sessionName);
+
+} // namespace db

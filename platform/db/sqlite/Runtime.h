@@ -1,0 +1,147 @@
+// Run-time contract of the SQLite engine that speaks the Oracle dialect: per-connection session
+// state, the registry of server routines, and the SQL functions (ora_*) that the translator's
+// output calls. The translator emits calls to these names; OraFunctions.cpp implements them.
+//
+// Storage conventions (what the emitted SQL and the functions agree on):
+//   NUMBER   -> INTEGER or REAL (NUMERIC affinity); amounts are snapped to their decimal value
+//   VARCHAR2 -> TEXT, never '' (the empty text is NULL everywhere)
+//   DATE     -> TEXT 'YYYY-MM-DD HH:MM:SS' (canonical form, sorts and compares as text)
+//   BLOB     -> BLOB
+//
+// SQL functions registered on every connection by RegisterOracleFunctions (x, y: any value;
+// n: NUMBER; d: DATE; s: text; errors are raised as "ORA-nnnnn: text" SQLite errors):
+//   implicit conversions, applied by the translator where Oracle converts implicitly:
+//     ora_num(x)   NULL, a number, or text (blanks around allowed, NLS decimal character) -> number;
+//                  otherwise "ORA-01722: invalid number"
+//     ora_date(x)  NULL, canonical date text, or text in the session's NLS_DATE_FORMAT -> canonical text
+//     ora_char(x)  number -> Oracle's text of it (NLS decimal character, "1,5", ",5", "-2"),
+//                  date -> text in NLS_DATE_FORMAT, text unchanged
+//   operators:
+//     ora_concat(x, ...)   || : NULL counts as empty, numbers/dates through ora_char, '' -> NULL
+//     ora_add(x,y) ora_sub(x,y) ora_mul(x,y) ora_div(x,y) ora_neg(x)
+//                          exact for values of up to 6 decimals (0.1 + 0.2 - 0.3 = 0); NULL
+//                          propagates; text converted as ora_num; ORA-01476 for division by zero
+//     ora_date_add(d, n)   date + days (also date - n as ora_date_add(d, -n))
+//     ora_date_diff(d, d)  days between two dates (fraction = time)
+//   aggregate:
+//     ora_sum(x)           exact sum (see ora_add); NULL when every value is NULL or no rows
+//   functions (Oracle semantics, '' results become NULL):
+//     ora_substr(s, pos [, len])  ora_instr(s, sub [, pos [, occurrence]])  ora_length(s)
+//     ora_upper(s)  ora_lower(s)  ora_initcap(s)     (accented letters too)
+//     ora_trim(s)  ora_ltrim(s [, set])  ora_rtrim(s [, set])
+//     ora_lpad(s, n [, pad])  ora_rpad(s, n [, pad])  ora_replace(s, from [, to])
+//     ora_to_char(x [, fmt [, nlsparams]])   numbers ('09', 'FM999G999D00', ...) and dates
+//                                            (dd mm yyyy yy hh24 hh mi ss month mon day dy fm ...),
+//                                            nlsparams "nls_date_language=Portuguese|Spanish|English"
+//     ora_to_date(s [, fmt [, nlsparams]])  ora_to_number(x [, fmt [, nlsparams]])
+//     ora_trunc_num(n [, places])  ora_round_num(n [, places])
+//     ora_trunc_date(d [, fmt])    ora_round_date(d [, fmt])   (fmt: DD, MM, MON, MONTH, YYYY, YEAR...)
+//     ora_sign(n)  ora_mod(n, m)  ora_abs(n)
+//     ora_last_day(d)  ora_add_months(d, n)
+//     ora_greatest(x, ...)  ora_least(x, ...)   (NULL when any argument is NULL)
+//     ora_sysdate()   the local clock to the second, as canonical text
+//     ora_user()      the connection's user, in capitals
+//   server routines from the Registry: a routine named "SCHEMA.PKG.NAME" is the SQL function
+//   RoutineSqlName("SCHEMA.PKG.NAME"); its arguments arrive converted to the declared types.
+#pragma once
+
+#include "db/Value.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+namespace db::sqlite {
+
+// National-language settings of one connection (ALTER SESSION SET NLS_...).
+struct NlsSettings {
+    QString dateFormat = QStringLiteral("DD/MM/YYYY");
+    QChar decimalChar = ',';
+    QChar groupChar = '.';
+    QString dateLanguage = QStringLiteral("PORTUGUESE");  // PORTUGUESE, SPANISH or ENGLISH
+};
+
+// State of one connection, reachable from every SQL function and routine of that connection.
+struct SessionState {
+    sqlite3* db = nullptr;
+    QString userName;     // in capitals
+    QString sessionName;  // session of the database layer
+    NlsSettings nls;
+
+    // Per-connection state of routine libraries (a server package's variables), by key.
+    template <class T>
+    T& Slot(const std::string& key)
+    {
+        auto& p = slots_[key];
+        if (!p)
+            p = std::shared_ptr<void>(new T(), [](void* v) { delete static_cast<T*>(v); });
+        return *static_cast<T*>(p.get());
+    }
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<void>> slots_;
+};
+
+// Declared types of routine arguments and results.
+enum class SqlType { Number, Varchar2, Date, Blob, Any };
+
+struct CallContext {
+    SessionState& session;
+    sqlite3* db() const { return session.db; }
+};
+
+// A server routine: a function (has a result) or a procedure (result ignored, called from blocks).
+struct Routine {
+    QString name;                 // "SCHEMA.PKG.NAME" or "SCHEMA.NAME", in capitals
+    std::vector<SqlType> args;    // declared argument types
+    int minArgs = -1;             // -1: all arguments required
+    SqlType result = SqlType::Any;
+    bool procedure = false;
+    bool deterministic = false;   // same arguments, same result within a statement
+    // Arguments arrive converted: Number -> int64_t/double, Varchar2 -> QString, Date -> DateValue.
+    // Throw db::EDatabaseError("ORA-nnnnn: ...") to fail the statement.
+    std::function<Value(CallContext&, const std::vector<Value>&)> impl;
+};
+
+// The SQL function name a routine is registered under ("VORTA.PKG_VORTA.GET_EMPRESA" ->
+// "r_VORTA__PKG_VORTA__GET_EMPRESA").
+QString RoutineSqlName(const QString& routineName);
+
+// Routines and hooks that a routine library (the accounting database) installs for every
+// connection of the process. Register before connections are opened.
+class Registry {
+public:
+    static Registry& Global();
+
+    void Add(Routine routine);  // replaces a routine of the same name
+    const Routine* Find(const QString& name) const;  // name compared without regard to case
+    std::vector<const Routine*> All() const;
+
+    // Called when a connection opens with a user name (checks the password; throws
+    // EDatabaseError "ORA-01017: invalid username/password; logon denied").
+    std::function<void(CallContext&, const QString& user, const QString& password)> logonHook;
+    // SET ROLE role IDENTIFIED BY password (throws "ORA-01979: ..." for a wrong password).
+    std::function<void(CallContext&, const QString& role, const QString& password)> setRoleHook;
+    // Runs on every new connection after the functions are installed (session defaults).
+    std::vector<std::function<void(CallContext&)>> connectHooks;
+
+    // Registers every routine as an SQL function of `db` (done by the driver on open).
+    void Install(sqlite3* db, SessionState& state) const;
+
+private:
+    std::vector<Routine> routines_;
+};
+
+// Installs the ora_* functions on a connection.
+void RegisterOracleFunctions(sqlite3* db, SessionState& state);
+
+// Canonical date text <-> days since 30 December 1899.
+QString CanonicalDate(toolkit::TDateTime value);
+bool ParseCanonicalDate(const QString& text, toolkit::TDateTime& value);
+
+} // namespace db::sqlite

@@ -1,0 +1,1 @@
+namespace vorta_server { int version() { return 1; } }

@@ -1,0 +1,1 @@
+namespace vorta_module { int version() { return 1; } }
