@@ -1,0 +1,51 @@
+// The SQLite driver of the database layer: connections that speak the Oracle dialect.
+#pragma once
+
+#include "Runtime.h"
+#include "db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db::sqlite {
+
+// A connection to one SQLite database file. Statements given to Execute are in the Oracle
+// dialect and are translated (and cached) before they run; ExecNative runs SQLite's own SQL
+// (schema scripts, triggers) unchanged.
+class SqliteConnection : public db::Connection {
+public:
+    ~SqliteConnection() override;
+
+    QString SessionName() const override;
+    ResultSet Execute(const QString& sql, const std::vector<BoundParam>& params) override;
+    QString UserName() const override;
+
+    void ExecNative(const QString& sql);  // one or more statements; throws EDatabaseError
+    sqlite3* Native() const;
+    SessionState& State();
+    const QString& FilePath() const;
+
+    // Forget cached translations and statements (after the schema changed behind our back).
+    void ResetCaches();
+
+    struct Impl;
+
+private:
+    friend std::unique_ptr<SqliteConnection> Open(const QString&, const QString&, const QString&, const QString&);
+    explicit SqliteConnection(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Opens (creating when missing) the database file. With a user name, the registry's logon hook
+// checks the password; without one the connection is the schema owner's ("VORTA").
+// Installs the ora_* functions and the registry's routines, creates the connection's copies of
+// the global temporary tables, runs the registry's connect hooks. Throws EDatabaseError.
+std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user = {},
+                                       const QString& password = {},
+                                       const QString& sessionName = QStringLiteral("Default"));
+
+// Connection factory of the database layer: "SERVER NAME" is the file, "USER NAME", "PASSWORD".
+std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName);
+
+} // namespace db::sqlite
