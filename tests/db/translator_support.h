@@ -96,10 +96,14 @@ inline std::ostream& operator<<(std::ostream& os, const QString& s)
     return os << s.toStdString();
 }
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+// Failure messages show QStrings as text.
+namespace testing::internal {
+template <>
+class UniversalPrinter<QString> {
+public:
+    static void Print(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+};
+} // namespace testing::internal
 
 namespace trtest {
 
