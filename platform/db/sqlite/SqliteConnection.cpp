@@ -214,22 +214,27 @@ struct SqliteConnection::Impl {
         }
     }
 
+    sqlite3_stmt* PreparedFor(const Step& step, bool& own)
+    {
+        sqlite3_stmt* st = nullptr;
+        own = false;
+        if (auto* cached = statements.Find(step.sql); cached && !sqlite3_stmt_busy(*cached))
+            return *cached;
+        else if (cached)
+            own = true;  // the cached one is running (a routine re-entered the connection)
+        if (sqlite3_prepare_v3(db, step.utf8.constData(), int(step.utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                               nullptr) != SQLITE_OK)
+            ThrowSqlite(db);
+        if (!own)
+            statements.Insert(step.sql, st);
+        return st;
+    }
+
     // Runs one SQLite statement; fills rows when `result` is a query.
     void Run(const Step& step, const std::vector<BoundParam>& params, ResultSet& result)
     {
-        sqlite3_stmt* st = nullptr;
         bool own = false;
-        if (auto* cached = statements.Find(step.sql); cached && !sqlite3_stmt_busy(*cached)) {
-            st = *cached;
-        } else {
-            if (sqlite3_prepare_v3(db, step.utf8.constData(), int(step.utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                                   nullptr) != SQLITE_OK)
-                ThrowSqlite(db);
-            if (cached)
-                own = true;  // the cached one is running (a routine re-entered the connection)
-            else
-                statements.Insert(step.sql, st);
-        }
+        sqlite3_stmt* st = PreparedFor(step, own);
         struct Cleanup {
             sqlite3_stmt* st;
             bool own;
@@ -337,6 +342,19 @@ void SqliteConnection::ExecNative(const QString& sql)
         throw;
     }
     impl_->ResetCaches();
+}
+
+void SqliteConnection::Prepare(const QString& sql)
+{
+    Impl& d = *impl_;
+    d.CheckSchemaVersion();
+    std::shared_ptr<const Translation> t = d.TranslationOf(sql);
+    if (t->kind == Statement::Select) {
+        bool own = false;
+        sqlite3_stmt* st = d.PreparedFor(t->steps.front(), own);
+        if (own)
+            sqlite3_finalize(st);
+    }
 }
 
 ResultSet SqliteConnection::Execute(const QString& sql, const std::vector<BoundParam>& params)

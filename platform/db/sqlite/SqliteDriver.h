@@ -22,6 +22,9 @@ public:
     QString UserName() const override;
 
     void ExecNative(const QString& sql);  // one or more statements; throws EDatabaseError
+    // Translates (or finds the cached translation of) a statement and prepares what it runs,
+    // without running it: a statement's errors show before its parameters are known.
+    void Prepare(const QString& sql);
     sqlite3* Native() const;
     SessionState& State();
     const QString& FilePath() const;
