@@ -1,5 +1,6 @@
 #include "Checker.h"
 
+#include "Dialect.h"
 #include "Functions.h"
 #include "db/Value.h"
 
@@ -554,7 +555,7 @@ void Checker::CheckName(Expr& e)
         }
     }
     QString name = QStringList(p.begin(), p.end()).join(QLatin1Char('.'));
-    if (!e.outerMark && Registry::Global().Find(name)) {
+    if (!e.outerMark && Oracle().dottedRoutineCalls && Registry::Global().Find(name)) {
         e.kind = Expr::Call;
         CheckRoutine(e, name);
         return;
@@ -588,6 +589,8 @@ void Checker::CheckCall(Expr& e)
             return;
         }
     }
+    if (!Oracle().dottedRoutineCalls)
+        Fail(QStringLiteral("ORA-00904: %1: invalid identifier").arg(Quoted(e.parts)), e.pos);
     CheckRoutine(e, QStringList(e.parts.begin(), e.parts.end()).join(QLatin1Char('.')));
 }
 

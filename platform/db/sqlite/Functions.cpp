@@ -1,5 +1,6 @@
 #include "Functions.h"
 
+#include "Dialect.h"
 #include "Emitter.h"
 
 #include <QHash>
@@ -169,7 +170,8 @@ const FuncDef kFunctions[] = {
     {"ADD_MONTHS", 2, 2, false, Dat, SIMPLE("ora_add_months", "dn")},
     {"GREATEST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, "ora_greatest"); }},
     {"LEAST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, "ora_least"); }},
-    {"SUM", 1, 1, true, Num, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "ora_sum", Type::Number); }},
+    {"SUM", 1, 1, true, Num,
+     [](Emitter& o, const Expr& e) { EmitAggregate(o, e, Oracle().exactDecimalArithmetic ? "ora_sum" : "sum", Type::Number); }},
     {"COUNT", 1, 1, true, Num, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "count", Type::Unknown); }},
     {"MIN", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "min", Type::Unknown); }},
     {"MAX", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "max", Type::Unknown); }},

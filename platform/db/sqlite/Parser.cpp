@@ -1,5 +1,6 @@
 #include "Parser.h"
 
+#include "Dialect.h"
 #include "db/Value.h"
 
 #include <QSet>
@@ -155,7 +156,8 @@ private:
             ParseUpdate(*st);
         } else if (AcceptKw("DELETE")) {
             st->kind = Statement::Delete;
-            AcceptKw("FROM");
+            if (!AcceptKw("FROM") && !Oracle().deleteWithoutFrom)
+                Fail(QStringLiteral("ORA-00903: FROM keyword expected"));
             ObjectName(st->schema, st->name, st->namePos);
             if (IsName() && !IsReserved(Cur().text))
                 st->alias = Name();
@@ -334,6 +336,8 @@ private:
                 st.columnSpecs.push_back(std::move(col));
             } while (Accept(","));
             Expect(")");
+            // Every statement commits on its own here, so rows of a global temporary table live
+            // as long as the connection whatever ON COMMIT says.
             if (AcceptKw("ON")) {
                 ExpectKw("COMMIT");
                 if (!AcceptKw("DELETE"))
@@ -584,7 +588,7 @@ private:
             Expect(")");
         } else {
             ObjectName(r.schema, r.name, r.pos);
-            if (r.schema.isEmpty() && r.name == QLatin1String("DUAL"))
+            if (r.schema.isEmpty() && r.name == QLatin1String("DUAL") && Oracle().dualTable)
                 r.kind = TableRef::Dual;
         }
         if (Cur().kind == Tok::QuotedIdent || (Cur().kind == Tok::Ident && !IsReserved(Cur().text) &&
@@ -791,7 +795,7 @@ private:
             return e;
         }
         case Tok::String: {
-            auto e = Make(t.text.isEmpty() ? Expr::NullLit : Expr::StringLit, t);
+            auto e = Make(t.text.isEmpty() && Oracle().emptyStringIsNull ? Expr::NullLit : Expr::StringLit, t);
             e->text = t.text;
             Next();
             return e;
@@ -847,7 +851,7 @@ private:
             }
             if (!Peek().IsOp("(") && !Peek().IsOp(".")) {
                 if (t.text == QLatin1String("SYSDATE") || t.text == QLatin1String("USER") ||
-                    t.text == QLatin1String("ROWNUM")) {
+                    (t.text == QLatin1String("ROWNUM") && Oracle().rownum)) {
                     auto e = Make(t.text == QLatin1String("SYSDATE") ? Expr::SysDate
                                   : t.text == QLatin1String("USER")  ? Expr::User
                                                                      : Expr::RowNum,
@@ -887,7 +891,7 @@ private:
             e->kind = Expr::Call;  // f() with no arguments
             Next();
             Next();
-        } else if (Accept("(+)")) {
+        } else if (Oracle().outerJoinMarks && Accept("(+)")) {
             e->outerMark = true;
         }
         Finish(*e);
