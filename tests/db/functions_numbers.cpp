@@ -162,5 +162,6 @@ TEST(DecimalRounding, GreatestAndLeastCompareByTheFirstArgument)
         {"ora_greatest('2024-03-05 00:00:00', '10/03/2024')", T("2024-03-10 00:00:00")},
         {"ora_least('2024-03-05 00:00:00', '2024-01-31')", T("2024-01-31 00:00:00")},
         {"ora_least(2, 'x')", Err("ORA-01722")},
+        {"ora_greatest('2024-03-05', '2024-03-10')", T("2024-03-10")},  // short text is not a stored date
     });
 }

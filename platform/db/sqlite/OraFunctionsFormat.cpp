@@ -332,7 +332,8 @@ struct SessionDateFormat {
 
 const DateFormat& NlsDateFormat(const SessionState& s)
 {
-    auto& slot = const_cast<SessionState&>(s).Slot<SessionDateFormat>("ora.nls_date_format");
+    static const std::string kKey = "ora.nls_date_format";
+    auto& slot = const_cast<SessionState&>(s).Slot<SessionDateFormat>(kKey);
     if (!slot.format || slot.text != s.nls.dateFormat) {
         slot.format = ParseDateFormat(s.nls.dateFormat.toStdString());
         slot.text = s.nls.dateFormat;
@@ -1121,7 +1122,7 @@ void OraDateFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     OraDate d;
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
         const std::string_view text = TextOf(argv[0]);
-        if (text.size() == 19 && ParseCanonical(text.data(), 19, d)) {
+        if (LooksLikeStoredDate(text.data(), int(text.size()))) {
             sqlite3_result_value(ctx, argv[0]);
             return;
         }
