@@ -87,6 +87,28 @@ protected:
         };
         registry.Add(countdown);
 
+        Routine crash;
+        crash.name = "VORTA.CRASH";
+        crash.impl = [](auto&, auto&) -> Value { throw std::runtime_error("disk on fire"); };
+        registry.Add(crash);
+
+        Routine procedure;
+        procedure.name = "VORTA.PKG.SET_EMPRESA";
+        procedure.args = {SqlType::Number};
+        procedure.procedure = true;
+        procedure.impl = [](db::sqlite::CallContext& c, const std::vector<Value>& a) -> Value {
+            c.session.Slot<int64_t>("pkg.empresa") = std::get<int64_t>(a[0]);
+            return int64_t(99);
+        };
+        registry.Add(procedure);
+
+        Routine stable;
+        stable.name = "VORTA.STABLE";
+        stable.args = {SqlType::Number};
+        stable.deterministic = true;
+        stable.impl = [](auto&, const std::vector<Value>& a) -> Value { return a[0]; };
+        registry.Add(stable);
+
         registry.Install(db.handle(), db.state);
     }
 
@@ -119,8 +141,10 @@ TEST_F(RegistryTest, ArgumentsArriveConvertedAndResultsComeBack)
     const Case cases[] = {
         {"r_VORTA__PKG_TEST__DESCRIBE(5)", T("i:5")},
         {"r_vorta__pkg_test__describe(1.5, 2, '2024-03-01', 'x')", T("d:1.5 s:2 t:45352 s:x")},
+        {"r_VORTA__PKG_TEST__DESCRIBE(' 7 ', 2.5, '01/03/2024 ', 3)", T("i:7 s:2,5 t:45352 i:3")},
         {"r_VORTA__PKG_TEST__DESCRIBE('1,25', NULL, NULL, NULL)", T("d:1.25 null null null")},
-        {"r_VORTA__PKG_TEST__DESCRIBE('1,5', '2024-03-01 12:00:00')", T("d:1.5 s:2024-03-01 12:00:00")},
+        // A DATE given for a VARCHAR2 argument becomes its NLS text, as Oracle converts it.
+        {"r_VORTA__PKG_TEST__DESCRIBE('1,5', '2024-03-01 12:00:00')", T("d:1.5 s:01/03/2024")},
         {"r_VORTA__PKG_TEST__DESCRIBE('abc')", Err("ORA-01722: invalid number")},
         {"r_VORTA__PKG_TEST__DESCRIBE(1, 'a', 'not a date')", Err("ORA-01")},
         {"r_VORTA__PKG_TEST__DESCRIBE()", Err("wrong number of arguments")},
@@ -128,9 +152,19 @@ TEST_F(RegistryTest, ArgumentsArriveConvertedAndResultsComeBack)
         {"r_VORTA__EMPTY()", Null()},
         {"r_VORTA__AS_DATE(45352.5)", T("2024-03-01 12:00:00")},
         {"r_VORTA__COUNTDOWN(3, 0)", I(3000 + 2000 + 1000 + 6)},
+        {"r_VORTA__CRASH()", Err("disk on fire")},
+        {"r_VORTA__PKG__SET_EMPRESA(12)", Null()},  // a procedure's result is dropped
     };
     for (const Case& c : cases)
         EXPECT_EQ(Check(c, db.Eval(c.expression)), "");
+    EXPECT_EQ(db.state.Slot<int64_t>("pkg.empresa"), 12);
+}
+
+TEST_F(RegistryTest, OnlyDeterministicRoutinesMayIndex)
+{
+    db.Exec("CREATE TABLE t(x INTEGER)");
+    EXPECT_NO_THROW(db.Exec("CREATE INDEX t_stable ON t(r_VORTA__STABLE(x))"));
+    EXPECT_THROW(db.Exec("CREATE INDEX t_describe ON t(r_VORTA__PKG_TEST__DESCRIBE(x))"), std::runtime_error);
 }
 
 TEST(CanonicalDates, RoundTripAndRejects)
