@@ -28,6 +28,7 @@ public:
     double Height() const;  // report units
     void SetHeight(double value);
     double HeightPoints() const { return height_; }
+    void SetHeightPoints(double points) { height_ = qMax(0.0, points); }
     bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
 

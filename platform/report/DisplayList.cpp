@@ -4,14 +4,29 @@
 
 namespace report {
 
-Document::Document(const QPageSize& pageSize, QPageLayout::Orientation orientation, QString name)
-    : paperSize_(pageSize), orientation_(orientation), name_(std::move(name))
+QSizeF PaperSizePoints(const QPageSize& size, QPageLayout::Orientation orientation)
 {
-    const QSizeF mm = pageSize.size(QPageSize::Millimeter);
-    QSizeF points(MmToPoints(mm.width()), MmToPoints(mm.height()));
+    // from the size as defined, not from Qt's rounded conversions
+    const QSizeF defined = size.definitionSize();
+    QSizeF points;
+    switch (size.definitionUnits()) {
+    case QPageSize::Millimeter: points = defined * ToPoints(1, Unit::Millimetres); break;
+    case QPageSize::Inch: points = defined * ToPoints(1, Unit::Inches); break;
+    case QPageSize::Point: points = defined; break;
+    default: {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        points = mm * ToPoints(1, Unit::Millimetres);
+    }
+    }
     if (orientation == QPageLayout::Landscape)
         points.transpose();
-    sizePoints_ = points;
+    return points;
+}
+
+Document::Document(const QPageSize& pageSize, QPageLayout::Orientation orientation, QString name)
+    : paperSize_(pageSize), orientation_(orientation), sizePoints_(PaperSizePoints(pageSize, orientation)),
+      name_(std::move(name))
+{
 }
 
 Page& Document::AddPage()

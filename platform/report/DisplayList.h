@@ -41,6 +41,9 @@ struct Page {
     std::vector<PageItem> items;
 };
 
+// Size of the paper in points, turned for landscape.
+QSizeF PaperSizePoints(const QPageSize& size, QPageLayout::Orientation orientation);
+
 class Document {
 public:
     Document(const QPageSize& pageSize, QPageLayout::Orientation orientation, QString name);

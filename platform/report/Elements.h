@@ -49,6 +49,7 @@ public:
     void SetHeight(double value);
     void SetBounds(double left, double top, double width, double height);
     QRectF BoundsPoints() const { return bounds_; }
+    void SetBoundsPoints(const QRectF& bounds) { bounds_ = bounds; }
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }

@@ -16,8 +16,16 @@ Generator::Generator(Report& report, GenerationProgress* progress) : report_(rep
 std::shared_ptr<Document> Generator::Run()
 {
     auto document = std::make_shared<Document>(report_.paperSize_, report_.orientation_, report_.documentName_);
+    const Snapshot start = Take();
+    struct RestoreAtEnd {
+        Generator& g;
+        const Snapshot& s;
+        ~RestoreAtEnd() { g.Restore(s); }
+    } restoreAtEnd{*this, start};
     const int passes = report_.twoPass_ ? 2 : 1;
     for (int pass = 1; pass <= passes && !report_.cancelled_; ++pass) {
+        if (pass > 1)
+            Restore(start);
         report_.pass_ = pass;
         report_.pageNo_ = 0;
         report_.runPageLimit_ = report_.pageLimit_;
@@ -28,6 +36,34 @@ std::shared_ptr<Document> Generator::Run()
             report_.knownPageCount_ = report_.pageNo_;
     }
     return document;
+}
+
+Generator::Snapshot Generator::Take() const
+{
+    Snapshot snapshot;
+    for (const Band* band : {&report_.header_, &report_.detail_, &report_.footer_, &report_.summary_}) {
+        snapshot.bands.push_back({band->HeightPoints(), band->Visible()});
+        for (const auto& element : band->Elements())
+            snapshot.elements.push_back({element->BoundsPoints(), element->Visible()});
+    }
+    return snapshot;
+}
+
+void Generator::Restore(const Snapshot& snapshot)
+{
+    size_t b = 0, e = 0;
+    for (Band* band : {&report_.header_, &report_.detail_, &report_.footer_, &report_.summary_}) {
+        band->SetHeightPoints(snapshot.bands[b].first);
+        band->SetVisible(snapshot.bands[b].second);
+        ++b;
+        for (const auto& element : band->Elements()) {
+            if (e >= snapshot.elements.size())
+                return;  // elements added by an event keep what they have
+            element->SetBoundsPoints(snapshot.elements[e].first);
+            element->SetVisible(snapshot.elements[e].second);
+            ++e;
+        }
+    }
 }
 
 void Generator::RunPass(Document* document)

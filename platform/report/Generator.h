@@ -4,6 +4,7 @@
 
 #include "report/DisplayList.h"
 
+#include <QRectF>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,16 @@ private:
     void PrintPageBand(Band& band, bool atBottom);
     void Emit(std::vector<PageItem>& items, double top);
     void CheckCancel();
+
+    // Geometry and visibility of every band and element as the run found them: each pass starts
+    // from it, so the second pass lays out exactly what the first one counted, and a run leaves
+    // the report as it found it, so the next run gives the same pages.
+    struct Snapshot {
+        std::vector<std::pair<double, bool>> bands;
+        std::vector<std::pair<QRectF, bool>> elements;
+    };
+    Snapshot Take() const;
+    void Restore(const Snapshot& snapshot);
 
     Report& report_;
     GenerationProgress* progress_;

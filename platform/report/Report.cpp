@@ -52,11 +52,7 @@ void Report::SetMargins(double top, double left, double bottom, double right)
 
 QSizeF Report::PageSizePoints() const
 {
-    const QSizeF mm = paperSize_.size(QPageSize::Millimeter);
-    QSizeF points(MmToPoints(mm.width()), MmToPoints(mm.height()));
-    if (orientation_ == QPageLayout::Landscape)
-        points.transpose();
-    return points;
+    return PaperSizePoints(paperSize_, orientation_);
 }
 
 double Report::PrintableWidth() const

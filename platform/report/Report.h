@@ -82,7 +82,8 @@ public:
 
     // ---- Run settings --------------------------------------------------------------------------
     // Two passes: the first counts the pages, so the page count is final in the second. Every
-    // event fires in both passes.
+    // event fires in both passes. Heights, tops and visibility changed by events hold for the
+    // pass: each pass, and the next run, start from the layout the run was started with.
     bool TwoPass() const { return twoPass_; }
     void SetTwoPass(bool on) { twoPass_ = on; }
     // No page beyond the limit is started for the data (0 = none). Set during a run (e.g. by a
