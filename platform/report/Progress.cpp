@@ -43,6 +43,10 @@ void GenerationProgress::Update(bool force)
 {
     if (!dialog_)
         return;
+    if (dialog_->wasCanceled()) {
+        report_.Cancel();
+        return;
+    }
     if (!force && sinceUpdate_.elapsed() < 50)
         return;
     sinceUpdate_.restart();

@@ -153,7 +153,7 @@ void Viewer::ReceivePages(std::shared_ptr<const Document> pages, bool cancelled)
     if (PageCount() > 0)
         ShowPage(1);
     else
-        SetStatus(QString());
+        SetStatus(cancelled ? QStringLiteral("Geração cancelada") : QString());
 }
 
 void Viewer::UpdateLayout()
