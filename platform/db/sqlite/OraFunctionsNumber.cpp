@@ -1,0 +1,7 @@
+#include "OraFunctions.h"
+
+namespace db::sqlite::ora {
+
+void RegisterNumberFunctions(sqlite3*, SessionState&) {}
+
+} // namespace db::sqlite::ora
