@@ -172,13 +172,15 @@ public:
 
 private:
     friend class Field;
+    friend class Database;
     friend class SqlLines;
     void SqlChanged();
     std::vector<BoundParam> Bindings() const;
     const Value& CurrentValue(int column) const;
     void SetCurrentValue(int column, Value v);
     ResultSet Run();
-    void DetachDatabase();
+    void Unlink();          // stop referring to the database
+    void OnDatabaseGone();  // the database is being destroyed
 
     QString databaseName_;
     Database* database_ = nullptr;  // explicitly set or resolved by name

@@ -1,0 +1,133 @@
+#include "U_VORTA.h"
+
+#include "db/Query.h"
+#include "toolkit/Exceptions.h"
+
+namespace {
+
+const QString kDatabase = QStringLiteral("Data_Base");
+
+// Only the letters a to z change: accented letters keep their case, as the reports always showed.
+QString UpperAscii(QString text)
+{
+    for (QChar& c : text)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return text;
+}
+
+} // namespace
+
+QString NomeEmpresa(double codigo_empresa)
+{
+    if (codigo_empresa <= 0)
+        return QStringLiteral("<Todas>");
+    db::Query q(kDatabase);
+    q.SQL().Add(QStringLiteral("select RAZAO_SOCIAL NOME from VORTA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    q.ParamByName(QStringLiteral("empresa")).SetAsFloat(codigo_empresa);
+    q.Open();
+    return UpperAscii(q.FieldByName(QStringLiteral("NOME")).AsString());
+}
+
+std::unique_ptr<QImage> LogotipoEmpresa()
+{
+    try {
+        db::Query q(kDatabase);
+        q.SQL().Add(QStringLiteral("SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA"));
+        q.SQL().Add(QStringLiteral(" WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"));
+        q.Open();
+        if (q.IsEmpty() || q.FieldByName(QStringLiteral("LOGOTIPO")).IsNull())
+            return nullptr;
+        auto image = std::make_unique<QImage>();
+        if (!image->loadFromData(q.FieldByName(QStringLiteral("LOGOTIPO")).AsBytes()))
+            return nullptr;
+        return image;
+    } catch (const std::exception&) {
+        return nullptr;  // a report prints without its logo rather than not at all
+    }
+}
+
+toolkit::Variant EmpresaAtual()
+{
+    db::Query q(kDatabase);
+    q.SQL().Add(QStringLiteral("select VORTA.PKG_VORTA.Get_Empresa EMPRESA from dual"));
+    q.Open();
+    return toolkit::Variant::Integer(int32_t(q.FieldByName(QStringLiteral("EMPRESA")).AsInteger()));
+}
+
+toolkit::TDateTime DataHoraServidor()
+{
+    db::Query q(kDatabase);
+    q.SQL().Add(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.Open();
+    return q.FieldByName(QStringLiteral("Data")).AsDateTime();
+}
+
+void LimpaClausulaIn(int32_t chave)
+{
+    db::Query q(kDatabase);
+    q.SQL().Add(QStringLiteral("DELETE VORTA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.ParamByName(QStringLiteral("Chave")).SetAsInteger(chave);
+    q.ExecSQL();
+}
+
+void GravaClausulaIn(int32_t chave, toolkit::Variant dado)
+{
+    using toolkit::VarType;
+    QString coluna;
+    switch (dado.Type()) {
+    case VarType::SmallInt:
+    case VarType::Integer:
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency:
+    case VarType::Byte: coluna = QStringLiteral("NUMERO ) "); break;
+    case VarType::Date: coluna = QStringLiteral("DATA )"); break;
+    case VarType::String:
+    case VarType::UString: coluna = QStringLiteral("CARACTER ) "); break;
+    default: throw toolkit::Exception(QStringLiteral("Tipo de dado inválido!"));
+    }
+    db::Query q(kDatabase);
+    q.SQL().Add(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN ( CHAVE , "));
+    q.SQL().Add(coluna);
+    q.SQL().Add(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+    q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+    // The server converts the text with the session's formats, which match the module's.
+    q.ParamByName(QStringLiteral("DADOS")).SetAsString(dado.ToString());
+    q.ExecSQL();
+}
+
+int32_t EmpresaMatriz(double codigo_empresa)
+{
+    db::Query q(kDatabase);
+    q.SQL().Add(QStringLiteral(" select codigo_empresa from ( "));
+    q.SQL().Add(QStringLiteral("select codigo_empresa"));
+    q.SQL().Add(QStringLiteral("from vorta_fis.filial"));
+    q.SQL().Add(QStringLiteral("where codigo_empresa_filial = :codigo_empresa"));
+    q.SQL().Add(QStringLiteral("union all"));
+    q.SQL().Add(QStringLiteral("select codigo_empresa"));
+    q.SQL().Add(QStringLiteral("from vorta_fis.empresa"));
+    q.SQL().Add(QStringLiteral("where codigo_empresa = :codigo_empresa"));
+    q.SQL().Add(QStringLiteral(" ) where rownum = 1 "));
+    q.ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(codigo_empresa);
+    q.Open();
+    return int32_t(q.FieldByName(QStringLiteral("codigo_empresa")).AsInteger());
+}
+
+QString LeParametrosSessao()
+{
+    db::Query q(QStringLiteral("data_base"));
+    q.SQL().Add(QStringLiteral("select * from vorta.vorta_session where name like '*BDE*%' order by n_value"));
+    q.Open();
+    QString text;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QString name = q.FieldByName(QStringLiteral("name")).AsString();
+        name.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
+        text += name + QLatin1Char('=') + q.FieldByName(QStringLiteral("c_value")).AsString() + QStringLiteral("\r\n");
+    }
+    q.Close();
+    q.SQL().Clear();
+    q.SQL().Add(QStringLiteral("delete vorta.vorta_session where name like '*BDE*%'"));
+    q.ExecSQL();
+    return text;
+}
