@@ -119,8 +119,10 @@ TEST_F(RegistryTest, ArgumentsArriveConvertedAndResultsComeBack)
     const Case cases[] = {
         {"r_VORTA__PKG_TEST__DESCRIBE(5)", T("i:5")},
         {"r_vorta__pkg_test__describe(1.5, 2, '2024-03-01', 'x')", T("d:1.5 s:2 t:45352 s:x")},
+        {"r_VORTA__PKG_TEST__DESCRIBE(' 7 ', 2.5, '01/03/2024 ', 3)", T("i:7 s:2,5 t:45352 i:3")},
         {"r_VORTA__PKG_TEST__DESCRIBE('1,25', NULL, NULL, NULL)", T("d:1.25 null null null")},
-        {"r_VORTA__PKG_TEST__DESCRIBE('1,5', '2024-03-01 12:00:00')", T("d:1.5 s:2024-03-01 12:00:00")},
+        // A DATE given for a VARCHAR2 argument becomes its NLS text, as Oracle converts it.
+        {"r_VORTA__PKG_TEST__DESCRIBE('1,5', '2024-03-01 12:00:00')", T("d:1.5 s:01/03/2024")},
         {"r_VORTA__PKG_TEST__DESCRIBE('abc')", Err("ORA-01722: invalid number")},
         {"r_VORTA__PKG_TEST__DESCRIBE(1, 'a', 'not a date')", Err("ORA-01")},
         {"r_VORTA__PKG_TEST__DESCRIBE()", Err("wrong number of arguments")},

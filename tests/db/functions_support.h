@@ -4,10 +4,13 @@
 #include "db/sqlite/Runtime.h"
 
 #include <sqlite3.h>
+#include <gtest/gtest.h>
 
 #include <QString>
-#include <optional>
+#include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace functionstest {
 
@@ -124,8 +127,17 @@ inline std::string Check(const Case& c, const Outcome& o)
     if (ok)
         return {};
     static const char* kKinds[] = {"text", "NULL", "error", "integer", "number"};
-    std::string want = std::string(kKinds[e.kind]) + " '" + (e.kind == Expect::Real ? std::to_string(e.number) : e.text) + "'";
+    char number[32];
+    std::snprintf(number, sizeof number, "%.17g", e.number);
+    std::string want = std::string(kKinds[e.kind]) + " '" + (e.kind == Expect::Real ? number : e.text) + "'";
     return c.expression + ": expected " + want + ", got " + got();
+}
+
+// Evaluates every case (SELECT <expression>) and reports each mismatch.
+inline void ExpectAll(Db& db, const std::vector<Case>& cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(Check(c, db.Eval(c.expression)), "");
 }
 
 } // namespace functionstest

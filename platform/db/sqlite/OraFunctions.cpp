@@ -250,6 +250,8 @@ Num ToNum(sqlite3_value* v, const SessionState& s)
         n.d = sqlite3_value_double(v);
         return n;
     case SQLITE_TEXT:
+        if (sqlite3_value_bytes(v) == 0)  // '' is NULL
+            return n;
         if (ParseNumberText(TextOf(v), DecimalChar(s), n))
             return n;
         [[fallthrough]];

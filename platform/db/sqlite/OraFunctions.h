@@ -155,3 +155,18 @@ void RegisterNumberFunctions(sqlite3* db, SessionState& state);
 void RegisterDateFunctions(sqlite3* db, SessionState& state);
 
 } // namespace db::sqlite::ora
+
+namespace db::sqlite::ora {
+
+// INITCAP: the first letter of each word in capitals, the rest in small letters; words are runs
+// of letters and digits.
+QString InitCap(const QString& text);
+
+// Parsed date format models, cached per format text (they are parsed once per statement).
+struct DateFormat;
+enum class Language { Portuguese, Spanish, English };
+// NLS_DATE_LANGUAGE value -> language; false when unknown.
+bool LanguageFromName(std::string_view name, Language& out);
+Language SessionLanguage(const SessionState& s);
+
+} // namespace db::sqlite::ora
