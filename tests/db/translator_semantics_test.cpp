@@ -104,6 +104,9 @@ TEST_F(Semantics, StatementsGiveOraclesRows)
         {"SELECT ID FROM T WHERE ROWNUM = 1", "1"},
         {"SELECT ID FROM T WHERE ROWNUM = 2", ""},
         {"SELECT COUNT(*), SUM(ID) FROM T WHERE ROWNUM <= 3", "3|6"},
+        // the ROWID pseudo-column, also carried through an inline view as a lookup dialog does
+        {"SELECT NOME FROM T WHERE ROWID = '2' OR T.ROWID = 3 ORDER BY ROWID", "NULL; josé"},
+        {"SELECT * FROM (SELECT ROWID, NOME FROM T WHERE ID < 3) ORDER BY \"ROWID\" DESC", "2|NULL; 1|Ana"},
         // joins
         {"SELECT A.ID, B.ID FROM T A JOIN T B ON B.ID = A.ID + 2 ORDER BY 1", "1|3; 2|4"},
         {"SELECT A.ID, B.ID FROM T A LEFT OUTER JOIN T B ON B.ID = A.ID + 2 WHERE A.ID > 1 ORDER BY 1", "2|4; 3|NULL; 4|NULL"},
@@ -119,6 +122,12 @@ TEST_F(Semantics, StatementsGiveOraclesRows)
             ADD_FAILURE() << sql << ": " << e.Message() << "\n" << db.Translated(sql);
         }
     }
+}
+
+TEST_F(Semantics, RownumLimitCanBeBound)
+{
+    EXPECT_EQ(db.Rows("SELECT ID FROM T WHERE ROWNUM <= :n ORDER BY ID DESC", {{"n", QStringLiteral("3")}}), "3; 2; 1");
+    EXPECT_EQ(db.Rows("SELECT ID FROM T WHERE ROWNUM < :n", {{"N", int64_t(2)}}), "1");
 }
 
 TEST_F(Semantics, TextThatIsNoNumberFailsWithInvalidNumber)
