@@ -80,15 +80,15 @@ void Emitter::ColumnRef(const Expr& e)
     const Source* s = e.source;
     if (e.rowid) {
         Put("CAST(");
-        Put(QuoteIdent(s->emitAlias));
+        PutIdent(s->emitAlias);
         Put(".rowid AS TEXT)");
         return;
     }
     if (!s->emitAlias.isEmpty()) {
-        Put(QuoteIdent(s->emitAlias));
+        PutIdent(s->emitAlias);
         Put(".");
     }
-    Put(QuoteIdent(s->columns[size_t(e.column)].name));
+    PutIdent(s->columns[size_t(e.column)].name);
 }
 
 void Emitter::FlattenConcat(const Expr& e, std::vector<const Expr*>& parts)
@@ -357,21 +357,21 @@ void Emitter::SourceRef(const TableRef& r)
     const Source& s = *r.source;
     switch (r.kind) {
     case TableRef::Table:
-        Put(QuoteIdent(s.sqlName));
+        PutIdent(s.sqlName);
         if (s.emitAlias != s.sqlName) {
             Put(" AS ");
-            Put(QuoteIdent(s.emitAlias));
+            PutIdent(s.emitAlias);
         }
         return;
     case TableRef::Dual:
         Put("(SELECT 'X' AS \"DUMMY\") AS ");
-        Put(QuoteIdent(s.emitAlias));
+        PutIdent(s.emitAlias);
         return;
     case TableRef::Subquery:
         Put("(");
         EmitQuery(*r.sub);
         Put(") AS ");
-        Put(QuoteIdent(s.emitAlias));
+        PutIdent(s.emitAlias);
         return;
     }
 }
@@ -399,7 +399,7 @@ void Emitter::From(const Block& b, bool limitSource)
             }
             Limit(*b.rownumLimit);
             Put(") AS ");
-            Put(QuoteIdent(f.ref.source->emitAlias));
+            PutIdent(f.ref.source->emitAlias);
         } else {
             SourceRef(f.ref);
         }
@@ -429,7 +429,7 @@ void Emitter::Items(const Block& b, const std::vector<QString>* names, bool posi
             if (positional)
                 Put(QStringLiteral("\"_C%1\"").arg(n + 1));
             else
-                Put(QuoteIdent(names && n < names->size() ? (*names)[n] : o.name));
+                PutIdent(names && n < names->size() ? (*names)[n] : o.name);
             ++n;
         }
     }
@@ -450,7 +450,7 @@ void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, c
                 if (n)
                     Put(", ");
                 Put(QStringLiteral("\"_C%1\" AS ").arg(n + 1));
-                Put(QuoteIdent(names && n < names->size() ? (*names)[n] : o.name));
+                PutIdent(names && n < names->size() ? (*names)[n] : o.name);
                 ++n;
             }
         Put(" FROM (SELECT ");
@@ -550,14 +550,14 @@ QString Emitter::CreateTable(const Statement& st, bool temp)
 {
     Emitter em;
     em.Put(temp ? "CREATE TEMP TABLE IF NOT EXISTS " : "CREATE TABLE ");
-    em.Put(QuoteIdent(st.schema.isEmpty() ? st.name : st.schema + QLatin1Char('.') + st.name));
+    em.PutIdent(st.schema.isEmpty() ? st.name : st.schema + QLatin1Char('.') + st.name);
     em.Put(" (");
     bool first = true;
     for (const auto& c : st.columnSpecs) {
         if (!first)
             em.Put(", ");
         first = false;
-        em.Put(QuoteIdent(c.name));
+        em.PutIdent(c.name);
         em.Put(" ");
         em.Put(c.declType);
         if (c.primaryKey)
@@ -586,12 +586,12 @@ void Emitter::EmitStatement(const Statement& st)
         return;
     case Statement::Insert: {
         Put("INSERT INTO ");
-        Put(QuoteIdent(st.target->sqlName));
+        PutIdent(st.target->sqlName);
         Put(" (");
         for (size_t i = 0; i < st.targets.size(); ++i) {
             if (i)
                 Put(", ");
-            Put(QuoteIdent(st.targets[i].name));
+            PutIdent(st.targets[i].name);
         }
         Put(") ");
         if (st.query) {
@@ -642,16 +642,16 @@ void Emitter::EmitStatement(const Statement& st)
     }
     case Statement::Update:
         Put("UPDATE ");
-        Put(QuoteIdent(st.target->sqlName));
+        PutIdent(st.target->sqlName);
         if (st.target->emitAlias != st.target->sqlName) {
             Put(" AS ");
-            Put(QuoteIdent(st.target->emitAlias));
+            PutIdent(st.target->emitAlias);
         }
         Put(" SET ");
         for (size_t i = 0; i < st.values.size(); ++i) {
             if (i)
                 Put(", ");
-            Put(QuoteIdent(st.targets[i].name));
+            PutIdent(st.targets[i].name);
             Put(" = ");
             As(*st.values[i], st.targets[i].type);
         }
@@ -662,10 +662,10 @@ void Emitter::EmitStatement(const Statement& st)
         return;
     case Statement::Delete:
         Put("DELETE FROM ");
-        Put(QuoteIdent(st.target->sqlName));
+        PutIdent(st.target->sqlName);
         if (st.target->emitAlias != st.target->sqlName) {
             Put(" AS ");
-            Put(QuoteIdent(st.target->emitAlias));
+            PutIdent(st.target->emitAlias);
         }
         if (st.where) {
             Put(" WHERE ");

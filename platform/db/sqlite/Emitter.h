@@ -16,6 +16,16 @@ public:
 
     void Put(const char* s) { out += QLatin1String(s); }
     void Put(const QString& s) { out += s; }
+    // "name", inner quotes doubled
+    void PutIdent(const QString& name)
+    {
+        out += QLatin1Char('"');
+        if (name.contains(QLatin1Char('"')))
+            out += QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""));
+        else
+            out += name;
+        out += QLatin1Char('"');
+    }
 
     void EmitStatement(const Statement& st);
     // names: replaces the result column names (views, INSERT ... SELECT)

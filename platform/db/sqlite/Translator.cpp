@@ -34,6 +34,7 @@ void TranslateRunnable(Statement& st, Catalog& catalog, const QString& sql, Tran
     Checker checker(catalog, sql);
     QStringList params = checker.Check(st);
     Emitter em;
+    em.out.reserve(sql.size() * 3);
     em.EmitStatement(st);
     AddStep(t, std::move(em.out), std::move(params));
 }
