@@ -32,6 +32,9 @@ struct Case {
 TEST_F(Semantics, StatementsGiveOraclesRows)
 {
     const Case cases[] = {
+        // lexical forms: comments anywhere, '' inside strings, numbers, quoted names keep their case
+        {"SELECT /*PRG # 8364*/ 'it''s' -- comentário\n , .5 + 1e1 \"Razão\" FROM /* x */ DUAL", "it's|10.5"},
+        {"select x.\"Razão Social\" from (select nome \"Razão Social\" from t where id = 1) x", "Ana"},
         // '' is NULL; || ignores NULL
         {"SELECT NVL('', 'vazio') FROM DUAL", "vazio"},
         {"SELECT COUNT(*) FROM T WHERE '' IS NULL", "4"},
