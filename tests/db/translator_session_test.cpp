@@ -168,8 +168,12 @@ TEST(Session, ParametersBindByNameWithOneValuePerName)
     EXPECT_EQ(std::get<QByteArray>(r.rows[0][3]), QByteArray("\x01\x02", 2));
     EXPECT_EQ(db.Rows("SELECT T FROM VORTA.P WHERE I = :x", {{"x", QStringLiteral("1,25")}}), "x");
     EXPECT_EQ(db.Rows("SELECT :x FROM DUAL", {{"x", db::Value()}}), "NULL");
+    // a number bound where text is expected is Oracle's text of it
+    db.Run("INSERT INTO VORTA.P (I, T) VALUES (3, :t)", {{"t", 2.5}});
+    EXPECT_EQ(db.Rows("SELECT I FROM VORTA.P WHERE T = :t", {{"t", 2.5}}), "3");
+    EXPECT_EQ(db.Rows("SELECT T FROM VORTA.P WHERE I = 3"), "2,5");
     db::ResultSet dml = db.Run("UPDATE VORTA.P P SET T = 'y' WHERE P.I > 0");
-    EXPECT_EQ(dml.rowsAffected, 2);
+    EXPECT_EQ(dml.rowsAffected, 3);
     EXPECT_FALSE(dml.isQuery);
     EXPECT_EQ(db.Run("DELETE VORTA.P WHERE I = :i", {{"i", int64_t(42)}}).rowsAffected, 1);
 }

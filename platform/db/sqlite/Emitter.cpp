@@ -37,7 +37,8 @@ void Emitter::As(const Expr& e, Type want)
         Put(")");
         return;
     case Type::Text:
-        if (t == Type::Number || t == Type::Date) {
+        // a bound number becomes Oracle's text of it (decimal comma and all)
+        if (t == Type::Number || t == Type::Date || e.kind == Expr::Bind) {
             Put("ora_char(");
             EmitExpr(e);
             Put(")");
@@ -66,6 +67,8 @@ void Emitter::Fn(const char* name, const Expr& call, const char* spec)
 void Emitter::Compare(const Expr& l, const char* op, const Expr& r)
 {
     Type t = CompareType(l.type, r.type);
+    if (t == Type::Unknown && ((l.type == Type::Text && r.kind == Expr::Bind) || (r.type == Type::Text && l.kind == Expr::Bind)))
+        t = Type::Text;
     Put("(");
     As(l, t);
     Put(" ");
