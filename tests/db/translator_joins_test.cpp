@@ -41,6 +41,9 @@ TEST_F(OuterJoins, MarkedTablesBecomeLeftJoins)
         {"SELECT A.ID, NVL(SUM(V.X), 0) FROM (SELECT A_ID, X FROM B WHERE X > 2) V, A WHERE V.A_ID(+) = A.ID "
          "GROUP BY A.ID ORDER BY A.ID",
          "1|10; 2|0; 3|0"},
+        // a sub-query after the mark leaves the outer join alone
+        {"SELECT A.ID, B.ID FROM A, B WHERE B.A_ID(+) = A.ID AND EXISTS (SELECT 1 FROM C WHERE C.ID > 0) ORDER BY 1, 2",
+         "1|10; 1|11; 2|20; 3|NULL"},
         // an inner table beside the outer join
         {"SELECT A.ID, B.ID, D.ID FROM A, B, A D WHERE B.A_ID(+) = A.ID AND D.ID = A.ID AND A.ID > 1 ORDER BY 1",
          "2|20|2; 3|NULL|3"},

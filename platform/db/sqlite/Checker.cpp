@@ -219,7 +219,7 @@ QStringList Checker::Check(Statement& st)
 void Checker::CheckQuery(Query& q)
 {
     bool savedAgg = sawAggregate_, savedMarks = allowMarks_;
-    int savedAggDepth = aggDepth_, savedOr = orDepth_;
+    int savedAggDepth = aggDepth_, savedOr = orDepth_, savedOuterMarks = outerMarks_;
     sawAggregate_ = false;
     allowMarks_ = false;
     aggDepth_ = 0;
@@ -242,6 +242,7 @@ void Checker::CheckQuery(Query& q)
     allowMarks_ = savedMarks;
     aggDepth_ = savedAggDepth;
     orDepth_ = savedOr;
+    outerMarks_ = savedOuterMarks;  // a sub-query in WHERE must not hide the marks before it
 }
 
 void Checker::CheckSource(TableRef& r)
