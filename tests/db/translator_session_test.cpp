@@ -223,3 +223,31 @@ TEST(Session, OpenFromParametersAndUserNames)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Session, RoutinesMayReenterTheirConnection)
+{
+    trtest::ScopedRegistry registry;
+    db::sqlite::SqliteConnection* conn = nullptr;
+    int depth = 0;
+    const QString sql = QStringLiteral("SELECT VORTA.REENTRA X FROM DUAL");
+    db::sqlite::Registry::Global().Add(
+        trtest::Function("VORTA.REENTRA", {}, db::sqlite::SqlType::Number, [&](const std::vector<db::Value>&) {
+            if (depth++ > 0) {
+                --depth;
+                return db::Value(int64_t(1));
+            }
+            // the same statement while it runs, then caches dropped under the running one
+            db::ResultSet inner = conn->Execute(sql, {});
+            conn->ResetCaches();
+            --depth;
+            return db::Value(trtest::Num(inner.rows[0][0]) + 1);
+        }));
+    trtest::TestDb db;
+    conn = db.conn.get();
+    EXPECT_EQ(db.Rows(sql), "2");
+    EXPECT_EQ(db.Rows(sql), "2");
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db::sqlite {
 
 namespace {
@@ -66,7 +68,14 @@ struct SqliteConnection::Impl {
     QString path;
     std::unique_ptr<Catalog> catalog;
     Lru<QString, std::shared_ptr<const Translation>> translations{kTranslationCacheSize};
-    Lru<QString, sqlite3_stmt*> statements{kStatementCacheSize, [](sqlite3_stmt*& s) { sqlite3_finalize(s); }};
+    // A statement still running (a routine re-entered the connection) is finalized when it ends.
+    std::vector<sqlite3_stmt*> retired;
+    Lru<QString, sqlite3_stmt*> statements{kStatementCacheSize, [this](sqlite3_stmt*& s) {
+                                               if (sqlite3_stmt_busy(s))
+                                                   retired.push_back(s);
+                                               else
+                                                   sqlite3_finalize(s);
+                                           }};
     sqlite3_stmt* versionStmt = nullptr;
     int schemaVersion = -1;
 
@@ -74,6 +83,8 @@ struct SqliteConnection::Impl {
     {
         translations.Clear();
         statements.Clear();
+        for (sqlite3_stmt* st : retired)
+            sqlite3_finalize(st);
         sqlite3_finalize(versionStmt);
         if (db)
             sqlite3_close_v2(db);
@@ -236,18 +247,22 @@ struct SqliteConnection::Impl {
         bool own = false;
         sqlite3_stmt* st = PreparedFor(step, own);
         struct Cleanup {
+            Impl& d;
             sqlite3_stmt* st;
             bool own;
             ~Cleanup()
             {
-                if (own) {
+                auto r = std::find(d.retired.begin(), d.retired.end(), st);
+                if (own || r != d.retired.end()) {
                     sqlite3_finalize(st);
+                    if (r != d.retired.end())
+                        d.retired.erase(r);
                 } else {
                     sqlite3_reset(st);
                     sqlite3_clear_bindings(st);
                 }
             }
-        } cleanup{st, own};
+        } cleanup{*this, st, own};
         Bind(st, step, params);
         const size_t ncol = result.columns.size();
         std::vector<FieldType> types(ncol);
