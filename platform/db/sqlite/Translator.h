@@ -1,5 +1,17 @@
 // One Oracle-dialect statement turned into what the connection runs: SQLite statements with
 // their bind names, the result columns with their Oracle types, or a session command.
+//
+// Pipeline: Tokenize -> Parse (AST) -> Checker (names, types, (+) joins, ROWNUM) -> Emitter.
+// Decisions worth knowing:
+//   - SCHEMA.TABLE is the SQLite table "SCHEMA.TABLE"; a name without schema is the table of
+//     exactly that name (CREATE and SELECT agree); DUAL is a built-in one-row source.
+//   - A ROWNUM condition of a block becomes a LIMIT taken before the block's ORDER BY (and before
+//     its grouping); conditions other than ROWNUM = 1, <= n, < n are refused.
+//   - (+) becomes LEFT JOIN per block; OR/IN across a mark, a table outer-joined to two tables,
+//     two tables outer-joined to each other and marks beside ANSI joins are refused (Oracle's
+//     own ORA-01719/01417/01416/25156), never turned into inner joins.
+//   - CHAR(n) values are not blank-padded; ON COMMIT of global temporary tables is ignored
+//     (every statement commits, rows live as long as the connection).
 #pragma once
 
 #include "Ast.h"
