@@ -132,6 +132,19 @@ CREATE VIEW "VORTA.EMPRESAS_PERMITIDAS" AS
 PRAGMA user_version = 1;
 )SQL";
 
+struct SessionTable {
+    const char* name;
+    const char* definition;  // native SQL run on every connection
+};
+
+const SessionTable kSessionTables[] = {
+    {"VORTA.CLAUSULA_IN",
+     "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.CLAUSULA_IN\" (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n"
+     "CREATE INDEX IF NOT EXISTS temp.\"VORTA.CLAUSULA_IN_CHAVE\" ON \"VORTA.CLAUSULA_IN\" (CHAVE, NUMERO)"},
+    {"VORTA.VORTA_SESSION",
+     "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.VORTA_SESSION\" (NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER)"},
+};
+
 const char* const kIndexes = R"SQL(
 CREATE INDEX IF NOT EXISTS "VORTA_FIS.FILIAL_EMPRESA_FILIAL" ON "VORTA_FIS.FILIAL" (CODIGO_EMPRESA_FILIAL);
 CREATE INDEX IF NOT EXISTS "VORTA_FIS.LANCAMENTO_CONTABIL_DATA" ON "VORTA_FIS.LANCAMENTO_CONTABIL" (DATA);
@@ -258,7 +271,19 @@ const char* const kTriggerNames[] = {
 
 } // namespace
 
-void CreateTables(sqlite3* db) { sql::Exec(db, QString::fromUtf8(kTables)); }
+void CreateTables(sqlite3* db)
+{
+    sql::Exec(db, QString::fromUtf8(kTables));
+    // Global temporary tables are remembered in the SQL layer's catalog, which creates each
+    // connection's private copy when it opens.
+    sql::Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS ORA_CATALOG (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, "
+                                 "DEFINITION TEXT NOT NULL)"));
+    sql::Statement remember(db, QStringLiteral("INSERT OR REPLACE INTO ORA_CATALOG (NAME, KIND, DEFINITION) VALUES (?1, 'GTT', ?2)"));
+    for (const auto& table : kSessionTables) {
+        remember.Bind(1, QString::fromLatin1(table.name)).Bind(2, QString::fromUtf8(table.definition));
+        remember.Run();
+    }
+}
 
 void CreateIndexes(sqlite3* db) { sql::Exec(db, QString::fromUtf8(kIndexes)); }
 
@@ -305,12 +330,8 @@ void RebuildBalances(sqlite3* db)
 
 void CreateSessionTables(sqlite3* db)
 {
-    sql::Exec(db, QStringLiteral(
-        "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.CLAUSULA_IN\" (\n"
-        "  CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n"
-        "CREATE INDEX IF NOT EXISTS temp.\"VORTA.CLAUSULA_IN_CHAVE\" ON \"VORTA.CLAUSULA_IN\" (CHAVE, NUMERO);\n"
-        "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.VORTA_SESSION\" (\n"
-        "  NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER);\n"));
+    for (const auto& table : kSessionTables)
+        sql::Exec(db, QString::fromUtf8(table.definition));
 }
 
 } // namespace server
