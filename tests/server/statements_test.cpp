@@ -188,3 +188,83 @@ TEST_F(ModuleStatements, PreviousBalancesOverTheKeySet)
     EXPECT_EQ(Text(balances.rows[0][0]), QStringLiteral("0.00"));  // the books balance to the cent
     EXPECT_GT(Text(balances.rows[0][1]).toInt(), 100);
 }
+
+// The report query of the trial balance, as the window binds it for the whole group in March of
+// the second year: every row's current balance is its previous balance plus its movement, and
+// the top-level groups balance out.
+TEST_F(ModuleStatements, TrialBalanceQueryRuns)
+{
+    Exec(QStringLiteral("DELETE VORTA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), int64_t(1)}});
+    for (const char* id : {"0", "1", "2"})
+        Exec(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
+             {{QStringLiteral("CHAVE"), int64_t(1)}, {QStringLiteral("DADOS"), QString::fromLatin1(id)}});
+    const QString sql = QStringLiteral(R"(
+SELECT /*PRG # 8364*/ P.* FROM (
+SELECT CLASSIFICACAO, CONTA, DESCRICAO,
+       SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ SALDO_ANTERIOR,
+       DECODE(SIGN(SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ), -1, 'C', 1, 'D', '') SIGLA_SALDO_ANTERIOR,
+       MOVIMENTO,
+       DECODE(SIGN(MOVIMENTO), -1, 'C', 1, 'D', '') SIGLA_MOVIMENTO,
+       SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ + MOVIMENTO SALDO_ATUAL,
+       DECODE(SIGN(SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ + MOVIMENTO), -1, 'C', 1, 'D', '') SIGLA_SALDO_ATUAL,
+       DECODE(:P_ORDEM, 'C', CLASSIFICACAO,
+              CASE WHEN CONTA <> 0 AND VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(CLASSIFICACAO) >= 5
+                   THEN SUBSTR(CLASSIFICACAO, 1, (VORTA_FIS.PKG_CONTA_CONTABIL.CLASSIFICACAO(CLASSIFICACAO)))||TRIM(DESCRICAO)
+                   ELSE CLASSIFICACAO END) ORDEM,
+       VALOR_DEBITO, VALOR_CREDITO, VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(CLASSIFICACAO) NIVEL
+FROM (
+SELECT C.CLASSIFICACAO,
+       SUBSTR(RPAD(' ', (4*(VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(C.CLASSIFICACAO)-1)))||C.DESCRICAO,1,90) DESCRICAO,
+       DECODE(VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL),0,C.CONTA) CONTA,
+       NVL(SUM((SELECT SUM(VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR(F.CODIGO_CONTA_CONTABIL, :P_DATA_INICIAL, I.ID_FILIAL + 1, NULL, NULL, NULL))
+                FROM VORTA_FIS.FILIAL I WHERE I.ID_FILIAL IN (SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1))),0) SALDO_ANTERIOR_FILIAL,
+       NVL(SUM((SELECT VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR(F.CODIGO_CONTA_CONTABIL, :P_DATA_INICIAL, 1, NULL, NULL, NULL)
+                FROM DUAL WHERE 0 IN (SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1))),0) SALDO_ANTERIOR_MATRIZ,
+       NVL(SUM(S.VALOR_DEBITO),0) VALOR_DEBITO, NVL(SUM(S.VALOR_CREDITO),0) VALOR_CREDITO, NVL(SUM(S.MOVIMENTO),0) MOVIMENTO,
+       NVL(F.ATIVA,0) CONTA_ATIVA_F, NVL(C.ATIVA,0) CONTA_ATIVA_C
+FROM (SELECT CODIGO_CONTA_CONTABIL, SUM(TOTAL_DEBITO) VALOR_DEBITO, SUM(TOTAL_CREDITO) VALOR_CREDITO,
+             SUM(TOTAL_DEBITO - TOTAL_CREDITO) MOVIMENTO
+      FROM VORTA_FIS.SALDO_CONTA S
+      WHERE DATA BETWEEN :P_DATA_INICIAL AND LAST_DAY(:P_DATA_INICIAL)
+      AND NVL(ID_FILIAL,0) IN (SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1)
+      AND    :P_ENCERRAMENTO = 'N'
+      GROUP BY CODIGO_CONTA_CONTABIL
+      UNION ALL
+      SELECT I.CODIGO_CONTA_CONTABIL, SUM(DECODE(I.TIPO,'D',I.VALOR,0)), SUM(DECODE(I.TIPO,'C',I.VALOR,0)),
+             SUM(DECODE(I.TIPO,'D',I.VALOR,0)) - SUM(DECODE(I.TIPO,'C',I.VALOR,0))
+      FROM VORTA_FIS.LANCAMENTO_CONTABIL L, VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I
+      WHERE L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL
+      AND L.DATA BETWEEN :P_DATA_INICIAL AND LAST_DAY(:P_DATA_INICIAL)
+      AND NVL(I.ID_FILIAL,0) IN (SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1)
+      AND L.ORIGEM <> 9
+      AND :P_ENCERRAMENTO = 'S'
+      GROUP BY I.CODIGO_CONTA_CONTABIL) S,
+     VORTA_FIS.CONTA_CONTABIL C, VORTA_FIS.CONTA_CONTABIL F
+WHERE C.CODIGO_EMPRESA = :P_CODIGO_EMPRESA_MATRIZ
+AND VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(C.CLASSIFICACAO) <= TO_NUMBER(DECODE(:P_NIVEL, NULL, VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(C.CLASSIFICACAO), :P_NIVEL))
+AND F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
+AND F.CLASSIFICACAO LIKE C.CLASSIFICACAO||'%'
+AND S.CODIGO_CONTA_CONTABIL(+) = F.CODIGO_CONTA_CONTABIL
+AND F.CLASSIFICACAO like :CLASSIFICACAO || '%'
+GROUP BY C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.CODIGO_CONTA_CONTABIL, NVL(F.ATIVA,0), NVL(C.ATIVA,0)
+) WHERE ABS(SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ) + ABS(VALOR_DEBITO) + ABS(VALOR_CREDITO) <> 0
+ORDER BY ORDEM) P)");
+    const auto report = Exec(sql, {{QStringLiteral("P_DATA_INICIAL"), Day(Year() + 1, 3, 1)},
+                                  {QStringLiteral("P_CODIGO_EMPRESA_MATRIZ"), 1.0},
+                                  {QStringLiteral("P_ORDEM"), QStringLiteral("C")},
+                                  {QStringLiteral("CLASSIFICACAO"), Value()},
+                                  {QStringLiteral("P_NIVEL"), Value()},
+                                  {QStringLiteral("P_ENCERRAMENTO"), QStringLiteral("N")}});
+    ASSERT_GT(report.rows.size(), 50u);
+    auto number = [](const Value& v) { return std::holds_alternative<int64_t>(v) ? double(std::get<int64_t>(v)) : std::get<double>(v); };
+    double groups = 0;
+    for (const auto& row : report.rows) {
+        const double previous = number(row[3]), movement = number(row[5]), current = number(row[7]);
+        EXPECT_EQ(qRound64((previous + movement) * 100), qRound64(current * 100)) << Text(row[0]).toStdString();
+        if (number(row[12]) == 1)
+            groups += current;
+    }
+    EXPECT_EQ(qRound64(groups * 100), 0);
+    EXPECT_EQ(Text(report.rows[0][0]), QStringLiteral("1"));
+    EXPECT_EQ(Text(report.rows[0][4]), QStringLiteral("D"));
+}
