@@ -38,6 +38,37 @@ TEST(ExactNumbers, ArithmeticKeepsDecimalsExact)
     });
 }
 
+// Against the decimal truth: the result must be the double nearest to the exact decimal result.
+TEST(ExactNumbers, ResultsAreTheDoublesNearestToTheDecimalResults)
+{
+    Db db;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), "SELECT ora_add(?1, ?2), ora_sub(?1, ?2), ora_mul(?1, ?2)", -1, &stmt,
+                                 nullptr),
+              SQLITE_OK);
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int64_t> cents(-100000000, 100000000);
+    std::uniform_int_distribution<int64_t> rates(-99999, 99999);  // four decimals
+    int mismatches = 0;
+    for (int i = 0; i < 20000 && mismatches < 5; ++i) {
+        const int64_t a = cents(random), b = cents(random), r = rates(random);
+        sqlite3_bind_double(stmt, 1, double(a) / 100);
+        sqlite3_bind_double(stmt, 2, double(b) / 100);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const double sum = sqlite3_column_double(stmt, 0), difference = sqlite3_column_double(stmt, 1);
+        sqlite3_reset(stmt);
+        sqlite3_bind_double(stmt, 2, double(r) / 10000);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const double product = sqlite3_column_double(stmt, 2);
+        sqlite3_reset(stmt);
+        if (sum != double(a + b) / 100 || difference != double(a - b) / 100 || product != double(a * r) / 1e6) {
+            ADD_FAILURE() << a << " and " << b << " (rate " << r << ")";
+            ++mismatches;
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
 class ExactSum : public ::testing::Test {
 protected:
     void SetUp() override { db.Exec("CREATE TABLE t(id INTEGER PRIMARY KEY, g INTEGER, v NUMERIC)"); }
@@ -162,5 +193,6 @@ TEST(DecimalRounding, GreatestAndLeastCompareByTheFirstArgument)
         {"ora_greatest('2024-03-05 00:00:00', '10/03/2024')", T("2024-03-10 00:00:00")},
         {"ora_least('2024-03-05 00:00:00', '2024-01-31')", T("2024-01-31 00:00:00")},
         {"ora_least(2, 'x')", Err("ORA-01722")},
+        {"ora_greatest('2024-03-05', '2024-03-10')", T("2024-03-10")},  // short text is not a stored date
     });
 }

@@ -87,6 +87,28 @@ protected:
         };
         registry.Add(countdown);
 
+        Routine crash;
+        crash.name = "VORTA.CRASH";
+        crash.impl = [](auto&, auto&) -> Value { throw std::runtime_error("disk on fire"); };
+        registry.Add(crash);
+
+        Routine procedure;
+        procedure.name = "VORTA.PKG.SET_EMPRESA";
+        procedure.args = {SqlType::Number};
+        procedure.procedure = true;
+        procedure.impl = [](db::sqlite::CallContext& c, const std::vector<Value>& a) -> Value {
+            c.session.Slot<int64_t>("pkg.empresa") = std::get<int64_t>(a[0]);
+            return int64_t(99);
+        };
+        registry.Add(procedure);
+
+        Routine stable;
+        stable.name = "VORTA.STABLE";
+        stable.args = {SqlType::Number};
+        stable.deterministic = true;
+        stable.impl = [](auto&, const std::vector<Value>& a) -> Value { return a[0]; };
+        registry.Add(stable);
+
         registry.Install(db.handle(), db.state);
     }
 
@@ -130,9 +152,19 @@ TEST_F(RegistryTest, ArgumentsArriveConvertedAndResultsComeBack)
         {"r_VORTA__EMPTY()", Null()},
         {"r_VORTA__AS_DATE(45352.5)", T("2024-03-01 12:00:00")},
         {"r_VORTA__COUNTDOWN(3, 0)", I(3000 + 2000 + 1000 + 6)},
+        {"r_VORTA__CRASH()", Err("disk on fire")},
+        {"r_VORTA__PKG__SET_EMPRESA(12)", Null()},  // a procedure's result is dropped
     };
     for (const Case& c : cases)
         EXPECT_EQ(Check(c, db.Eval(c.expression)), "");
+    EXPECT_EQ(db.state.Slot<int64_t>("pkg.empresa"), 12);
+}
+
+TEST_F(RegistryTest, OnlyDeterministicRoutinesMayIndex)
+{
+    db.Exec("CREATE TABLE t(x INTEGER)");
+    EXPECT_NO_THROW(db.Exec("CREATE INDEX t_stable ON t(r_VORTA__STABLE(x))"));
+    EXPECT_THROW(db.Exec("CREATE INDEX t_describe ON t(r_VORTA__PKG_TEST__DESCRIBE(x))"), std::runtime_error);
 }
 
 TEST(CanonicalDates, RoundTripAndRejects)

@@ -50,6 +50,10 @@ TEST(Strings, LengthAndCase)
         {"ora_length(12.5)", I(4)},
         {"ora_upper('ção')", T("ÇÃO")},
         {"ora_upper('abc')", T("ABC")},
+        {"ora_upper('straße')", T("STRAßE")},  // one character for one
+        {"ora_upper('ção 𐐨')", T("ÇÃO 𐐀")},     // beyond the 16-bit range too
+        {"ora_length('𐐨a')", I(2)},
+        {"ora_substr('𐐨ab', 2)", T("ab")},
         {"ora_lower('ÁÉÍÓÚ Ç ÑÜ')", T("áéíóú ç ñü")},
         {"ora_upper(NULL)", Null()},
         {"ora_initcap('JOÃO DA silva')", T("João Da Silva")},

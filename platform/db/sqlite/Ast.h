@@ -83,6 +83,7 @@ struct Source {
     QString emitAlias;   // emitted alias
     std::vector<ColumnDef> columns;
     bool isTable = false;
+    mutable bool referenced = false;  // a column of it is used (DUAL needs no FROM otherwise)
 };
 
 struct TableRef {

@@ -302,6 +302,7 @@ void Checker::CheckBlock(Block& b, std::vector<OrderItem>* orderBy, Query& q)
                     s->alias.compare(it.starQualifier, Qt::CaseInsensitive) != 0)
                     continue;
                 any = true;
+                s->referenced = true;
                 for (size_t i = 0; i < s->columns.size(); ++i)
                     it.outs.push_back({s->columns[i].name, s->columns[i].type, s->columns[i].size, s, int(i)});
             }
@@ -491,6 +492,7 @@ void Checker::CheckName(Expr& e)
         e.source = s;
         e.column = col;
         e.type = s->columns[size_t(col)].type;
+        s->referenced = true;
         if (e.outerMark) {
             if (!allowMarks_)
                 Fail(QStringLiteral("ORA-30563: outer join operator (+) is not allowed here"), e.pos);

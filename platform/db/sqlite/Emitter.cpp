@@ -319,6 +319,9 @@ void Emitter::Limit(const Expr& e)
         As(e, Type::Number);
         Put(" AS INTEGER)");
     }
+    // OFFSET keeps SQLite from flattening the limited rows into the query around them, which
+    // would let it pick the rows after sorting
+    Put(" OFFSET 0");
 }
 
 void Emitter::OrderTerm(const OrderItem& o, const QString& ref)
@@ -362,7 +365,7 @@ void Emitter::SourceRef(const TableRef& r)
 
 void Emitter::From(const Block& b, bool limitSource)
 {
-    if (b.from.size() == 1 && b.from[0].ref.kind == TableRef::Dual && !limitSource)
+    if (b.from.size() == 1 && b.from[0].ref.kind == TableRef::Dual && !limitSource && !b.from[0].ref.source->referenced)
         return;  // SELECT ... FROM DUAL needs no FROM at all
     Put(" FROM ");
     for (const auto& f : b.from) {

@@ -154,12 +154,6 @@ bool LanguageFromName(std::string_view name, Language& out)
     return true;
 }
 
-Language SessionLanguage(const SessionState& s)
-{
-    Language lang = Language::Portuguese;
-    LanguageFromName(s.nls.dateLanguage.toStdString(), lang);
-    return lang;
-}
 
 // ---- NLS parameters of a call ---------------------------------------------------------------
 
@@ -328,17 +322,40 @@ std::unique_ptr<DateFormat> ParseDateFormat(std::string_view fmt)
 struct SessionDateFormat {
     QString text;
     std::unique_ptr<DateFormat> format;
+    QString languageName;
+    Language language = Language::Portuguese;
 };
+
+SessionDateFormat& SessionSlot(const SessionState& s)
+{
+    static const std::string kKey = "ora.nls_date";
+    return const_cast<SessionState&>(s).Slot<SessionDateFormat>(kKey);
+}
 
 const DateFormat& NlsDateFormat(const SessionState& s)
 {
-    auto& slot = const_cast<SessionState&>(s).Slot<SessionDateFormat>("ora.nls_date_format");
+    SessionDateFormat& slot = SessionSlot(s);
     if (!slot.format || slot.text != s.nls.dateFormat) {
         slot.format = ParseDateFormat(s.nls.dateFormat.toStdString());
         slot.text = s.nls.dateFormat;
     }
     return *slot.format;
 }
+
+} // namespace
+
+Language SessionLanguage(const SessionState& s)
+{
+    SessionDateFormat& slot = SessionSlot(s);
+    if (slot.languageName != s.nls.dateLanguage) {
+        slot.language = Language::Portuguese;  // an unknown name keeps the default
+        LanguageFromName(s.nls.dateLanguage.toStdString(), slot.language);
+        slot.languageName = s.nls.dateLanguage;
+    }
+    return slot.language;
+}
+
+namespace {
 
 void AppendNumber(std::string& out, int64_t value, int width, bool fill)
 {
@@ -1121,7 +1138,7 @@ void OraDateFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     OraDate d;
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
         const std::string_view text = TextOf(argv[0]);
-        if (text.size() == 19 && ParseCanonical(text.data(), 19, d)) {
+        if (LooksLikeStoredDate(text.data(), int(text.size()))) {
             sqlite3_result_value(ctx, argv[0]);
             return;
         }

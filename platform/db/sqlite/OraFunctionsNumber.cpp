@@ -474,7 +474,8 @@ void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool greatest
     }
     const std::string_view first = TextOf(argv[0]);
     OraDate bestDate;
-    if (ParseCanonical(first.data(), int(first.size()), bestDate)) {
+    if (LooksLikeStoredDate(first.data(), int(first.size()))
+        && ParseCanonical(first.data(), int(first.size()), bestDate)) {
         for (int i = 1; i < argc; ++i) {
             OraDate d;
             ToDate(argv[i], s, d);

@@ -162,6 +162,28 @@ void OraLength(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 enum class CaseChange { Upper, Lower, Initial };
 
+// One character for one character, as Oracle maps case ('ß' stays 'ß', never "SS").
+QString MapEachChar(const QString& text, CaseChange change)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        const char32_t mapped = change == CaseChange::Upper ? QChar::toUpper(c) : QChar::toLower(c);
+        if (QChar::requiresSurrogates(mapped)) {
+            out.append(QChar(QChar::highSurrogate(mapped)));
+            out.append(QChar(QChar::lowSurrogate(mapped)));
+        } else {
+            out.append(QChar(char16_t(mapped)));
+        }
+    }
+    return out;
+}
+
 void ChangeCase(sqlite3_context* ctx, sqlite3_value** argv, CaseChange change)
 {
     std::string buffer;
@@ -182,10 +204,7 @@ void ChangeCase(sqlite3_context* ctx, sqlite3_value** argv, CaseChange change)
         return;
     }
     const QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
-    const QByteArray out = (change == CaseChange::Upper   ? text.toUpper()
-                            : change == CaseChange::Lower ? text.toLower()
-                                                          : InitCap(text))
-                               .toUtf8();
+    const QByteArray out = (change == CaseChange::Initial ? InitCap(text) : MapEachChar(text, change)).toUtf8();
     ResultText(ctx, out.constData(), size_t(out.size()));
 }
 

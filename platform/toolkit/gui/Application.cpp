@@ -24,15 +24,19 @@ void Fire(const Event& event, QObject* sender)
 
 Application::Application() = default;
 
+namespace {
+QPointer<Application> instance;
+bool ownQtApplication = false;
+} // namespace
+
 Application& Application::Instance()
 {
     EnsureQtApplication();
-    static Application* instance = [] {
-        auto* app = new Application;
-        // Lives as long as the Qt application; a module unloaded after it never touches it again.
-        app->setParent(QCoreApplication::instance());
-        return app;
-    }();
+    if (!instance) {
+        instance = new Application;
+        // Lives as long as the Qt application unless Shutdown frees it first.
+        instance->setParent(QCoreApplication::instance());
+    }
     return *instance;
 }
 
@@ -48,7 +52,17 @@ bool Application::EnsureQtApplication()
     static char name[] = "vorta";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    ownQtApplication = true;
     return true;
+}
+
+void Application::Shutdown()
+{
+    delete instance.data();
+    if (ownQtApplication) {
+        ownQtApplication = false;
+        delete QCoreApplication::instance();
+    }
 }
 
 void Application::Dispatch(const Event& handler, QObject* sender)

@@ -42,6 +42,9 @@ public:
     // Creates a QApplication when the process has none (a host that is not a Qt program).
     // Returns true when this call created it.
     static bool EnsureQtApplication();
+    // Frees the application object (and its children) and the Qt application when
+    // EnsureQtApplication created it; for a module about to be unloaded. Instance() starts over.
+    static void Shutdown();
 
     ExceptionHandler OnException;
     QString Title;  // title of the default error box; the Qt application name when empty

@@ -1,0 +1,106 @@
+#include "report/Font.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextLayout>
+#include <QTextOption>
+#include <memory>
+
+namespace report {
+
+namespace {
+
+// Measurement size: one point is drawn this many pixels high.
+constexpr double kScale = 20.0;
+
+QFont BaseFont(const FontSpec& spec)
+{
+    QFont font(spec.family);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+struct Measurer {
+    QFont font;
+    QFontMetricsF metrics;
+    explicit Measurer(const QFont& f) : font(f), metrics(f) {}
+};
+
+const Measurer& MeasurerFor(const FontSpec& spec)
+{
+    static QHash<QString, std::shared_ptr<Measurer>> cache;
+    const QString key = QStringLiteral("%1|%2|%3%4%5")
+                            .arg(spec.family)
+                            .arg(spec.size)
+                            .arg(spec.bold)
+                            .arg(spec.italic)
+                            .arg(spec.underline);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QFont font = BaseFont(spec);
+        font.setPixelSize(qMax(1, qRound(spec.size * kScale)));
+        it = cache.insert(key, std::make_shared<Measurer>(font));
+    }
+    return **it;
+}
+
+// The measuring font is a whole number of pixels; this corrects for the rounding.
+double Correction(const FontSpec& spec, const Measurer& m)
+{
+    return spec.size * kScale / m.font.pixelSize() / kScale;
+}
+
+} // namespace
+
+QFont DeviceFont(const FontSpec& spec, double logicalDpi)
+{
+    QFont font = BaseFont(spec);
+    font.setPointSizeF(spec.size * 72.0 / logicalDpi);
+    return font;
+}
+
+double TextWidth(const FontSpec& spec, const QString& text)
+{
+    const Measurer& m = MeasurerFor(spec);
+    return m.metrics.horizontalAdvance(text) * Correction(spec, m);
+}
+
+double LineHeight(const FontSpec& spec)
+{
+    const Measurer& m = MeasurerFor(spec);
+    return m.metrics.lineSpacing() * Correction(spec, m);
+}
+
+QStringList WrapText(const FontSpec& spec, const QString& text, double width)
+{
+    const Measurer& m = MeasurerFor(spec);
+    const double scaledWidth = width / Correction(spec, m);
+    QStringList lines;
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(QChar('\r'), QChar('\n'));
+    const QStringList paragraphs = normalised.split(QChar('\n'));
+    for (const QString& paragraph : paragraphs) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, m.font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(scaledWidth);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+} // namespace report

@@ -1,0 +1,188 @@
+// A banded report: page set-up, data pipeline, bands with their elements, print events, the run
+// settings (passes, page limit, device, output file) and the run that sends the pages to a device.
+#pragma once
+
+#include "report/Band.h"
+#include "report/DisplayList.h"
+#include "report/Units.h"
+#include "toolkit/DateTime.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace report {
+
+class DataPipeline;
+class Generator;
+
+enum class DeviceType { Screen, Printer, PdfFile };
+
+// "Screen", "Printer", "PDFFile"; names compare without regard to case.
+QString DeviceTypeName(DeviceType type);
+DeviceType DeviceTypeFromName(const QString& name);  // toolkit::Exception for an unknown name
+
+// Where the screen device's pages go: the viewer widget attaches itself as one.
+class ScreenDevice {
+public:
+    virtual ~ScreenDevice() = default;
+    // Called when generation for the screen starts, per page started, and with the pages at the end
+    // (null when generation failed).
+    virtual void GenerationStarted() = 0;
+    virtual void PageGenerated(int pageCount) = 0;
+    virtual void ReceivePages(std::shared_ptr<const Document> pages, bool cancelled) = 0;
+    // The report is being destroyed.
+    virtual void ReportDestroyed() = 0;
+};
+
+struct PdfSettings {
+    QString Title;           // the document name when empty
+    QString Creator;
+    bool OpenAfterWrite = false;  // hand the written file to the desktop's PDF viewer
+};
+
+class Report {
+public:
+    Report();
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    // ---- Page set-up (lengths in the report's units, inches unless changed) --------------------
+    Unit Units() const { return units_; }
+    void SetUnits(Unit units) { units_ = units; }
+    const QPageSize& PaperSize() const { return paperSize_; }
+    void SetPaperSize(const QPageSize& size) { paperSize_ = size; }
+    QPageLayout::Orientation Orientation() const { return orientation_; }
+    void SetOrientation(QPageLayout::Orientation orientation) { orientation_ = orientation; }
+    void SetMargins(double top, double left, double bottom, double right);
+    double MarginTop() const { return FromPoints(margins_.top(), units_); }
+    double MarginLeft() const { return FromPoints(margins_.left(), units_); }
+    double MarginBottom() const { return FromPoints(margins_.bottom(), units_); }
+    double MarginRight() const { return FromPoints(margins_.right(), units_); }
+    QMarginsF MarginsPoints() const { return margins_; }
+    QSizeF PageSizePoints() const;     // oriented paper
+    double PrintableWidth() const;     // between the side margins, report units
+    const QString& DocumentName() const { return documentName_; }
+    void SetDocumentName(const QString& name) { documentName_ = name; }
+
+    // ---- Data and bands ------------------------------------------------------------------------
+    DataPipeline* Pipeline() const { return pipeline_; }
+    void SetPipeline(DataPipeline* pipeline) { pipeline_ = pipeline; }
+    Band& Header() { return header_; }
+    Band& Detail() { return detail_; }
+    Band& Footer() { return footer_; }
+    Band& Summary() { return summary_; }
+    Element* FindElement(const QString& name) const;
+
+    // ---- Run settings --------------------------------------------------------------------------
+    // Two passes: the first counts the pages, so the page count is final in the second. Every
+    // event fires in both passes. Heights, tops and visibility changed by events hold for the
+    // pass: each pass, and the next run, start from the layout the run was started with.
+    bool TwoPass() const { return twoPass_; }
+    void SetTwoPass(bool on) { twoPass_ = on; }
+    // No page beyond the limit is started for the data (0 = none). Set during a run (e.g. by a
+    // pipeline's last-record event) it holds for that pass only; the next pass and the next run
+    // start from the value set outside a run. The summary band, once every record has printed,
+    // is not cut off by the limit.
+    int PageLimit() const;
+    void SetPageLimit(int pages);
+    // Keep the pages of the last run for re-output (the viewer holds its own copy anyway).
+    bool CachePages() const { return cachePages_; }
+    void SetCachePages(bool on) { cachePages_ = on; }
+
+    DeviceType Device() const { return device_; }
+    void SetDeviceType(DeviceType device) { device_ = device; }
+    void SetDeviceType(const QString& name) { device_ = DeviceTypeFromName(name); }
+    QString DeviceTypeText() const { return DeviceTypeName(device_); }
+    // Output file of the PDF device.
+    const QString& TextFileName() const { return textFileName_; }
+    void SetTextFileName(const QString& fileName) { textFileName_ = fileName; }
+    bool ShowPrintDialog() const { return showPrintDialog_; }
+    void SetShowPrintDialog(bool on) { showPrintDialog_ = on; }
+    // Progress dialog with a cancel button, shown when generation takes longer than half a second.
+    bool ShowCancelDialog() const { return showCancelDialog_; }
+    void SetShowCancelDialog(bool on) { showCancelDialog_ = on; }
+    PdfSettings& Pdf() { return pdf_; }
+    const PdfSettings& Pdf() const { return pdf_; }
+    // The printer of the printer device; created on first use.
+    QPrinter& Printer();
+
+    // ---- Events ----------------------------------------------------------------------------------
+    std::function<void()> BeforePrint;  // before each pass
+    std::function<void()> AfterPrint;   // once the pages have gone to the device
+
+    // ---- State while generating --------------------------------------------------------------
+    bool Generating() const { return generating_; }
+    int PassNumber() const { return pass_; }  // 1 or 2; 0 outside a run
+    bool SecondPass() const { return pass_ == 2; }
+    int PageNo() const { return pageNo_; }    // the page being generated, from 1
+    int AbsolutePageNo() const { return pageNo_; }
+    // The final page count in the second pass; the pages so far in a first or only pass.
+    int AbsolutePageCount() const;
+    toolkit::TDateTime PrintDateTime() const { return printDateTime_; }
+    // Stops the run at the next band (also the progress dialog's cancel button).
+    void Cancel() { cancelRequested_ = true; }
+    bool WasCancelled() const { return cancelled_; }
+
+    // ---- Output --------------------------------------------------------------------------------
+    // Generates the report and sends it to the device of DeviceType: the attached screen device,
+    // the printer (with the print dialog when ShowPrintDialog), or the PDF file TextFileName.
+    // Nothing is printed or written when the user cancels; failures throw toolkit::Exception.
+    void Print();
+    // Generates the pages without output.
+    std::shared_ptr<const Document> Generate();
+    // The pages of the last run (kept while CachePages or shown by a viewer).
+    std::shared_ptr<const Document> Pages() const { return pages_; }
+    // Prints the pages already generated (generating them when there are none, or again when the
+    // print dialog changed the paper): the viewer's print.
+    void PrintPages();
+
+    ScreenDevice* Screen() const { return screen_; }
+    void SetScreenDevice(ScreenDevice* screen) { screen_ = screen; }
+
+private:
+    friend class Generator;
+    bool RunPrintDialog(int pageCount);
+    bool AdoptPrinterPaper();
+
+    Unit units_ = Unit::Inches;
+    QPageSize paperSize_{QPageSize::A4};
+    QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
+    QMarginsF margins_{18, 18, 18, 18};  // points (left, top, right, bottom)
+    QString documentName_ = QStringLiteral("Report");
+
+    DataPipeline* pipeline_ = nullptr;
+    Band header_;
+    Band detail_;
+    Band footer_;
+    Band summary_;
+
+    bool twoPass_ = false;
+    int pageLimit_ = 0;
+    int runPageLimit_ = 0;
+    bool cachePages_ = true;
+    DeviceType device_ = DeviceType::Screen;
+    QString textFileName_;
+    bool showPrintDialog_ = true;
+    bool showCancelDialog_ = true;
+    PdfSettings pdf_;
+    std::unique_ptr<QPrinter> printer_;
+    ScreenDevice* screen_ = nullptr;
+
+    bool generating_ = false;
+    int pass_ = 0;
+    int pageNo_ = 0;
+    int knownPageCount_ = 0;
+    toolkit::TDateTime printDateTime_ = 0;
+    bool cancelRequested_ = false;
+    bool cancelled_ = false;
+    std::shared_ptr<const Document> pages_;
+};
+
+} // namespace report
