@@ -29,10 +29,15 @@ struct BalanceKey {
 struct BalanceKeyHash {
     size_t operator()(const BalanceKey& k) const noexcept
     {
-        uint64_t h = uint64_t(k.account) * 0x9E3779B97F4A7C15ull;
-        h ^= uint64_t(k.branch) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-        h ^= uint64_t(k.day) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
-        return size_t(h);
+        return size_t(Mix(uint64_t(k.account) * 0x9E3779B97F4A7C15ull ^ Mix(uint64_t(k.branch) << 32 ^ uint64_t(k.day))));
+    }
+    static uint64_t Mix(uint64_t x)
+    {
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
     }
 };
 
@@ -88,6 +93,8 @@ struct AccountPackage {
 
     void Forget()
     {
+        if (balances.bucket_count() < 4096)
+            balances.reserve(4096);
         balances.clear();
         hasChildren.clear();
         changes = -1;
@@ -144,14 +151,16 @@ Value SaldoAnterior(CallContext& call, const std::vector<Value>& args)
         AccountPackage& pkg = Package(call);
         const int64_t day = date->toJulianDay();
         if (pkg.MemoValid(db)) {
-            const BalanceKey key{*account, branch, day};
-            auto found = pkg.balances.find(key);
-            if (found != pkg.balances.end()) {
-                cents = found->second;
-            } else {
-                cents = ReadBalance(db, pkg, *account, branch, day, *date);
-                pkg.balances.emplace(key, cents);
+            auto [slot, fresh] = pkg.balances.try_emplace(BalanceKey{*account, branch, day}, 0);
+            if (fresh) {
+                try {
+                    slot->second = ReadBalance(db, pkg, *account, branch, day, *date);
+                } catch (...) {
+                    pkg.balances.erase(slot);
+                    throw;
+                }
             }
+            cents = slot->second;
         } else {
             cents = ReadBalance(db, pkg, *account, branch, day, *date);
         }
