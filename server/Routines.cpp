@@ -100,6 +100,15 @@ void InstallOnConnection(sqlite3* db, db::sqlite::SessionState& state)
     db::sqlite::RegisterOracleFunctions(db, state);
     auto& registry = db::sqlite::Registry::Global();
     registry.Install(db, state);
+    // The private copies of the global temporary tables, from the SQL layer's catalog.
+    if (sql::ScalarInt(db, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'ORA_CATALOG'")).value_or(0) > 0) {
+        sql::Statement gtt(db, QStringLiteral("SELECT DEFINITION FROM ORA_CATALOG WHERE KIND = 'GTT'"));
+        QStringList definitions;
+        while (gtt.Step())
+            definitions << gtt.Text(0);
+        for (const QString& definition : definitions)
+            sql::Exec(db, definition);
+    }
     db::sqlite::CallContext call{state};
     for (const auto& hook : registry.connectHooks)
         hook(call);
