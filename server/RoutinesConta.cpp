@@ -66,8 +66,6 @@ struct AccountPackage {
     int64_t changes = -1;
     std::unordered_map<BalanceKey, int64_t, BalanceKeyHash> balances;
     std::unordered_map<int64_t, bool> hasChildren;
-    int64_t lastDay = 0;
-    QByteArray lastDayText;
 
     // Remembered answers hold while nothing has written to the database since they were read,
     // neither this connection nor another. They are used only inside a read transaction, whose
@@ -113,19 +111,15 @@ AccountPackage& Package(CallContext& call)
     throw db::EDatabaseError(message);
 }
 
-int64_t ReadBalance(sqlite3* db, AccountPackage& pkg, int64_t account, int64_t branch, int64_t day, const QDate& date)
+int64_t ReadBalance(sqlite3* db, AccountPackage& pkg, int64_t account, int64_t branch, int64_t day)
 {
     sqlite3_stmt* st = pkg.balance.Get(db,
         "SELECT SALDO_CENTAVOS FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\""
-        " WHERE CODIGO_CONTA_CONTABIL = ?1 AND ID_FILIAL = ?2 AND DATA < ?3"
-        " ORDER BY DATA DESC LIMIT 1");
-    if (day != pkg.lastDay || pkg.lastDayText.isEmpty()) {
-        pkg.lastDay = day;
-        pkg.lastDayText = DayText(date).toLatin1();
-    }
+        " WHERE CODIGO_CONTA_CONTABIL = ?1 AND ID_FILIAL = ?2 AND DIA < ?3"
+        " ORDER BY DIA DESC LIMIT 1");
     sqlite3_bind_int64(st, 1, account);
     sqlite3_bind_int64(st, 2, branch);
-    sqlite3_bind_text(st, 3, pkg.lastDayText.constData(), int(pkg.lastDayText.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, day);
     const int rc = sqlite3_step(st);
     int64_t cents = 0;
     if (rc == SQLITE_ROW)
@@ -154,7 +148,7 @@ Value SaldoAnterior(CallContext& call, const std::vector<Value>& args)
             auto [slot, fresh] = pkg.balances.try_emplace(BalanceKey{*account, branch, day}, 0);
             if (fresh) {
                 try {
-                    slot->second = ReadBalance(db, pkg, *account, branch, day, *date);
+                    slot->second = ReadBalance(db, pkg, *account, branch, day);
                 } catch (...) {
                     pkg.balances.erase(slot);
                     throw;
@@ -162,7 +156,7 @@ Value SaldoAnterior(CallContext& call, const std::vector<Value>& args)
             }
             cents = slot->second;
         } else {
-            cents = ReadBalance(db, pkg, *account, branch, day, *date);
+            cents = ReadBalance(db, pkg, *account, branch, day);
         }
     }
     if (cents % 100 == 0)

@@ -74,12 +74,13 @@ CREATE TABLE "VORTA_FIS.SALDO_CONTA" (
 
 -- Running balance in cents of every (account, branch) through each day that has totals, kept
 -- by the triggers of SALDO_CONTA: the previous balance at any date is one index seek.
+-- The day is its Julian day number, which compares faster than the date text.
 CREATE TABLE "VORTA_FIS.SALDO_CONTA_ACUMULADO" (
-  CODIGO_CONTA_CONTABIL NUMBER NOT NULL,
-  ID_FILIAL             NUMBER NOT NULL,
-  DATA                  DATE NOT NULL,
+  CODIGO_CONTA_CONTABIL INTEGER NOT NULL,
+  ID_FILIAL             INTEGER NOT NULL,
+  DIA                   INTEGER NOT NULL,
   SALDO_CENTAVOS        INTEGER NOT NULL,
-  PRIMARY KEY (CODIGO_CONTA_CONTABIL, ID_FILIAL, DATA)
+  PRIMARY KEY (CODIGO_CONTA_CONTABIL, ID_FILIAL, DIA)
 ) WITHOUT ROWID;
 
 CREATE TABLE "VORTA_FIS.CONFIGURACAO_EXERCICIO" (
@@ -200,22 +201,24 @@ QString PostEntry(const char* dayExpr, const char* sign)
     return sql.replace(QStringLiteral("$DAY"), QString::fromLatin1(dayExpr)).replace(QStringLiteral("$S"), QString::fromLatin1(sign));
 }
 
+#define JULIAN_DAY(expr) "CAST(julianday(substr(" expr ", 1, 10)) + 0.5 AS INTEGER)"
+
 // Applies a day-total row (NEW or OLD, sign) to the running balances.
 QString RunBalance(const char* row, const char* sign)
 {
     QString sql = QStringLiteral(
-        "INSERT INTO \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" (CODIGO_CONTA_CONTABIL, ID_FILIAL, DATA, SALDO_CENTAVOS)\n"
-        "  SELECT $R.CODIGO_CONTA_CONTABIL, ifnull($R.ID_FILIAL, 0), $R.DATA,\n"
+        "INSERT INTO \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" (CODIGO_CONTA_CONTABIL, ID_FILIAL, DIA, SALDO_CENTAVOS)\n"
+        "  SELECT $R.CODIGO_CONTA_CONTABIL, ifnull($R.ID_FILIAL, 0), " JULIAN_DAY("$R.DATA") ",\n"
         "         ifnull((SELECT A.SALDO_CENTAVOS FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" A\n"
         "                 WHERE A.CODIGO_CONTA_CONTABIL = $R.CODIGO_CONTA_CONTABIL AND A.ID_FILIAL = ifnull($R.ID_FILIAL, 0)\n"
-        "                   AND A.DATA < $R.DATA ORDER BY A.DATA DESC LIMIT 1), 0)\n"
+        "                   AND A.DIA < " JULIAN_DAY("$R.DATA") " ORDER BY A.DIA DESC LIMIT 1), 0)\n"
         "  WHERE NOT EXISTS (SELECT 1 FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" A\n"
         "                    WHERE A.CODIGO_CONTA_CONTABIL = $R.CODIGO_CONTA_CONTABIL AND A.ID_FILIAL = ifnull($R.ID_FILIAL, 0)\n"
-        "                      AND A.DATA = $R.DATA);\n"
+        "                      AND A.DIA = " JULIAN_DAY("$R.DATA") ");\n"
         "UPDATE \"VORTA_FIS.SALDO_CONTA_ACUMULADO\"\n"
         "  SET SALDO_CENTAVOS = SALDO_CENTAVOS + $S * (" CENTS("$R.TOTAL_DEBITO") " - " CENTS("$R.TOTAL_CREDITO") ")\n"
         "  WHERE CODIGO_CONTA_CONTABIL = $R.CODIGO_CONTA_CONTABIL AND ID_FILIAL = ifnull($R.ID_FILIAL, 0)\n"
-        "    AND DATA >= $R.DATA;\n");
+        "    AND DIA >= " JULIAN_DAY("$R.DATA") ";\n");
     return sql.replace(QStringLiteral("$R"), QString::fromLatin1(row)).replace(QStringLiteral("$S"), QString::fromLatin1(sign));
 }
 
@@ -319,8 +322,8 @@ void RebuildBalances(sqlite3* db)
         "  GROUP BY 1, 2, 3\n"
         "  HAVING sum(" CENTS("I.VALOR") ") <> 0\n"
         "  ORDER BY 1, 2, 3;\n"
-        "INSERT INTO \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" (CODIGO_CONTA_CONTABIL, ID_FILIAL, DATA, SALDO_CENTAVOS)\n"
-        "  SELECT CODIGO_CONTA_CONTABIL, ifnull(ID_FILIAL, 0), DATA,\n"
+        "INSERT INTO \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" (CODIGO_CONTA_CONTABIL, ID_FILIAL, DIA, SALDO_CENTAVOS)\n"
+        "  SELECT CODIGO_CONTA_CONTABIL, ifnull(ID_FILIAL, 0), " JULIAN_DAY("DATA") ",\n"
         "         sum(" CENTS("TOTAL_DEBITO") " - " CENTS("TOTAL_CREDITO") ")\n"
         "           OVER (PARTITION BY CODIGO_CONTA_CONTABIL, ifnull(ID_FILIAL, 0) ORDER BY DATA)\n"
         "  FROM \"VORTA_FIS.SALDO_CONTA\"\n"
