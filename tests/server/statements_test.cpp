@@ -192,12 +192,23 @@ TEST_F(ModuleStatements, PreviousBalancesOverTheKeySet)
 // The report query of the trial balance, as the window binds it for the whole group in March of
 // the second year: every row's current balance is its previous balance plus its movement, and
 // the top-level groups balance out.
-TEST_F(ModuleStatements, TrialBalanceQueryRuns)
+namespace {
+
+struct ReportRow {
+    QString classificacao;
+    double anterior, movimento, atual;
+    int nivel;
+};
+
+} // namespace
+
+static std::vector<ReportRow> RunTrialBalance(db::sqlite::SqliteConnection& con, const QStringList& branchIds,
+                                              const Value& month, const QString& encerramento)
 {
-    Exec(QStringLiteral("DELETE VORTA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), int64_t(1)}});
-    for (const char* id : {"0", "1", "2"})
-        Exec(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
-             {{QStringLiteral("CHAVE"), int64_t(1)}, {QStringLiteral("DADOS"), QString::fromLatin1(id)}});
+    con.Execute(QStringLiteral("DELETE VORTA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), int64_t(1)}});
+    for (const QString& id : branchIds)
+        con.Execute(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
+                    {{QStringLiteral("CHAVE"), int64_t(1)}, {QStringLiteral("DADOS"), id}});
     const QString sql = QStringLiteral(R"(
 SELECT /*PRG # 8364*/ P.* FROM (
 SELECT CLASSIFICACAO, CONTA, DESCRICAO,
@@ -249,22 +260,62 @@ AND F.CLASSIFICACAO like :CLASSIFICACAO || '%'
 GROUP BY C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.CODIGO_CONTA_CONTABIL, NVL(F.ATIVA,0), NVL(C.ATIVA,0)
 ) WHERE ABS(SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ) + ABS(VALOR_DEBITO) + ABS(VALOR_CREDITO) <> 0
 ORDER BY ORDEM) P)");
-    const auto report = Exec(sql, {{QStringLiteral("P_DATA_INICIAL"), Day(Year() + 1, 3, 1)},
+    const auto report = con.Execute(sql, {{QStringLiteral("P_DATA_INICIAL"), month},
                                   {QStringLiteral("P_CODIGO_EMPRESA_MATRIZ"), 1.0},
                                   {QStringLiteral("P_ORDEM"), QStringLiteral("C")},
                                   {QStringLiteral("CLASSIFICACAO"), Value()},
                                   {QStringLiteral("P_NIVEL"), Value()},
-                                  {QStringLiteral("P_ENCERRAMENTO"), QStringLiteral("N")}});
-    ASSERT_GT(report.rows.size(), 50u);
-    auto number = [](const Value& v) { return std::holds_alternative<int64_t>(v) ? double(std::get<int64_t>(v)) : std::get<double>(v); };
-    double groups = 0;
+                                  {QStringLiteral("P_ENCERRAMENTO"), encerramento}});
+    auto number = [](const Value& v) {
+        return std::holds_alternative<int64_t>(v) ? double(std::get<int64_t>(v)) : std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
+    };
+    std::vector<ReportRow> rows;
     for (const auto& row : report.rows) {
-        const double previous = number(row[3]), movement = number(row[5]), current = number(row[7]);
-        EXPECT_EQ(qRound64((previous + movement) * 100), qRound64(current * 100)) << Text(row[0]).toStdString();
-        if (number(row[12]) == 1)
-            groups += current;
+        rows.push_back({std::get<QString>(row[0]), number(row[3]), number(row[5]), number(row[7]), int(number(row[12]))});
+        EXPECT_EQ(qRound64((rows.back().anterior + rows.back().movimento) * 100), qRound64(rows.back().atual * 100))
+            << rows.back().classificacao.toStdString();
+        const QString sign = db::IsNull(row[4]) ? QString() : std::get<QString>(row[4]);
+        EXPECT_EQ(sign, rows.back().anterior > 0.004 ? QStringLiteral("D") : rows.back().anterior < -0.004 ? QStringLiteral("C") : QString());
     }
-    EXPECT_EQ(qRound64(groups * 100), 0);
-    EXPECT_EQ(Text(report.rows[0][0]), QStringLiteral("1"));
-    EXPECT_EQ(Text(report.rows[0][4]), QStringLiteral("D"));
+    return rows;
+}
+
+static qint64 GroupCents(const std::vector<ReportRow>& rows, const QString& group, double ReportRow::*amount)
+{
+    for (const auto& r : rows)
+        if (r.classificacao == group)
+            return qRound64(r.*amount * 100);
+    return 0;
+}
+
+TEST_F(ModuleStatements, TrialBalanceQueryRuns)
+{
+    // The whole group in March: the top-level groups balance out.
+    const auto march = RunTrialBalance(*con_, {"0", "1", "2"}, Day(Year() + 1, 3, 1), QStringLiteral("N"));
+    ASSERT_GT(march.size(), 50u);
+    EXPECT_EQ(march.front().classificacao, QStringLiteral("1"));
+    qint64 total = 0;
+    for (const auto& r : march)
+        if (r.nivel == 1)
+            total += qRound64(r.atual * 100);
+    EXPECT_EQ(total, 0);
+    EXPECT_LT(GroupCents(march, QStringLiteral("4"), &ReportRow::anterior), 0);  // two months of revenue so far
+
+    // December: with the closing entries the result accounts end at zero; leaving them out
+    // shows the year's result.
+    const auto closed = RunTrialBalance(*con_, {"0", "1", "2"}, Day(Year(), 12, 1), QStringLiteral("N"));
+    EXPECT_EQ(GroupCents(closed, QStringLiteral("4"), &ReportRow::atual), 0);
+    EXPECT_EQ(GroupCents(closed, QStringLiteral("5"), &ReportRow::atual), 0);
+    const auto open = RunTrialBalance(*con_, {"0", "1", "2"}, Day(Year(), 12, 1), QStringLiteral("S"));
+    EXPECT_LT(GroupCents(open, QStringLiteral("4"), &ReportRow::atual), 0);
+    EXPECT_GT(GroupCents(open, QStringLiteral("5"), &ReportRow::atual), 0);
+    EXPECT_EQ(GroupCents(open, QStringLiteral("1"), &ReportRow::atual), GroupCents(closed, QStringLiteral("1"), &ReportRow::atual));
+
+    // The affiliate alone: its branch id on the group's chart.
+    const auto affiliate = RunTrialBalance(*con_, {"3"}, Day(Year() + 1, 6, 1), QStringLiteral("N"));
+    EXPECT_GT(GroupCents(affiliate, QStringLiteral("1"), &ReportRow::atual), 0);
+    EXPECT_EQ(GroupCents(affiliate, QStringLiteral("1"), &ReportRow::atual) + GroupCents(affiliate, QStringLiteral("2"), &ReportRow::atual)
+                  + GroupCents(affiliate, QStringLiteral("3"), &ReportRow::atual) + GroupCents(affiliate, QStringLiteral("4"), &ReportRow::atual)
+                  + GroupCents(affiliate, QStringLiteral("5"), &ReportRow::atual),
+              0);
 }
