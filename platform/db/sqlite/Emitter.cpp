@@ -613,15 +613,14 @@ void Emitter::EmitStatement(const Statement& st)
             for (size_t i = 0; i < st.targets.size(); ++i) {
                 if (i)
                     Put(", ");
-                Expr col(Expr::Bind, {});  // stands for the positional column of the query
-                col.type = st.query->columns[i].type;
+                Type got = st.query->columns[i].type;
                 Type want = st.targets[i].type;
                 QString name = QStringLiteral("\"_C%1\"").arg(i + 1);
-                if (want == Type::Number && col.type != Type::Number)
+                if (want == Type::Number && got != Type::Number)
                     Put(QStringLiteral("ora_num(%1)").arg(name));
-                else if (want == Type::Date && col.type != Type::Date)
+                else if (want == Type::Date && got != Type::Date)
                     Put(QStringLiteral("ora_date(%1)").arg(name));
-                else if (want == Type::Text && (col.type == Type::Number || col.type == Type::Date))
+                else if (want == Type::Text && (got == Type::Number || got == Type::Date))
                     Put(QStringLiteral("ora_char(%1)").arg(name));
                 else
                     Put(name);

@@ -31,7 +31,7 @@ bool IsReserved(const QString& w)
 
 class Parser {
 public:
-    explicit Parser(const QString& sql) : sql_(sql), toks_(Tokenize(sql)) {}
+    explicit Parser(const QString& sql) : toks_(Tokenize(sql)) {}
 
     StatementP Run()
     {
@@ -923,7 +923,6 @@ private:
         return e;
     }
 
-    const QString& sql_;
     std::vector<Token> toks_;
     size_t i_ = 0;
 };
