@@ -107,6 +107,12 @@ TEST_F(Semantics, StatementsGiveOraclesRows)
         {"SELECT ID FROM T WHERE ROWNUM = 1", "1"},
         {"SELECT ID FROM T WHERE ROWNUM = 2", ""},
         {"SELECT COUNT(*), SUM(ID) FROM T WHERE ROWNUM <= 3", "3|6"},
+        {"SELECT COUNT(*), COUNT(DISTINCT A.ID) FROM T A, T B WHERE B.ID > A.ID AND ROWNUM <= 4", "4|2"},
+        {"SELECT DISTINCT A.NOME FROM T A, T B WHERE ROWNUM < 3 AND A.ID = 1", "Ana"},
+        // which joined rows come first is the plan's business, in Oracle too; how many is not
+        {"SELECT SUM(N) FROM (SELECT A.ID, COUNT(*) N FROM T A, T B WHERE B.ID >= A.ID AND ROWNUM <= 5 "
+         "GROUP BY A.ID HAVING COUNT(*) > 0 ORDER BY A.ID)",
+         "5"},
         // the ROWID pseudo-column, also carried through an inline view as a lookup dialog does
         {"SELECT NOME FROM T WHERE ROWID = '2' OR T.ROWID = 3 ORDER BY ROWID", "NULL; josé"},
         {"SELECT * FROM (SELECT ROWID, NOME FROM T WHERE ID < 3) ORDER BY \"ROWID\" DESC", "2|NULL; 1|Ana"},

@@ -788,9 +788,6 @@ void Checker::ExtractRownum(Block& b)
                  c->pos);
     }
     b.where = JoinAnd(conj);
-    if (b.rownumLimit && b.aggregate && b.from.size() > 1)
-        Fail(QStringLiteral("ORA-00900: invalid SQL statement: a ROWNUM limit on a grouped join is not supported"),
-             b.rownumLimit->pos);
 }
 
 } // namespace db::sqlite

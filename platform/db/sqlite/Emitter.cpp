@@ -5,6 +5,8 @@
 #include "Functions.h"
 #include "db/Value.h"
 
+#include <algorithm>
+
 namespace db::sqlite {
 
 Type Emitter::CompareType(Type a, Type b)
@@ -86,6 +88,13 @@ void Emitter::ColumnRef(const Expr& e)
         PutIdent(s->emitAlias);
         Put(".rowid AS TEXT)");
         return;
+    }
+    if (remap_) {
+        auto it = remap_->find({s, e.column});
+        if (it != remap_->end()) {
+            Put(QStringLiteral("\"_R\".\"_R%1\"").arg(it->second));
+            return;
+        }
     }
     if (!s->emitAlias.isEmpty()) {
         PutIdent(s->emitAlias);
@@ -442,8 +451,7 @@ void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, c
 {
     bool limitSource = b.rownumLimit && (b.aggregate || b.distinct);
     if (limitSource && b.from.size() != 1)
-        throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: a ROWNUM limit on a grouped join "
-                                            "is not supported"));
+        return LimitedJoin(b, orderBy, names);
     if (b.rownumLimit && !limitSource && !orderBy.empty()) {
         // Oracle numbers the rows before sorting them: limit first, sort the kept rows after
         Put("SELECT ");
@@ -509,6 +517,135 @@ void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, c
     }
     if (b.rownumLimit && !limitSource)
         Limit(*b.rownumLimit);
+}
+
+namespace {
+
+// Every column of `own` sources that an expression (sub-queries included) reads.
+void CollectColumns(const Expr& e, const std::vector<const Source*>& own, std::map<std::pair<const Source*, int>, int>& out);
+
+void CollectQuery(const Query& q, const std::vector<const Source*>& own, std::map<std::pair<const Source*, int>, int>& out)
+{
+    if (q.kind != Query::Select) {
+        CollectQuery(*q.left, own, out);
+        CollectQuery(*q.right, own, out);
+    } else {
+        const Block& b = *q.block;
+        for (const auto& it : b.items)
+            if (it.expr)
+                CollectColumns(*it.expr, own, out);
+        for (const auto& f : b.from) {
+            if (f.ref.sub)
+                CollectQuery(*f.ref.sub, own, out);
+            if (f.on)
+                CollectColumns(*f.on, own, out);
+        }
+        for (const auto* e : {b.where.get(), b.having.get()})
+            if (e)
+                CollectColumns(*e, own, out);
+        for (const auto& g : b.groupBy)
+            CollectColumns(*g, own, out);
+    }
+    for (const auto& o : q.orderBy)
+        CollectColumns(*o.expr, own, out);
+}
+
+void CollectColumns(const Expr& e, const std::vector<const Source*>& own, std::map<std::pair<const Source*, int>, int>& out)
+{
+    if (e.kind == Expr::Name && e.source && e.column >= 0 &&
+        std::find(own.begin(), own.end(), e.source) != own.end() && !out.count({e.source, e.column})) {
+        int n = int(out.size()) + 1;
+        out[{e.source, e.column}] = n;
+    }
+    for (const auto& a : e.args)
+        if (a)
+            CollectColumns(*a, own, out);
+    if (e.sub)
+        CollectQuery(*e.sub, own, out);
+}
+
+} // namespace
+
+// A ROWNUM limit on a grouped (or DISTINCT) join: Oracle counts the joined rows before grouping,
+// so the join and its WHERE run in a derived table "_R" that is limited, and everything after
+// them reads the columns it needs from there.
+void Emitter::LimitedJoin(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names)
+{
+    std::vector<const Source*> own;
+    for (const auto& f : b.from)
+        own.push_back(f.ref.source.get());
+    std::map<ColumnKey, int> columns;
+    for (const auto& it : b.items) {
+        if (it.expr)
+            CollectColumns(*it.expr, own, columns);
+        for (const auto& o : it.outs)
+            if (o.source && !columns.count({o.source, o.column})) {
+                int n = int(columns.size()) + 1;
+                columns[{o.source, o.column}] = n;
+            }
+    }
+    for (const auto& g : b.groupBy)
+        CollectColumns(*g, own, columns);
+    if (b.having)
+        CollectColumns(*b.having, own, columns);
+    for (const auto& o : orderBy)
+        if (!o.expr->outputRef)
+            CollectColumns(*o.expr, own, columns);
+
+    const auto* saved = remap_;
+    remap_ = nullptr;
+    QString inner;
+    {
+        Emitter em;
+        em.Put("SELECT ");
+        if (columns.empty())
+            em.Put("1 AS \"_R0\"");
+        bool first = true;
+        for (const auto& [key, n] : columns) {
+            if (!first)
+                em.Put(", ");
+            first = false;
+            Expr ref(Expr::Name, {});
+            ref.source = key.first;
+            ref.column = key.second;
+            em.ColumnRef(ref);
+            em.Put(QStringLiteral(" AS \"_R%1\"").arg(n));
+        }
+        em.From(b, false);
+        if (b.where) {
+            em.Put(" WHERE ");
+            em.EmitExpr(*b.where);
+        }
+        em.Limit(*b.rownumLimit);
+        inner = em.out;
+    }
+    remap_ = &columns;
+    Put(b.distinct ? "SELECT DISTINCT " : "SELECT ");
+    Items(b, names, false);
+    Put(" FROM (");
+    Put(inner);
+    Put(") AS \"_R\"");
+    if (!b.groupBy.empty()) {
+        Put(" GROUP BY ");
+        for (size_t i = 0; i < b.groupBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            EmitExpr(*b.groupBy[i]);
+        }
+    }
+    if (b.having) {
+        Put(" HAVING ");
+        EmitExpr(*b.having);
+    }
+    if (!orderBy.empty()) {
+        Put(" ORDER BY ");
+        for (size_t i = 0; i < orderBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            OrderTerm(orderBy[i], QString());
+        }
+    }
+    remap_ = saved;
 }
 
 void Emitter::Operand(const Query& q, const std::vector<QString>* names, bool left)

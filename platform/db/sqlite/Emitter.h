@@ -6,6 +6,8 @@
 #include "Ast.h"
 
 #include <QString>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace db::sqlite {
@@ -53,6 +55,11 @@ private:
     void ColumnRef(const Expr& e);
     void OrderTerm(const OrderItem& o, const QString& ref);
     void Limit(const Expr& e);
+    void LimitedJoin(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names);
+
+    // Columns of a limited join read from the derived table "_R" (see LimitedJoin).
+    using ColumnKey = std::pair<const Source*, int>;
+    const std::map<ColumnKey, int>* remap_ = nullptr;
     void Arith(const Expr& e);
     void FlattenConcat(const Expr& e, std::vector<const Expr*>& parts);
 };
