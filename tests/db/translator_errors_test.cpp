@@ -25,6 +25,8 @@ TEST(TranslatorErrors, NameWhatAndWhere)
         {"SELECT CODIGO_EMPRESA FROM VORTA_FIS.EMPRESA E F G", "ORA-00933: SQL command not properly ended (line 1, column 48)"},
         {"SELECT CODIGO_EMPRESA FROM VORTA_FIS.EMPRESA, VORTA_FIS.FILIAL",
          "ORA-00918: column ambiguously defined: \"CODIGO_EMPRESA\" (line 1, column 8)"},
+        {"SELECT * FROM (SELECT E.CODIGO_EMPRESA, F.CODIGO_EMPRESA FROM VORTA_FIS.EMPRESA E, VORTA_FIS.FILIAL F)",
+         "ORA-00918: column ambiguously defined: \"CODIGO_EMPRESA\" (line 1, column 8)"},
         {"SELECT 1 FROM DUAL WHERE (1 = 1", "ORA-00907: missing right parenthesis (line 1, column 32)"},
         {"SELECT 1, FROM DUAL", "ORA-00936: missing expression (line 1, column 11)"},
         {"SELECT 1 DUAL", "ORA-00923: FROM keyword not found where expected (line 1, column 14)"},

@@ -13,6 +13,17 @@ namespace db::sqlite {
 
 namespace {
 
+// A column name given twice by an inline view cannot be told apart (Oracle: ORA-00918).
+bool Duplicated(const Source& s, int col)
+{
+    if (s.isTable)
+        return false;
+    for (size_t i = 0; i < s.columns.size(); ++i)
+        if (int(i) != col && s.columns[i].name == s.columns[size_t(col)].name)
+            return true;
+    return false;
+}
+
 int FindColumn(const Source& s, const QString& name)
 {
     for (size_t i = 0; i < s.columns.size(); ++i)
@@ -306,6 +317,10 @@ void Checker::CheckBlock(Block& b, std::vector<OrderItem>* orderBy, Query& q)
                 any = true;
                 s->referenced = true;
                 for (size_t i = 0; i < s->columns.size(); ++i)
+                    if (Duplicated(*s, int(i)))
+                        Fail(QStringLiteral("ORA-00918: column ambiguously defined: \"%1\"").arg(s->columns[i].name),
+                             it.pos);
+                for (size_t i = 0; i < s->columns.size(); ++i)
                     it.outs.push_back({s->columns[i].name, s->columns[i].type, s->columns[i].size, s, int(i)});
             }
             if (!any)
@@ -491,6 +506,8 @@ void Checker::CheckName(Expr& e)
 {
     const auto& p = e.parts;
     auto resolved = [&](Source* s, int col) {
+        if (Duplicated(*s, col))
+            Fail(QStringLiteral("ORA-00918: column ambiguously defined: \"%1\"").arg(s->columns[size_t(col)].name), e.pos);
         e.source = s;
         e.column = col;
         e.type = s->columns[size_t(col)].type;
