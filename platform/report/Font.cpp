@@ -1,10 +1,11 @@
 #include "report/Font.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QTextLayout>
 #include <QTextOption>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -30,22 +31,23 @@ struct Measurer {
     explicit Measurer(const QFont& f) : font(f), metrics(f) {}
 };
 
+bool SameFace(const FontSpec& a, const FontSpec& b)
+{
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+           && a.family == b.family;
+}
+
+// A report uses a handful of fonts: a short list searched in order is the fastest cache.
 const Measurer& MeasurerFor(const FontSpec& spec)
 {
-    static QHash<QString, std::shared_ptr<Measurer>> cache;
-    const QString key = QStringLiteral("%1|%2|%3%4%5")
-                            .arg(spec.family)
-                            .arg(spec.size)
-                            .arg(spec.bold)
-                            .arg(spec.italic)
-                            .arg(spec.underline);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        QFont font = BaseFont(spec);
-        font.setPixelSize(qMax(1, qRound(spec.size * kScale)));
-        it = cache.insert(key, std::make_shared<Measurer>(font));
-    }
-    return **it;
+    static std::vector<std::pair<FontSpec, std::unique_ptr<Measurer>>> cache;
+    for (const auto& [face, measurer] : cache)
+        if (SameFace(face, spec))
+            return *measurer;
+    QFont font = BaseFont(spec);
+    font.setPixelSize(qMax(1, qRound(spec.size * kScale)));
+    cache.emplace_back(spec, std::make_unique<Measurer>(font));
+    return *cache.back().second;
 }
 
 // The measuring font is a whole number of pixels; this corrects for the rounding.
