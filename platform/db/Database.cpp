@@ -99,6 +99,8 @@ void Database::Open()
 {
     if (Connected())
         return;
+    if (BeforeConnect)
+        BeforeConnect(this);
     own_ = OpenConnection(params_, SessionName());
     connection_ = own_.get();
     owned_ = true;

@@ -76,6 +76,9 @@ public:
     // The connection statements run on; opens an own one when needed.
     Connection& EnsureConnection();
 
+    // Before an own connection is opened (may still change Params or refuse by throwing), and
+    // right after it opened.
+    std::function<void(Database* sender)> BeforeConnect;
     std::function<void(Database* sender)> AfterConnect;
 
     const std::vector<Query*>& DataSets() const { return datasets_; }

@@ -67,6 +67,12 @@ void CalendarFromDayNumber(int64_t n, int& year, int& month, int& day)
 // counts backwards while the fraction is still the time of day, so -1.25 is 29 December 06:00.
 void Split(TDateTime value, int64_t& dayIndex, int64_t& msec)
 {
+    if (!std::isfinite(value) || std::fabs(value) > 1e9) {
+        // Far outside any calendar: decode as the epoch rather than overflow.
+        dayIndex = 0;
+        msec = 0;
+        return;
+    }
     double whole = std::trunc(value);
     dayIndex = int64_t(whole);
     msec = std::llround(std::fabs(value - whole) * double(MSecsPerDay));

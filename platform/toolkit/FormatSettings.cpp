@@ -447,6 +447,8 @@ QString FloatToStrF(double value, FloatFormat format, int precision, int digits,
 {
     if (!std::isfinite(value))
         return NonFinite(value);
+    // Up to 18 integer digits print in fixed notation; digits past the 15th are zeros.
+    const int integerRoom = qBound(1, precision, 18);
     precision = qBound(1, precision, 15);
     if (format == FloatFormat::General)
         return GeneralText(value, precision, qBound(0, digits, 4), fs);
@@ -455,7 +457,7 @@ QString FloatToStrF(double value, FloatFormat format, int precision, int digits,
 
     digits = qBound(0, digits, 18);
     DecimalDigits d = Decimal15(value, precision);
-    if (d.exponent > precision)
+    if (d.exponent > integerRoom)
         return ScientificText(d, precision, true, 0, false, fs);
     detail::RoundToDecimals(d, digits);
     QString out;

@@ -95,6 +95,8 @@ TEST(FloatToStrF, FixedAndNumberRoundTheDecimalValue)
         {0, FloatFormat::Number, 15, 2, "0,00"},
         {999.995, FloatFormat::Number, 15, 2, "1.000,00"},
         {1234.5, FloatFormat::Exponent, 4, 2, "1,235E+03"},
+        {1e16, FloatFormat::Number, 20, 2, "10.000.000.000.000.000,00"},
+        {1e16, FloatFormat::Fixed, 15, 0, "1E+16"},
         {1234.5, FloatFormat::General, 15, 0, "1234,5"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,82 @@
+#include "ClientSettings.h"
+
+#include "Value.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace db {
+
+QString ClientSettings::DefaultPath()
+{
+    const QString explicitPath = qEnvironmentVariable("VORTA_SETTINGS");
+    if (!explicitPath.isEmpty())
+        return explicitPath;
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/vorta/balancete.ini");
+}
+
+ClientSettings ClientSettings::Load(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw EDatabaseError(QStringLiteral("Arquivo de configuração da conexão não encontrado: %1").arg(path));
+    // A password file that others can read has leaked already; refuse it instead of using it.
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.permissions() & others)
+        throw EDatabaseError(QStringLiteral("O arquivo de configuração da conexão %1 pode ser lido por outros usuários; "
+                                            "restrinja-o ao dono (chmod 600).")
+                                 .arg(path));
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo de configuração da conexão %1: %2")
+                                 .arg(path, probe.errorString()));
+    probe.close();
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        throw EDatabaseError(QStringLiteral("Arquivo de configuração da conexão inválido: %1").arg(path));
+    ClientSettings s;
+    ini.beginGroup(QStringLiteral("database"));
+    s.server = ini.value(QStringLiteral("server")).toString();
+    s.user = ini.value(QStringLiteral("user")).toString();
+    s.password = ini.value(QStringLiteral("password")).toString();
+    s.rolePassword = ini.value(QStringLiteral("role_password")).toString();
+    ini.endGroup();
+    if (s.server.isEmpty())
+        throw EDatabaseError(QStringLiteral("O arquivo de configuração da conexão %1 não informa o servidor (server).").arg(path));
+    return s;
+}
+
+namespace {
+// QSettings would sort and re-escape; the file is small enough to write by hand.
+QString IniValue(const QString& v)
+{
+    QString escaped = v;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+} // namespace
+
+void ClientSettings::Save(const QString& path) const
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta %1").arg(info.absolutePath()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw EDatabaseError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString text = QStringLiteral("[database]\nserver=%1\nuser=%2\npassword=%3\nrole_password=%4\n")
+                             .arg(IniValue(server), IniValue(user), IniValue(password), IniValue(rolePassword));
+    file.write(text.toUtf8());
+    if (!file.commit())
+        throw EDatabaseError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace db

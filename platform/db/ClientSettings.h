@@ -1,0 +1,27 @@
+// Deployment settings of a database client: where the database is and how to log on. Kept in an
+// INI file that only its owner may read, never in the code.
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+struct ClientSettings {
+    QString server;        // the database: for the embedded engine, the database file's path
+    QString user;
+    QString password;
+    QString rolePassword;  // password of the application role set after logon
+
+    // $VORTA_SETTINGS when set, else $XDG_CONFIG_HOME/vorta/balancete.ini
+    // (~/.config/vorta/balancete.ini).
+    static QString DefaultPath();
+
+    // Reads section [database] (server, user, password, role_password). Throws EDatabaseError
+    // naming the file when it is missing, unreadable or readable by others than its owner.
+    static ClientSettings Load(const QString& path);
+
+    // Writes the file atomically with permissions 0600, creating its folder. Throws EDatabaseError.
+    void Save(const QString& path) const;
+};
+
+} // namespace db

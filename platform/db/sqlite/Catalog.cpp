@@ -1,0 +1,187 @@
+#include "Catalog.h"
+
+#include "db/Value.h"
+
+#include <sqlite3.h>
+
+namespace db::sqlite {
+
+namespace {
+
+QString Text(sqlite3_stmt* st, int col)
+{
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+
+// Runs a query and calls `row` for every row; errors are database errors.
+template <class F>
+void ForEachRow(sqlite3* db, const QString& sql, F row)
+{
+    sqlite3_stmt* st = nullptr;
+    QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+Type TypeFromName(const QString& t)
+{
+    if (t.isEmpty())
+        return Type::Unknown;
+    if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INT")) ||
+        t.startsWith(QLatin1String("REAL")) || t.startsWith(QLatin1String("NUMERIC")) ||
+        t.startsWith(QLatin1String("FLOAT")) || t.startsWith(QLatin1String("DOUBLE")) ||
+        t.startsWith(QLatin1String("DECIMAL")) || t.startsWith(QLatin1String("BIGINT")) ||
+        t.startsWith(QLatin1String("SMALLINT")))
+        return Type::Number;
+    if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")))
+        return Type::Date;
+    if (t.startsWith(QLatin1String("BLOB")) || t.startsWith(QLatin1String("RAW")))
+        return Type::Blob;
+    return Type::Text;
+}
+
+} // namespace
+
+ColumnDef ColumnFromDeclared(const QString& name, const QString& declared)
+{
+    ColumnDef c;
+    c.name = name;
+    QString t = declared.trimmed().toUpper();
+    c.type = TypeFromName(t);
+    if (c.type == Type::Text) {
+        qsizetype open = t.indexOf(QLatin1Char('('));
+        if (open > 0) {
+            qsizetype close = t.indexOf(QLatin1Char(')'), open);
+            c.size = t.mid(open + 1, close - open - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        }
+    }
+    return c;
+}
+
+QString QuoteIdent(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString QuoteString(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+void Catalog::Invalidate()
+{
+    loaded_ = false;
+    tables_.clear();
+    columnsLoaded_.clear();
+}
+
+void Catalog::LoadNames()
+{
+    tables_.clear();
+    columnsLoaded_.clear();
+    for (const char* schema : {"main", "temp"}) {
+        bool temp = schema[0] == 't';
+        ForEachRow(db_,
+                   QStringLiteral("SELECT name, type FROM %1.sqlite_schema WHERE type IN ('table','view')")
+                       .arg(QLatin1String(schema)),
+                   [&](sqlite3_stmt* st) {
+                       auto t = std::make_shared<TableInfo>();
+                       t->name = Text(st, 0);
+                       t->view = Text(st, 1) == QLatin1String("view");
+                       t->temp = temp;
+                       // a temporary table hides a permanent one of the same name
+                       tables_.insert(t->name.toUpper(), t);
+                   });
+    }
+    loaded_ = true;
+}
+
+void Catalog::LoadColumns(TableInfo& t)
+{
+    t.columns.clear();
+    ForEachRow(db_,
+               QStringLiteral("PRAGMA %1.table_info(%2)")
+                   .arg(t.temp ? QLatin1String("temp") : QLatin1String("main"), QuoteIdent(t.name)),
+               [&](sqlite3_stmt* st) { t.columns.push_back(ColumnFromDeclared(Text(st, 1), Text(st, 2))); });
+    if (t.view && tables_.contains(QString::fromLatin1(kTable))) {
+        // types of computed columns, recorded when the view was created
+        ForEachRow(db_,
+                   QStringLiteral("SELECT DEFINITION FROM %1 WHERE NAME = %2 AND KIND = 'VIEW'")
+                       .arg(QLatin1String(kTable), QuoteString(t.name)),
+                   [&](sqlite3_stmt* st) {
+                       const QStringList lines = Text(st, 0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                       for (int i = 0; i < lines.size() && i < int(t.columns.size()); ++i) {
+                           ColumnDef c = ColumnFromDeclared(t.columns[i].name, lines[i]);
+                           t.columns[i].type = c.type;
+                           t.columns[i].size = c.size;
+                       }
+                   });
+    }
+}
+
+const TableInfo* Catalog::Find(const QString& name)
+{
+    if (!loaded_)
+        LoadNames();
+    QString key = name.toUpper();
+    auto it = tables_.find(key);
+    if (it == tables_.end())
+        return nullptr;
+    TableInfo& t = **it;
+    if (!columnsLoaded_.value(key)) {
+        LoadColumns(t);
+        columnsLoaded_.insert(key, true);
+    }
+    return &t;
+}
+
+void Catalog::EnsureCatalogTable()
+{
+    char* err = nullptr;
+    QByteArray sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, "
+                                    "DEFINITION TEXT NOT NULL)")
+                         .arg(QLatin1String(kTable))
+                         .toUtf8();
+    if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        QString msg = QString::fromUtf8(err ? err : "catalog");
+        sqlite3_free(err);
+        // a read-only database simply has no catalog of its own
+        if (sqlite3_errcode(db_) != SQLITE_READONLY)
+            throw EDatabaseError(msg);
+    }
+}
+
+void Catalog::CreateTemporaryTables()
+{
+    std::vector<QString> defs;
+    bool has = false;
+    ForEachRow(db_, QStringLiteral("SELECT count(*) FROM main.sqlite_schema WHERE name = '%1'").arg(QLatin1String(kTable)),
+               [&](sqlite3_stmt* st) { has = sqlite3_column_int(st, 0) > 0; });
+    if (!has)
+        return;
+    ForEachRow(db_, QStringLiteral("SELECT DEFINITION FROM %1 WHERE KIND = 'GTT'").arg(QLatin1String(kTable)),
+               [&](sqlite3_stmt* st) { defs.push_back(Text(st, 0)); });
+    for (const QString& d : defs) {
+        char* err = nullptr;
+        QByteArray u = d.toUtf8();
+        if (sqlite3_exec(db_, u.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            QString msg = QString::fromUtf8(err ? err : "temporary table");
+            sqlite3_free(err);
+            throw EDatabaseError(msg);
+        }
+    }
+    Invalidate();
+}
+
+} // namespace db::sqlite

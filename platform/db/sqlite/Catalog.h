@@ -1,0 +1,60 @@
+// What the checker knows of the database: tables and views of the main and temp schemas with
+// their columns and Oracle types, read from SQLite (sqlite_schema + PRAGMA table_info) and
+// cached until the schema changes. Views and global temporary tables also have an entry in
+// the catalog table ORA_CATALOG: a view keeps the types of its columns there (SQLite cannot tell
+// the type of a computed view column), a global temporary table its definition, so that every
+// connection creates its own temporary copy at open.
+#pragma once
+
+#include "Ast.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace db::sqlite {
+
+struct TableInfo {
+    QString name;  // as stored ("VORTA_FIS.EMPRESA")
+    std::vector<ColumnDef> columns;
+    bool view = false;
+    bool temp = false;
+};
+
+// Oracle type of a declared SQLite column type ("NUMBER(15,2)" -> Number, "VARCHAR2(60)" -> Text
+// with size 60, "DATE" -> Date, "BLOB" -> Blob).
+ColumnDef ColumnFromDeclared(const QString& name, const QString& declared);
+
+class Catalog {
+public:
+    static constexpr const char* kTable = "ORA_CATALOG";
+
+    explicit Catalog(sqlite3* db) : db_(db) {}
+
+    // The table or view of that name (compared without regard to case), or null.
+    const TableInfo* Find(const QString& name);
+    void Invalidate();
+
+    // Creates ORA_CATALOG when missing.
+    void EnsureCatalogTable();
+    // Creates this connection's temporary copy of every global temporary table it lacks.
+    void CreateTemporaryTables();
+
+private:
+    void LoadNames();
+    void LoadColumns(TableInfo& t);
+
+    sqlite3* db_;
+    bool loaded_ = false;
+    QHash<QString, std::shared_ptr<TableInfo>> tables_;  // key: name in capitals
+    QHash<QString, bool> columnsLoaded_;
+};
+
+// SQLite text of a quoted identifier: "name" with inner quotes doubled.
+QString QuoteIdent(const QString& name);
+// SQLite text of a string literal.
+QString QuoteString(const QString& text);
+
+} // namespace db::sqlite

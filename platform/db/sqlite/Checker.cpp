@@ -1,0 +1,792 @@
+#include "Checker.h"
+
+#include "Functions.h"
+#include "db/Value.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <unordered_map>
+
+namespace db::sqlite {
+
+namespace {
+
+int FindColumn(const Source& s, const QString& name)
+{
+    for (size_t i = 0; i < s.columns.size(); ++i)
+        if (s.columns[i].name == name)
+            return int(i);
+    for (size_t i = 0; i < s.columns.size(); ++i)
+        if (s.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+template <class F>
+void Walk(Expr& e, F&& f)
+{
+    f(e);
+    for (auto& a : e.args)
+        if (a)
+            Walk(*a, f);
+}
+
+void SplitAnd(ExprP e, std::vector<ExprP>& out)
+{
+    if (e->kind == Expr::Binary && e->text == QLatin1String("AND")) {
+        SplitAnd(std::move(e->args[0]), out);
+        SplitAnd(std::move(e->args[1]), out);
+    } else {
+        out.push_back(std::move(e));
+    }
+}
+
+ExprP JoinAnd(std::vector<ExprP>& parts)
+{
+    ExprP r;
+    for (auto& p : parts) {
+        if (!p)
+            continue;
+        if (!r) {
+            r = std::move(p);
+            continue;
+        }
+        auto e = std::make_unique<Expr>(Expr::Binary, r->pos);
+        e->text = QStringLiteral("AND");
+        e->type = Type::Bool;
+        e->args.push_back(std::move(r));
+        e->args.push_back(std::move(p));
+        r = std::move(e);
+    }
+    return r;
+}
+
+Type TypeOfRoutine(SqlType t)
+{
+    switch (t) {
+    case SqlType::Number: return Type::Number;
+    case SqlType::Varchar2: return Type::Text;
+    case SqlType::Date: return Type::Date;
+    case SqlType::Blob: return Type::Blob;
+    case SqlType::Any: break;
+    }
+    return Type::Unknown;
+}
+
+QString Quoted(const std::vector<QString>& parts)
+{
+    QStringList q;
+    for (const auto& p : parts)
+        q << QLatin1Char('"') + p + QLatin1Char('"');
+    return q.join(QLatin1Char('.'));
+}
+
+} // namespace
+
+QString Checker::TableName(const QString& schema, const QString& name)
+{
+    return schema.isEmpty() ? name : schema + QLatin1Char('.') + name;
+}
+
+void Checker::Fail(const QString& msg, Pos pos) const
+{
+    throw EDatabaseError(QStringLiteral("%1 (line %2, column %3)").arg(msg).arg(pos.line).arg(pos.column));
+}
+
+const TableInfo& Checker::Table(const QString& schema, const QString& name, Pos pos)
+{
+    // A name without schema is the table of exactly that name: the schema-less objects
+    // (and DUAL, which never reaches here) live beside "SCHEMA.TABLE" tables in one file.
+    QString full = TableName(schema, name);
+    const TableInfo* t = catalog_.Find(full);
+    if (!t)
+        Fail(QStringLiteral("ORA-00942: table or view does not exist: %1").arg(full), pos);
+    return *t;
+}
+
+QStringList Checker::Check(Statement& st)
+{
+    binds_.clear();
+    scopes_.clear();
+    switch (st.kind) {
+    case Statement::Select:
+        CheckQuery(*st.query);
+        break;
+    case Statement::Insert:
+    case Statement::Update:
+    case Statement::Delete: {
+        const TableInfo& t = Table(st.schema, st.name, st.namePos);
+        st.target = std::make_unique<Source>();
+        st.target->isTable = true;
+        st.target->sqlName = t.name;
+        st.target->columns = t.columns;
+        st.target->alias = st.alias.isEmpty() ? st.name : st.alias;
+        st.target->emitAlias = st.alias.isEmpty() ? t.name : st.alias;
+        if (st.kind != Statement::Delete) {
+            if (st.columns.empty() && st.kind == Statement::Insert) {
+                st.targets = t.columns;
+            } else {
+                for (const QString& c : st.columns) {
+                    int i = FindColumn(*st.target, c);
+                    if (i < 0)
+                        Fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(c), st.namePos);
+                    st.targets.push_back(t.columns[size_t(i)]);
+                }
+            }
+        }
+        if (st.kind == Statement::Insert && st.query) {
+            CheckQuery(*st.query);
+            if (st.query->columns.size() != st.targets.size())
+                Fail(st.query->columns.size() > st.targets.size() ? QStringLiteral("ORA-00913: too many values")
+                                                                   : QStringLiteral("ORA-00947: not enough values"),
+                     st.query->pos);
+            break;
+        }
+        scopes_.push_back(Scope{{st.target.get()}, nullptr, false});
+        for (auto& v : st.values)
+            CheckExpr(*v);
+        if (st.kind == Statement::Insert && st.values.size() != st.targets.size())
+            Fail(st.values.size() > st.targets.size() ? QStringLiteral("ORA-00913: too many values")
+                                                      : QStringLiteral("ORA-00947: not enough values"),
+                 st.pos);
+        if (st.where)
+            CheckExpr(*st.where);
+        scopes_.pop_back();
+        break;
+    }
+    case Statement::CreateTable: {
+        QString full = TableName(st.schema, st.name);
+        if (catalog_.Find(full))
+            Fail(QStringLiteral("ORA-00955: name is already used by an existing object: %1").arg(full), st.namePos);
+        for (auto& c : st.columnSpecs)
+            if (c.defaultValue)
+                CheckExpr(*c.defaultValue);
+        break;
+    }
+    case Statement::CreateIndex: {
+        int dot = st.indexTable.indexOf(QLatin1Char('.'));
+        const TableInfo& t = dot < 0 ? Table(QString(), st.indexTable, st.namePos)
+                                     : Table(st.indexTable.left(dot), st.indexTable.mid(dot + 1), st.namePos);
+        st.target = std::make_unique<Source>();
+        st.target->isTable = true;
+        st.target->sqlName = t.name;
+        st.target->columns = t.columns;
+        for (auto& e : st.indexExprs) {
+            if (e->kind != Expr::Name || e->parts.size() != 1 || FindColumn(*st.target, e->parts[0]) < 0)
+                Fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier")
+                         .arg(sql_.mid(e->srcBegin, e->srcEnd - e->srcBegin)),
+                     e->pos);
+            e->column = FindColumn(*st.target, e->parts[0]);
+            e->source = st.target.get();
+        }
+        break;
+    }
+    case Statement::CreateView:
+        CheckQuery(*st.query);
+        if (!st.columns.empty() && st.columns.size() != st.query->columns.size())
+            Fail(QStringLiteral("ORA-01730: invalid number of column names specified"), st.namePos);
+        for (size_t i = 0; i < st.columns.size(); ++i)
+            st.query->columns[i].name = st.columns[i];
+        if (!st.orReplace && catalog_.Find(TableName(st.schema, st.name)))
+            Fail(QStringLiteral("ORA-00955: name is already used by an existing object: %1")
+                     .arg(TableName(st.schema, st.name)),
+                 st.namePos);
+        break;
+    case Statement::Drop:
+        if (st.objectKind != QLatin1String("INDEX")) {
+            const TableInfo& t = Table(st.schema, st.name, st.namePos);
+            if (t.view != (st.objectKind == QLatin1String("VIEW")))
+                Fail(st.objectKind == QLatin1String("VIEW") ? QStringLiteral("ORA-00942: view does not exist")
+                                                           : QStringLiteral("ORA-00942: table does not exist"),
+                     st.namePos);
+        }
+        break;
+    case Statement::Call:
+        if (st.call->kind == Expr::Name)
+            st.call->kind = Expr::Call;
+        CheckRoutine(*st.call, st.call->parts.size() == 1 ? st.call->parts[0]
+                                                          : QStringList(st.call->parts.begin(), st.call->parts.end())
+                                                                .join(QLatin1Char('.')));
+        break;
+    default:
+        break;
+    }
+    return binds_;
+}
+
+void Checker::CheckQuery(Query& q)
+{
+    bool savedAgg = sawAggregate_, savedMarks = allowMarks_;
+    int savedAggDepth = aggDepth_, savedOr = orDepth_;
+    sawAggregate_ = false;
+    allowMarks_ = false;
+    aggDepth_ = 0;
+    orDepth_ = 0;
+    if (q.kind == Query::Select) {
+        CheckBlock(*q.block, &q.orderBy, q);
+    } else {
+        CheckQuery(*q.left);
+        CheckQuery(*q.right);
+        if (q.left->columns.size() != q.right->columns.size())
+            Fail(QStringLiteral("ORA-01789: query block has incorrect number of result columns"), q.right->pos);
+        q.columns = q.left->columns;
+        for (size_t i = 0; i < q.columns.size(); ++i) {
+            q.columns[i].type = CommonType(q.columns[i].type, q.right->columns[i].type);
+            q.columns[i].size = std::max(q.columns[i].size, q.right->columns[i].size);
+        }
+        CheckOrderBy(q.orderBy, q.columns, true);
+    }
+    sawAggregate_ = savedAgg;
+    allowMarks_ = savedMarks;
+    aggDepth_ = savedAggDepth;
+    orDepth_ = savedOr;
+}
+
+void Checker::CheckSource(TableRef& r)
+{
+    auto s = std::make_unique<Source>();
+    switch (r.kind) {
+    case TableRef::Table: {
+        const TableInfo& t = Table(r.schema, r.name, r.pos);
+        s->isTable = true;
+        s->sqlName = t.name;
+        s->columns = t.columns;
+        s->alias = r.alias.isEmpty() ? r.name : r.alias;
+        s->emitAlias = r.alias.isEmpty() ? t.name : r.alias;
+        break;
+    }
+    case TableRef::Dual:
+        s->columns.push_back(ColumnDef{QStringLiteral("DUMMY"), Type::Text, 1});
+        s->alias = r.alias.isEmpty() ? QStringLiteral("DUAL") : r.alias;
+        s->emitAlias = s->alias;
+        break;
+    case TableRef::Subquery:
+        CheckQuery(*r.sub);
+        s->columns = r.sub->columns;
+        s->alias = r.alias;
+        s->emitAlias = r.alias.isEmpty() ? QStringLiteral("_V%1").arg(++viewCounter_) : r.alias;
+        break;
+    }
+    r.source = std::move(s);
+}
+
+void Checker::CheckBlock(Block& b, std::vector<OrderItem>* orderBy, Query& q)
+{
+    for (auto& f : b.from)
+        CheckSource(f.ref);
+    Scope sc;
+    sc.block = &b;
+    for (auto& f : b.from)
+        sc.sources.push_back(f.ref.source.get());
+    scopes_.push_back(sc);
+
+    for (auto& f : b.from)
+        if (f.on)
+            CheckExpr(*f.on);
+    int marks = 0;
+    if (b.where) {
+        allowMarks_ = true;
+        outerMarks_ = 0;
+        CheckExpr(*b.where);
+        allowMarks_ = false;
+        marks = outerMarks_;
+    }
+    q.columns.clear();
+    for (auto& it : b.items) {
+        if (it.star) {
+            bool any = false;
+            for (Source* s : scopes_.back().sources) {
+                if (!it.starQualifier.isEmpty() && s->alias != it.starQualifier &&
+                    s->sqlName.compare(it.starQualifier, Qt::CaseInsensitive) != 0 &&
+                    s->alias.compare(it.starQualifier, Qt::CaseInsensitive) != 0)
+                    continue;
+                any = true;
+                s->referenced = true;
+                for (size_t i = 0; i < s->columns.size(); ++i)
+                    it.outs.push_back({s->columns[i].name, s->columns[i].type, s->columns[i].size, s, int(i)});
+            }
+            if (!any)
+                Fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(it.starQualifier), it.pos);
+        } else {
+            CheckExpr(*it.expr);
+            int size = 0;
+            if (it.expr->kind == Expr::Name && it.expr->source && it.expr->column >= 0)
+                size = it.expr->source->columns[size_t(it.expr->column)].size;
+            it.outs.push_back({it.alias.isEmpty() ? OutputName(*it.expr) : it.alias, it.expr->type, size, nullptr, -1});
+        }
+        for (const auto& o : it.outs)
+            q.columns.push_back(ColumnDef{o.name, o.type, o.size});
+    }
+    for (auto& g : b.groupBy)
+        CheckExpr(*g);
+    if (b.having)
+        CheckExpr(*b.having);
+    b.aggregate = sawAggregate_ || !b.groupBy.empty();
+    if (marks)
+        ConvertOuterJoins(b);
+    ExtractRownum(b);
+    if (orderBy)
+        CheckOrderBy(*orderBy, q.columns, false);
+    scopes_.pop_back();
+}
+
+void Checker::CheckOrderBy(std::vector<OrderItem>& items, const std::vector<ColumnDef>& outputs, bool compound)
+{
+    for (auto& o : items) {
+        Expr& e = *o.expr;
+        if (e.kind == Expr::NumberLit) {
+            bool ok = false;
+            int n = e.text.toInt(&ok);
+            if (!ok || n < 1 || n > int(outputs.size()))
+                Fail(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"), e.pos);
+            e.outputRef = n;
+            continue;
+        }
+        if (e.kind == Expr::Name && e.parts.size() == 1) {
+            int found = 0;
+            for (size_t i = 0; i < outputs.size(); ++i)
+                if (outputs[i].name == e.parts[0]) {
+                    found = int(i) + 1;
+                    break;
+                }
+            if (found) {
+                e.outputRef = found;
+                continue;
+            }
+        }
+        if (compound)
+            Fail(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"), e.pos);
+        CheckExpr(e);
+    }
+}
+
+QString Checker::OutputName(const Expr& e) const
+{
+    if (e.kind == Expr::Name && e.source && e.column >= 0)
+        return e.source->columns[size_t(e.column)].name;
+    if (e.rowid)
+        return QStringLiteral("ROWID");
+    QString out;
+    QChar quote;
+    for (qsizetype i = e.srcBegin; i < e.srcEnd && i < sql_.size(); ++i) {
+        QChar c = sql_[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+        } else if (!c.isSpace()) {
+            out += c.toUpper();
+        }
+    }
+    return out;
+}
+
+void Checker::CheckExpr(Expr& e)
+{
+    switch (e.kind) {
+    case Expr::NumberLit: e.type = Type::Number; return;
+    case Expr::StringLit: e.type = Type::Text; return;
+    case Expr::NullLit: e.type = Type::Null; return;
+    case Expr::Bind: {
+        QString n = e.text.toUpper();
+        int i = int(binds_.indexOf(n));
+        if (i < 0) {
+            binds_ << n;
+            i = int(binds_.size()) - 1;
+        }
+        e.bindIndex = i + 1;
+        e.type = Type::Unknown;
+        return;
+    }
+    case Expr::Name: CheckName(e); return;
+    case Expr::Call: CheckCall(e); return;
+    case Expr::Star: Fail(QStringLiteral("ORA-00936: missing expression"), e.pos);
+    case Expr::Unary:
+        CheckExpr(*e.args[0]);
+        e.type = e.text == QLatin1String("NOT") ? Type::Bool : Type::Number;
+        return;
+    case Expr::Binary: {
+        const QString& op = e.text;
+        bool isOr = op == QLatin1String("OR");
+        if (isOr)
+            ++orDepth_;
+        CheckExpr(*e.args[0]);
+        CheckExpr(*e.args[1]);
+        if (isOr)
+            --orDepth_;
+        Type l = e.args[0]->type, r = e.args[1]->type;
+        if (op == QLatin1String("||"))
+            e.type = Type::Text;
+        else if (op == QLatin1String("+") || op == QLatin1String("-")) {
+            if (l == Type::Date && r == Type::Date && op == QLatin1String("-"))
+                e.type = Type::Number;
+            else if (l == Type::Date || (r == Type::Date && op == QLatin1String("+")))
+                e.type = Type::Date;
+            else
+                e.type = Type::Number;
+        } else if (op == QLatin1String("*") || op == QLatin1String("/"))
+            e.type = Type::Number;
+        else
+            e.type = Type::Bool;
+        return;
+    }
+    case Expr::IsNull:
+    case Expr::Like:
+    case Expr::Between:
+        for (auto& a : e.args)
+            CheckExpr(*a);
+        e.type = Type::Bool;
+        return;
+    case Expr::InList:
+        ++orDepth_;
+        for (auto& a : e.args)
+            CheckExpr(*a);
+        --orDepth_;
+        e.type = Type::Bool;
+        return;
+    case Expr::InQuery:
+        ++orDepth_;
+        CheckExpr(*e.args[0]);
+        --orDepth_;
+        CheckQuery(*e.sub);
+        if (e.sub->columns.size() != 1)
+            Fail(QStringLiteral("ORA-00913: too many values"), e.sub->pos);
+        e.type = Type::Bool;
+        return;
+    case Expr::Exists:
+        CheckQuery(*e.sub);
+        e.type = Type::Bool;
+        return;
+    case Expr::Subquery:
+        CheckQuery(*e.sub);
+        if (e.sub->columns.size() != 1)
+            Fail(QStringLiteral("ORA-00913: too many values"), e.sub->pos);
+        e.type = e.sub->columns[0].type;
+        return;
+    case Expr::Case: {
+        Type t = Type::Unknown;
+        size_t first = e.hasOperand ? 1 : 0;
+        for (size_t i = 0; i < e.args.size(); ++i) {
+            CheckExpr(*e.args[i]);
+            bool isResult = (i >= first && (i - first) % 2 == 1) || (e.hasElse && i + 1 == e.args.size());
+            if (isResult)
+                t = CommonType(t, e.args[i]->type);
+        }
+        e.type = t == Type::Null ? Type::Text : t;
+        return;
+    }
+    case Expr::RowNum: e.type = Type::Number; return;
+    case Expr::SysDate: e.type = Type::Date; return;
+    case Expr::User: e.type = Type::Text; return;
+    }
+}
+
+void Checker::CheckName(Expr& e)
+{
+    const auto& p = e.parts;
+    auto resolved = [&](Source* s, int col) {
+        e.source = s;
+        e.column = col;
+        e.type = s->columns[size_t(col)].type;
+        s->referenced = true;
+        if (e.outerMark) {
+            if (!allowMarks_)
+                Fail(QStringLiteral("ORA-30563: outer join operator (+) is not allowed here"), e.pos);
+            if (orDepth_ > 0)
+                Fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"), e.pos);
+            ++outerMarks_;
+        }
+    };
+    auto rowid = [&](Source* s) {
+        e.source = s;
+        e.rowid = true;
+        e.type = Type::Text;
+    };
+    if (p.size() == 1) {
+        for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc) {
+            Source* found = nullptr;
+            int col = -1;
+            for (Source* s : sc->sources) {
+                int i = FindColumn(*s, p[0]);
+                if (i < 0)
+                    continue;
+                if (found)
+                    Fail(QStringLiteral("ORA-00918: column ambiguously defined: \"%1\"").arg(p[0]), e.pos);
+                found = s;
+                col = i;
+            }
+            if (found)
+                return resolved(found, col);
+        }
+        if (p[0] == QLatin1String("ROWID") && !scopes_.empty()) {
+            Source* table = nullptr;
+            int tables = 0;
+            for (Source* s : scopes_.back().sources)
+                if (s->isTable) {
+                    table = s;
+                    ++tables;
+                }
+            if (tables == 1)
+                return rowid(table);
+        }
+    } else if (p.size() == 2 || p.size() == 3) {
+        QString qual = p.size() == 2 ? p[0] : p[0] + QLatin1Char('.') + p[1];
+        const QString& col = p.back();
+        for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc) {
+            for (Source* s : sc->sources) {
+                bool match = p.size() == 2 ? (s->alias == qual || s->alias.compare(qual, Qt::CaseInsensitive) == 0)
+                                           : (s->isTable && s->emitAlias == s->sqlName &&
+                                              s->sqlName.compare(qual, Qt::CaseInsensitive) == 0);
+                if (!match)
+                    continue;
+                int i = FindColumn(*s, col);
+                if (i >= 0)
+                    return resolved(s, i);
+                if (col == QLatin1String("ROWID") && s->isTable)
+                    return rowid(s);
+                if (!Registry::Global().Find(QStringList(p.begin(), p.end()).join(QLatin1Char('.'))))
+                    Fail(QStringLiteral("ORA-00904: %1: invalid identifier").arg(Quoted(p)), e.pos);
+            }
+        }
+    }
+    QString name = QStringList(p.begin(), p.end()).join(QLatin1Char('.'));
+    if (!e.outerMark && Registry::Global().Find(name)) {
+        e.kind = Expr::Call;
+        CheckRoutine(e, name);
+        return;
+    }
+    Fail(QStringLiteral("ORA-00904: %1: invalid identifier").arg(Quoted(p)), e.pos);
+}
+
+void Checker::CheckCall(Expr& e)
+{
+    if (e.parts.size() == 1) {
+        if (const FuncDef* f = FindFunction(e.parts[0])) {
+            int n = int(e.args.size());
+            if (n < f->minArgs || (f->maxArgs >= 0 && n > f->maxArgs))
+                Fail(QStringLiteral("ORA-00909: invalid number of arguments: %1").arg(e.parts[0]), e.pos);
+            bool star = n == 1 && e.args[0]->kind == Expr::Star;
+            if (star && e.parts[0] != QLatin1String("COUNT"))
+                Fail(QStringLiteral("ORA-00936: missing expression"), e.args[0]->pos);
+            if (f->aggregate) {
+                if (aggDepth_ > 0)
+                    Fail(QStringLiteral("ORA-00935: group function is nested too deeply"), e.pos);
+                sawAggregate_ = true;
+                ++aggDepth_;
+            }
+            if (!star)
+                for (auto& a : e.args)
+                    CheckExpr(*a);
+            if (f->aggregate)
+                --aggDepth_;
+            e.func = f;
+            e.type = f->type(e);
+            return;
+        }
+    }
+    CheckRoutine(e, QStringList(e.parts.begin(), e.parts.end()).join(QLatin1Char('.')));
+}
+
+void Checker::CheckRoutine(Expr& e, const QString& name)
+{
+    const Routine* r = Registry::Global().Find(name);
+    if (!r)
+        Fail(QStringLiteral("ORA-00904: %1: invalid identifier").arg(Quoted(e.parts)), e.pos);
+    int n = int(e.args.size());
+    int min = r->minArgs < 0 ? int(r->args.size()) : r->minArgs;
+    if (n < min || n > int(r->args.size()))
+        Fail(QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to '%1'").arg(r->name), e.pos);
+    for (auto& a : e.args)
+        CheckExpr(*a);
+    e.routine = r;
+    e.type = TypeOfRoutine(r->result);
+}
+
+void Checker::ConvertOuterJoins(Block& b)
+{
+    for (auto& f : b.from)
+        if (f.join == FromItem::Inner || f.join == FromItem::Left || f.join == FromItem::Cross)
+            Fail(QStringLiteral("ORA-25156: old style outer join (+) cannot be used with ANSI joins"), b.where->pos);
+
+    QSet<const Source*> own;
+    for (auto& f : b.from)
+        own.insert(f.ref.source.get());
+
+    std::vector<ExprP> conj;
+    SplitAnd(std::move(b.where), conj);
+
+    struct Outer {
+        const Source* partner = nullptr;
+        std::vector<ExprP> on;
+        bool used = false;
+    };
+    std::unordered_map<const Source*, Outer> outers;
+    std::vector<ExprP> rest;
+    for (auto& c : conj) {
+        const Source* marked = nullptr;
+        QSet<const Source*> others;
+        bool sub = false;
+        Pos markPos = c->pos;
+        Walk(*c, [&](Expr& x) {
+            if (x.sub)
+                sub = true;
+            if (x.kind != Expr::Name || !x.source)
+                return;
+            if (x.outerMark) {
+                if (marked && marked != x.source)
+                    Fail(QStringLiteral("ORA-01468: a predicate may reference only one outer-joined table"), x.pos);
+                marked = x.source;
+                markPos = x.pos;
+            } else if (own.contains(x.source)) {
+                others.insert(x.source);
+            }
+        });
+        if (!marked) {
+            rest.push_back(std::move(c));
+            continue;
+        }
+        if (!own.contains(marked))
+            Fail(QStringLiteral("ORA-30563: outer join operator (+) is not allowed here"), markPos);
+        if (sub)
+            Fail(QStringLiteral("ORA-01799: a column may not be outer-joined to a subquery"), markPos);
+        others.remove(marked);
+        if (others.size() > 1)
+            Fail(QStringLiteral("ORA-01417: a table may be outer joined to at most one other table"), markPos);
+        Outer& o = outers[marked];
+        if (!others.isEmpty()) {
+            const Source* p = *others.begin();
+            if (o.partner && o.partner != p)
+                Fail(QStringLiteral("ORA-01417: a table may be outer joined to at most one other table"), markPos);
+            o.partner = p;
+        }
+        o.on.push_back(std::move(c));
+    }
+    for (auto it = outers.begin(); it != outers.end(); ++it) {
+        auto back = outers.find(it->second.partner);
+        if (back != outers.end() && back->second.partner == it->first)
+            Fail(QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"), b.from.front().ref.pos);
+    }
+
+    // inner tables first, in their written order, then each outer table after its partner
+    std::vector<FromItem> order;
+    std::vector<FromItem> pending;
+    QSet<const Source*> placed;
+    for (auto& f : b.from) {
+        if (outers.count(f.ref.source.get())) {
+            pending.push_back(std::move(f));
+            continue;
+        }
+        f.join = order.empty() ? FromItem::First : FromItem::Comma;
+        placed.insert(f.ref.source.get());
+        order.push_back(std::move(f));
+    }
+    while (!pending.empty()) {
+        bool progress = false;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const Source* s = pending[i].ref.source.get();
+            Outer& o = outers[s];
+            if (o.partner && !placed.contains(o.partner))
+                continue;
+            FromItem f = std::move(pending[i]);
+            pending.erase(pending.begin() + long(i));
+            if (order.empty()) {
+                // nothing to be outer-joined to: the conditions stay filters
+                f.join = FromItem::First;
+                for (auto& c : o.on)
+                    rest.push_back(std::move(c));
+            } else {
+                f.join = FromItem::Left;
+                f.on = JoinAnd(o.on);
+            }
+            placed.insert(s);
+            order.push_back(std::move(f));
+            progress = true;
+            break;
+        }
+        if (!progress)
+            Fail(QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"), b.from.front().ref.pos);
+    }
+    b.from = std::move(order);
+    b.where = JoinAnd(rest);
+}
+
+void Checker::ExtractRownum(Block& b)
+{
+    if (!b.where)
+        return;
+    bool any = false;
+    Walk(*b.where, [&](Expr& x) { any = any || x.kind == Expr::RowNum; });
+    if (!any)
+        return;
+    std::vector<ExprP> conj;
+    SplitAnd(std::move(b.where), conj);
+    for (auto& c : conj) {
+        if (c->kind == Expr::Binary && c->args.size() == 2) {
+            Expr* l = c->args[0].get();
+            Expr* r = c->args[1].get();
+            QString op = c->text;
+            if (r->kind == Expr::RowNum && l->kind != Expr::RowNum) {
+                std::swap(l, r);
+                if (op == QLatin1String("<"))
+                    op = QStringLiteral(">");
+                else if (op == QLatin1String(">"))
+                    op = QStringLiteral("<");
+                else if (op == QLatin1String("<="))
+                    op = QStringLiteral(">=");
+                else if (op == QLatin1String(">="))
+                    op = QStringLiteral("<=");
+            }
+            bool literal = r->kind == Expr::NumberLit;
+            if (l->kind == Expr::RowNum && (literal || r->kind == Expr::Bind) &&
+                (op == QLatin1String("<=") || op == QLatin1String("<") || op == QLatin1String("="))) {
+                ExprP limit;
+                if (literal) {
+                    double n = r->text.toDouble();
+                    long long k = op == QLatin1String("=") ? (n == 1 ? 1 : 0)
+                                  : op == QLatin1String("<")  ? (long long)std::ceil(n) - 1
+                                                              : (long long)std::floor(n);
+                    limit = std::make_unique<Expr>(Expr::NumberLit, r->pos);
+                    limit->text = QString::number(std::max(0LL, k));
+                    limit->type = Type::Number;
+                } else if (op == QLatin1String("=")) {
+                    Fail(QStringLiteral("ORA-00900: invalid SQL statement: ROWNUM = :bind is not supported"), r->pos);
+                } else {
+                    ExprP bind = r == c->args[0].get() ? std::move(c->args[0]) : std::move(c->args[1]);
+                    if (op == QLatin1String("<")) {
+                        auto one = std::make_unique<Expr>(Expr::NumberLit, bind->pos);
+                        one->text = QStringLiteral("1");
+                        one->type = Type::Number;
+                        limit = std::make_unique<Expr>(Expr::Binary, bind->pos);
+                        limit->text = QStringLiteral("-");
+                        limit->type = Type::Number;
+                        limit->args.push_back(std::move(bind));
+                        limit->args.push_back(std::move(one));
+                    } else {
+                        limit = std::move(bind);
+                    }
+                }
+                if (b.rownumLimit)
+                    Fail(QStringLiteral("ORA-00900: invalid SQL statement: more than one ROWNUM limit"), c->pos);
+                b.rownumLimit = std::move(limit);
+                c.reset();
+                continue;
+            }
+        }
+        bool inside = false;
+        Walk(*c, [&](Expr& x) { inside = inside || x.kind == Expr::RowNum; });
+        if (inside)
+            Fail(QStringLiteral("ORA-00900: invalid SQL statement: only ROWNUM = 1, ROWNUM <= n and ROWNUM < n "
+                                "are supported as conditions"),
+                 c->pos);
+    }
+    b.where = JoinAnd(conj);
+    if (b.rownumLimit && b.aggregate && b.from.size() > 1)
+        Fail(QStringLiteral("ORA-00900: invalid SQL statement: a ROWNUM limit on a grouped join is not supported"),
+             b.rownumLimit->pos);
+}
+
+} // namespace db::sqlite

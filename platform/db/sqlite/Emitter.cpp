@@ -1,0 +1,671 @@
+#include "Emitter.h"
+
+#include "Catalog.h"
+#include "Functions.h"
+#include "db/Value.h"
+
+namespace db::sqlite {
+
+Type Emitter::CompareType(Type a, Type b)
+{
+    if (a == Type::Number || b == Type::Number)
+        return Type::Number;
+    if (a == Type::Date || b == Type::Date)
+        return Type::Date;
+    return Type::Unknown;
+}
+
+void Emitter::As(const Expr& e, Type want)
+{
+    Type t = e.type;
+    switch (want) {
+    case Type::Number:
+        if (t == Type::Number || t == Type::Null || t == Type::Bool)
+            return EmitExpr(e);
+        Put("ora_num(");
+        EmitExpr(e);
+        Put(")");
+        return;
+    case Type::Date:
+        if (t == Type::Date || t == Type::Null)
+            return EmitExpr(e);
+        Put("ora_date(");
+        EmitExpr(e);
+        Put(")");
+        return;
+    case Type::Text:
+        if (t == Type::Number || t == Type::Date) {
+            Put("ora_char(");
+            EmitExpr(e);
+            Put(")");
+            return;
+        }
+        return EmitExpr(e);
+    default:
+        return EmitExpr(e);
+    }
+}
+
+void Emitter::Fn(const char* name, const Expr& call, const char* spec)
+{
+    Put(name);
+    Put("(");
+    size_t n = qstrlen(spec);
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        if (i)
+            Put(", ");
+        char c = n ? spec[std::min(i, n - 1)] : 'x';
+        As(*call.args[i], c == 'n' ? Type::Number : c == 'd' ? Type::Date : c == 's' ? Type::Text : Type::Unknown);
+    }
+    Put(")");
+}
+
+void Emitter::Compare(const Expr& l, const char* op, const Expr& r)
+{
+    Type t = CompareType(l.type, r.type);
+    Put("(");
+    As(l, t);
+    Put(" ");
+    Put(op);
+    Put(" ");
+    As(r, t);
+    Put(")");
+}
+
+void Emitter::ColumnRef(const Expr& e)
+{
+    const Source* s = e.source;
+    if (e.rowid) {
+        Put("CAST(");
+        Put(QuoteIdent(s->emitAlias));
+        Put(".rowid AS TEXT)");
+        return;
+    }
+    if (!s->emitAlias.isEmpty()) {
+        Put(QuoteIdent(s->emitAlias));
+        Put(".");
+    }
+    Put(QuoteIdent(s->columns[size_t(e.column)].name));
+}
+
+void Emitter::FlattenConcat(const Expr& e, std::vector<const Expr*>& parts)
+{
+    if (e.kind == Expr::Binary && e.text == QLatin1String("||")) {
+        FlattenConcat(*e.args[0], parts);
+        FlattenConcat(*e.args[1], parts);
+    } else {
+        parts.push_back(&e);
+    }
+}
+
+void Emitter::Arith(const Expr& e)
+{
+    const Expr& l = *e.args[0];
+    const Expr& r = *e.args[1];
+    const QString& op = e.text;
+    auto two = [&](const char* fn, const Expr& a, const Expr& b, Type tb) {
+        Put(fn);
+        Put("(");
+        EmitExpr(a);
+        Put(", ");
+        As(b, tb);
+        Put(")");
+    };
+    if (op == QLatin1String("+")) {
+        if (l.type == Type::Date)
+            return two("ora_date_add", l, r, Type::Number);
+        if (r.type == Type::Date)
+            return two("ora_date_add", r, l, Type::Number);
+        return two("ora_add", l, r, Type::Unknown);
+    }
+    if (op == QLatin1String("-")) {
+        if (l.type == Type::Date && r.type == Type::Date)
+            return two("ora_date_diff", l, r, Type::Date);
+        if (l.type == Type::Date) {
+            Put("ora_date_add(");
+            EmitExpr(l);
+            Put(", ora_neg(");
+            As(r, Type::Number);
+            Put("))");
+            return;
+        }
+        if (r.type == Type::Date) {
+            Put("ora_date_diff(");
+            As(l, Type::Date);
+            Put(", ");
+            EmitExpr(r);
+            Put(")");
+            return;
+        }
+        return two("ora_sub", l, r, Type::Unknown);
+    }
+    if (op == QLatin1String("*"))
+        return two("ora_mul", l, r, Type::Unknown);
+    return two("ora_div", l, r, Type::Unknown);
+}
+
+void Emitter::EmitExpr(const Expr& e)
+{
+    switch (e.kind) {
+    case Expr::NumberLit: Put(e.text); return;
+    case Expr::StringLit: Put(QuoteString(e.text)); return;
+    case Expr::NullLit: Put("NULL"); return;
+    case Expr::Bind: Put(QStringLiteral("?%1").arg(e.bindIndex)); return;
+    case Expr::Name:
+        ColumnRef(e);
+        return;
+    case Expr::Call:
+        if (e.routine) {
+            Put(RoutineSqlName(e.routine->name));
+            Put("(");
+            for (size_t i = 0; i < e.args.size(); ++i) {
+                if (i)
+                    Put(", ");
+                Type t = Type::Unknown;
+                switch (e.routine->args[i]) {
+                case SqlType::Number: t = Type::Number; break;
+                case SqlType::Varchar2: t = Type::Text; break;
+                case SqlType::Date: t = Type::Date; break;
+                default: break;
+                }
+                As(*e.args[i], t);
+            }
+            Put(")");
+            return;
+        }
+        e.func->build(*this, e);
+        return;
+    case Expr::Star: Put("*"); return;
+    case Expr::Unary:
+        if (e.text == QLatin1String("NOT")) {
+            Put("(NOT ");
+            EmitExpr(*e.args[0]);
+            Put(")");
+        } else if (e.text == QLatin1String("+")) {
+            EmitExpr(*e.args[0]);
+        } else if (e.args[0]->kind == Expr::NumberLit) {
+            Put("(-");
+            Put(e.args[0]->text);
+            Put(")");
+        } else {
+            Put("ora_neg(");
+            EmitExpr(*e.args[0]);
+            Put(")");
+        }
+        return;
+    case Expr::Binary: {
+        const QString& op = e.text;
+        if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
+            Put("(");
+            EmitExpr(*e.args[0]);
+            Put(op == QLatin1String("AND") ? " AND " : " OR ");
+            EmitExpr(*e.args[1]);
+            Put(")");
+        } else if (op == QLatin1String("||")) {
+            std::vector<const Expr*> parts;
+            FlattenConcat(e, parts);
+            Put("ora_concat(");
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (i)
+                    Put(", ");
+                EmitExpr(*parts[i]);
+            }
+            Put(")");
+        } else if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||
+                   op == QLatin1String("/")) {
+            Arith(e);
+        } else {
+            QByteArray o = op.toLatin1();
+            Compare(*e.args[0], o.constData(), *e.args[1]);
+        }
+        return;
+    }
+    case Expr::IsNull:
+        Put("(");
+        EmitExpr(*e.args[0]);
+        Put(e.negated ? " IS NOT NULL)" : " IS NULL)");
+        return;
+    case Expr::Like:
+        Put("(");
+        As(*e.args[0], Type::Text);
+        Put(e.negated ? " NOT LIKE " : " LIKE ");
+        As(*e.args[1], Type::Text);
+        if (e.args.size() > 2) {
+            Put(" ESCAPE ");
+            As(*e.args[2], Type::Text);
+        }
+        Put(")");
+        return;
+    case Expr::InList: {
+        Type t = e.args[0]->type;
+        for (size_t i = 1; i < e.args.size(); ++i)
+            t = CompareType(t, e.args[i]->type);
+        if (t != Type::Number && t != Type::Date)
+            t = Type::Unknown;
+        Put("(");
+        As(*e.args[0], t);
+        Put(e.negated ? " NOT IN (" : " IN (");
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            if (i > 1)
+                Put(", ");
+            As(*e.args[i], t);
+        }
+        Put("))");
+        return;
+    }
+    case Expr::InQuery: {
+        Type t = CompareType(e.args[0]->type, e.sub->columns[0].type);
+        Put("(");
+        As(*e.args[0], t);
+        Put(e.negated ? " NOT IN (" : " IN (");
+        EmitQuery(*e.sub);
+        Put("))");
+        return;
+    }
+    case Expr::Between: {
+        Type t = CompareType(CompareType(e.args[0]->type, e.args[1]->type), e.args[2]->type);
+        Put("(");
+        As(*e.args[0], t);
+        Put(e.negated ? " NOT BETWEEN " : " BETWEEN ");
+        As(*e.args[1], t);
+        Put(" AND ");
+        As(*e.args[2], t);
+        Put(")");
+        return;
+    }
+    case Expr::Exists:
+        Put("EXISTS (");
+        EmitQuery(*e.sub);
+        Put(")");
+        return;
+    case Expr::Subquery:
+        Put("(");
+        EmitQuery(*e.sub);
+        Put(")");
+        return;
+    case Expr::Case: {
+        size_t i = e.hasOperand ? 1 : 0;
+        size_t end = e.args.size() - (e.hasElse ? 1 : 0);
+        Put("CASE");
+        for (; i < end; i += 2) {
+            Put(" WHEN ");
+            if (e.hasOperand)
+                Compare(*e.args[0], "=", *e.args[i]);
+            else
+                EmitExpr(*e.args[i]);
+            Put(" THEN ");
+            As(*e.args[i + 1], e.type);
+        }
+        if (e.hasElse) {
+            Put(" ELSE ");
+            As(*e.args.back(), e.type);
+        }
+        Put(" END");
+        return;
+    }
+    case Expr::RowNum: Put("row_number() OVER ()"); return;
+    case Expr::SysDate: Put("ora_sysdate()"); return;
+    case Expr::User: Put("ora_user()"); return;
+    }
+}
+
+void Emitter::Limit(const Expr& e)
+{
+    Put(" LIMIT ");
+    if (e.kind == Expr::NumberLit) {
+        Put(e.text);
+    } else {
+        Put("CAST(");
+        As(e, Type::Number);
+        Put(" AS INTEGER)");
+    }
+    // OFFSET keeps SQLite from flattening the limited rows into the query around them, which
+    // would let it pick the rows after sorting
+    Put(" OFFSET 0");
+}
+
+void Emitter::OrderTerm(const OrderItem& o, const QString& ref)
+{
+    if (!ref.isEmpty())
+        Put(ref);
+    else if (o.expr->outputRef)
+        Put(QString::number(o.expr->outputRef));
+    else
+        EmitExpr(*o.expr);
+    if (o.desc)
+        Put(" DESC");
+    // Oracle puts NULLs last in ascending and first in descending order
+    int nulls = o.nulls ? o.nulls : (o.desc ? 1 : 2);
+    Put(nulls == 1 ? " NULLS FIRST" : " NULLS LAST");
+}
+
+void Emitter::SourceRef(const TableRef& r)
+{
+    const Source& s = *r.source;
+    switch (r.kind) {
+    case TableRef::Table:
+        Put(QuoteIdent(s.sqlName));
+        if (s.emitAlias != s.sqlName) {
+            Put(" AS ");
+            Put(QuoteIdent(s.emitAlias));
+        }
+        return;
+    case TableRef::Dual:
+        Put("(SELECT 'X' AS \"DUMMY\") AS ");
+        Put(QuoteIdent(s.emitAlias));
+        return;
+    case TableRef::Subquery:
+        Put("(");
+        EmitQuery(*r.sub);
+        Put(") AS ");
+        Put(QuoteIdent(s.emitAlias));
+        return;
+    }
+}
+
+void Emitter::From(const Block& b, bool limitSource)
+{
+    if (b.from.size() == 1 && b.from[0].ref.kind == TableRef::Dual && !limitSource && !b.from[0].ref.source->referenced)
+        return;  // SELECT ... FROM DUAL needs no FROM at all
+    Put(" FROM ");
+    for (const auto& f : b.from) {
+        switch (f.join) {
+        case FromItem::First: break;
+        case FromItem::Comma: Put(", "); break;
+        case FromItem::Inner: Put(" JOIN "); break;
+        case FromItem::Left: Put(" LEFT JOIN "); break;
+        case FromItem::Cross: Put(" CROSS JOIN "); break;
+        }
+        if (limitSource) {
+            // the ROWNUM limit counts the rows of the source before grouping, as Oracle does
+            Put("(SELECT * FROM ");
+            SourceRef(f.ref);
+            if (b.where) {
+                Put(" WHERE ");
+                EmitExpr(*b.where);
+            }
+            Limit(*b.rownumLimit);
+            Put(") AS ");
+            Put(QuoteIdent(f.ref.source->emitAlias));
+        } else {
+            SourceRef(f.ref);
+        }
+        if (f.on) {
+            Put(" ON ");
+            EmitExpr(*f.on);
+        }
+    }
+}
+
+void Emitter::Items(const Block& b, const std::vector<QString>* names, bool positional)
+{
+    size_t n = 0;
+    for (const auto& it : b.items) {
+        for (const auto& o : it.outs) {
+            if (n)
+                Put(", ");
+            if (it.star) {
+                Expr ref(Expr::Name, {});
+                ref.source = o.source;
+                ref.column = o.column;
+                ColumnRef(ref);
+            } else {
+                EmitExpr(*it.expr);
+            }
+            Put(" AS ");
+            if (positional)
+                Put(QStringLiteral("\"_C%1\"").arg(n + 1));
+            else
+                Put(QuoteIdent(names && n < names->size() ? (*names)[n] : o.name));
+            ++n;
+        }
+    }
+}
+
+void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names)
+{
+    bool limitSource = b.rownumLimit && (b.aggregate || b.distinct);
+    if (limitSource && b.from.size() != 1)
+        throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: a ROWNUM limit on a grouped join "
+                                            "is not supported"));
+    if (b.rownumLimit && !limitSource && !orderBy.empty()) {
+        // Oracle numbers the rows before sorting them: limit first, sort the kept rows after
+        Put("SELECT ");
+        size_t n = 0;
+        for (const auto& it : b.items)
+            for (const auto& o : it.outs) {
+                if (n)
+                    Put(", ");
+                Put(QStringLiteral("\"_C%1\" AS ").arg(n + 1));
+                Put(QuoteIdent(names && n < names->size() ? (*names)[n] : o.name));
+                ++n;
+            }
+        Put(" FROM (SELECT ");
+        Items(b, nullptr, true);
+        for (size_t i = 0; i < orderBy.size(); ++i) {
+            if (orderBy[i].expr->outputRef)
+                continue;
+            Put(", ");
+            EmitExpr(*orderBy[i].expr);
+            Put(QStringLiteral(" AS \"_O%1\"").arg(i + 1));
+        }
+        From(b, false);
+        if (b.where) {
+            Put(" WHERE ");
+            EmitExpr(*b.where);
+        }
+        Limit(*b.rownumLimit);
+        Put(") ORDER BY ");
+        for (size_t i = 0; i < orderBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            int ref = orderBy[i].expr->outputRef;
+            OrderTerm(orderBy[i], ref ? QStringLiteral("\"_C%1\"").arg(ref) : QStringLiteral("\"_O%1\"").arg(i + 1));
+        }
+        return;
+    }
+    Put(b.distinct ? "SELECT DISTINCT " : "SELECT ");
+    Items(b, names, false);
+    From(b, limitSource);
+    if (b.where && !limitSource) {
+        Put(" WHERE ");
+        EmitExpr(*b.where);
+    }
+    if (!b.groupBy.empty()) {
+        Put(" GROUP BY ");
+        for (size_t i = 0; i < b.groupBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            EmitExpr(*b.groupBy[i]);
+        }
+    }
+    if (b.having) {
+        Put(" HAVING ");
+        EmitExpr(*b.having);
+    }
+    if (!orderBy.empty()) {
+        Put(" ORDER BY ");
+        for (size_t i = 0; i < orderBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            OrderTerm(orderBy[i], QString());
+        }
+    }
+    if (b.rownumLimit && !limitSource)
+        Limit(*b.rownumLimit);
+}
+
+void Emitter::Operand(const Query& q, const std::vector<QString>* names, bool left)
+{
+    bool wrap = q.kind == Query::Select ? (!q.orderBy.empty() || q.block->rownumLimit)
+                                        : (!left || !q.orderBy.empty());
+    if (wrap) {
+        Put("SELECT * FROM (");
+        EmitQuery(q, names);
+        Put(")");
+    } else {
+        EmitQuery(q, names);
+    }
+}
+
+void Emitter::EmitQuery(const Query& q, const std::vector<QString>* names)
+{
+    if (q.kind == Query::Select) {
+        EmitBlock(*q.block, q.orderBy, names);
+        return;
+    }
+    Operand(*q.left, names, true);
+    switch (q.kind) {
+    case Query::Union: Put(" UNION "); break;
+    case Query::UnionAll: Put(" UNION ALL "); break;
+    case Query::Minus: Put(" EXCEPT "); break;
+    case Query::Intersect: Put(" INTERSECT "); break;
+    case Query::Select: break;
+    }
+    Operand(*q.right, nullptr, false);
+    if (!q.orderBy.empty()) {
+        Put(" ORDER BY ");
+        for (size_t i = 0; i < q.orderBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            OrderTerm(q.orderBy[i], QString());
+        }
+    }
+}
+
+QString Emitter::CreateTable(const Statement& st, bool temp)
+{
+    Emitter em;
+    em.Put(temp ? "CREATE TEMP TABLE IF NOT EXISTS " : "CREATE TABLE ");
+    em.Put(QuoteIdent(st.schema.isEmpty() ? st.name : st.schema + QLatin1Char('.') + st.name));
+    em.Put(" (");
+    bool first = true;
+    for (const auto& c : st.columnSpecs) {
+        if (!first)
+            em.Put(", ");
+        first = false;
+        em.Put(QuoteIdent(c.name));
+        em.Put(" ");
+        em.Put(c.declType);
+        if (c.primaryKey)
+            em.Put(" PRIMARY KEY");
+        if (c.notNull)
+            em.Put(" NOT NULL");
+        if (c.defaultValue) {
+            em.Put(" DEFAULT (");
+            em.EmitExpr(*c.defaultValue);
+            em.Put(")");
+        }
+    }
+    for (const auto& k : st.tableConstraints) {
+        em.Put(", ");
+        em.Put(k);
+    }
+    em.Put(")");
+    return em.out;
+}
+
+void Emitter::EmitStatement(const Statement& st)
+{
+    switch (st.kind) {
+    case Statement::Select:
+        EmitQuery(*st.query);
+        return;
+    case Statement::Insert: {
+        Put("INSERT INTO ");
+        Put(QuoteIdent(st.target->sqlName));
+        Put(" (");
+        for (size_t i = 0; i < st.targets.size(); ++i) {
+            if (i)
+                Put(", ");
+            Put(QuoteIdent(st.targets[i].name));
+        }
+        Put(") ");
+        if (st.query) {
+            bool convert = false;
+            for (size_t i = 0; i < st.targets.size(); ++i) {
+                Type want = st.targets[i].type, got = st.query->columns[i].type;
+                if ((want == Type::Number && got != Type::Number) || (want == Type::Date && got != Type::Date) ||
+                    (want == Type::Text && (got == Type::Number || got == Type::Date)))
+                    convert = true;
+            }
+            if (!convert) {
+                EmitQuery(*st.query);
+                return;
+            }
+            Put("SELECT ");
+            for (size_t i = 0; i < st.targets.size(); ++i) {
+                if (i)
+                    Put(", ");
+                Expr col(Expr::Bind, {});  // stands for the positional column of the query
+                col.type = st.query->columns[i].type;
+                Type want = st.targets[i].type;
+                QString name = QStringLiteral("\"_C%1\"").arg(i + 1);
+                if (want == Type::Number && col.type != Type::Number)
+                    Put(QStringLiteral("ora_num(%1)").arg(name));
+                else if (want == Type::Date && col.type != Type::Date)
+                    Put(QStringLiteral("ora_date(%1)").arg(name));
+                else if (want == Type::Text && (col.type == Type::Number || col.type == Type::Date))
+                    Put(QStringLiteral("ora_char(%1)").arg(name));
+                else
+                    Put(name);
+            }
+            std::vector<QString> names;
+            for (size_t i = 0; i < st.targets.size(); ++i)
+                names.push_back(QStringLiteral("_C%1").arg(i + 1));
+            Put(" FROM (");
+            EmitQuery(*st.query, &names);
+            Put(")");
+            return;
+        }
+        Put("VALUES (");
+        for (size_t i = 0; i < st.values.size(); ++i) {
+            if (i)
+                Put(", ");
+            As(*st.values[i], st.targets[i].type);
+        }
+        Put(")");
+        return;
+    }
+    case Statement::Update:
+        Put("UPDATE ");
+        Put(QuoteIdent(st.target->sqlName));
+        if (st.target->emitAlias != st.target->sqlName) {
+            Put(" AS ");
+            Put(QuoteIdent(st.target->emitAlias));
+        }
+        Put(" SET ");
+        for (size_t i = 0; i < st.values.size(); ++i) {
+            if (i)
+                Put(", ");
+            Put(QuoteIdent(st.targets[i].name));
+            Put(" = ");
+            As(*st.values[i], st.targets[i].type);
+        }
+        if (st.where) {
+            Put(" WHERE ");
+            EmitExpr(*st.where);
+        }
+        return;
+    case Statement::Delete:
+        Put("DELETE FROM ");
+        Put(QuoteIdent(st.target->sqlName));
+        if (st.target->emitAlias != st.target->sqlName) {
+            Put(" AS ");
+            Put(QuoteIdent(st.target->emitAlias));
+        }
+        if (st.where) {
+            Put(" WHERE ");
+            EmitExpr(*st.where);
+        }
+        return;
+    case Statement::Call:
+        Put("SELECT ");
+        EmitExpr(*st.call);
+        return;
+    default:
+        throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
+    }
+}
+
+} // namespace db::sqlite

@@ -1,0 +1,50 @@
+// The emitter: writes a checked statement as SQLite SQL. Oracle's implicit conversions become
+// ora_num/ora_date/ora_char calls where the checker's types say Oracle would convert; NUMBER
+// arithmetic goes through the exact ora_add/ora_sub/... functions.
+#pragma once
+
+#include "Ast.h"
+
+#include <QString>
+#include <vector>
+
+namespace db::sqlite {
+
+class Emitter {
+public:
+    QString out;
+
+    void Put(const char* s) { out += QLatin1String(s); }
+    void Put(const QString& s) { out += s; }
+
+    void EmitStatement(const Statement& st);
+    // names: replaces the result column names (views, INSERT ... SELECT)
+    void EmitQuery(const Query& q, const std::vector<QString>* names = nullptr);
+    void EmitExpr(const Expr& e);
+    // The expression converted as Oracle converts it where a value of type `want` is needed.
+    void As(const Expr& e, Type want);
+    // name(arg0, arg1, ...) with each argument converted by its letter in `spec`:
+    // n number, d date, s text, x as it is (the last letter repeats for further arguments).
+    void Fn(const char* name, const Expr& call, const char* spec);
+    // Oracle's comparison of two values: the text side becomes a number or a date.
+    void Compare(const Expr& l, const char* op, const Expr& r);
+
+    static Type CompareType(Type a, Type b);
+
+    // CREATE TABLE text of a parsed definition (TEMP for the copy of a global temporary table).
+    static QString CreateTable(const Statement& st, bool temp);
+
+private:
+    void EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names);
+    void Operand(const Query& q, const std::vector<QString>* names, bool left);
+    void Items(const Block& b, const std::vector<QString>* names, bool positional);
+    void From(const Block& b, bool limitSource);
+    void SourceRef(const TableRef& r);
+    void ColumnRef(const Expr& e);
+    void OrderTerm(const OrderItem& o, const QString& ref);
+    void Limit(const Expr& e);
+    void Arith(const Expr& e);
+    void FlattenConcat(const Expr& e, std::vector<const Expr*>& parts);
+};
+
+} // namespace db::sqlite

@@ -1,0 +1,194 @@
+#include "Functions.h"
+
+#include "Emitter.h"
+
+#include <QHash>
+
+namespace db::sqlite {
+
+Type CommonType(Type a, Type b)
+{
+    if (a == Type::Unknown || a == Type::Null)
+        return b == Type::Unknown ? a : b;
+    return a;
+}
+
+namespace {
+
+// ---- result types ----
+Type Num(const Expr&) { return Type::Number; }
+Type Txt(const Expr&) { return Type::Text; }
+Type Dat(const Expr&) { return Type::Date; }
+Type First(const Expr& e) { return e.args.empty() ? Type::Unknown : e.args[0]->type; }
+Type Common(const Expr& e)
+{
+    Type t = Type::Unknown;
+    for (const auto& a : e.args)
+        t = CommonType(t, a->type);
+    return t;
+}
+Type TruncRound(const Expr& e) { return e.args[0]->type == Type::Date ? Type::Date : Type::Number; }
+Type Nvl2(const Expr& e) { return CommonType(e.args[1]->type, e.args[2]->type); }
+Type Decode(const Expr& e)
+{
+    // Oracle gives DECODE the type of its first result
+    Type t = Type::Unknown;
+    size_t n = e.args.size();
+    for (size_t i = 2; i < n; i += 2)
+        t = CommonType(t, e.args[i]->type);
+    if (n % 2 == 0)
+        t = CommonType(t, e.args[n - 1]->type);
+    return t == Type::Null ? Type::Text : t;
+}
+
+// ---- builders ----
+#define SIMPLE(fn, spec) [](Emitter& o, const Expr& e) { o.Fn(fn, e, spec); }
+
+void EmitCoalesce(Emitter& o, const Expr& e)
+{
+    o.Put("coalesce(");
+    for (size_t i = 0; i < e.args.size(); ++i) {
+        if (i)
+            o.Put(", ");
+        o.As(*e.args[i], e.type);
+    }
+    o.Put(")");
+}
+
+void EmitNvl2(Emitter& o, const Expr& e)
+{
+    o.Put("CASE WHEN ");
+    o.EmitExpr(*e.args[0]);
+    o.Put(" IS NOT NULL THEN ");
+    o.As(*e.args[1], e.type);
+    o.Put(" ELSE ");
+    o.As(*e.args[2], e.type);
+    o.Put(" END");
+}
+
+// DECODE matches NULL with NULL: x IS s is SQLite's null-safe equality.
+void EmitDecode(Emitter& o, const Expr& e)
+{
+    const Expr& x = *e.args[0];
+    size_t n = e.args.size();
+    o.Put("CASE");
+    for (size_t i = 1; i + 1 < n; i += 2) {
+        const Expr& s = *e.args[i];
+        o.Put(" WHEN ");
+        if (s.kind == Expr::NullLit) {
+            o.Put("(");
+            o.EmitExpr(x);
+            o.Put(" IS NULL)");
+        } else {
+            o.Compare(x, "IS", s);
+        }
+        o.Put(" THEN ");
+        o.As(*e.args[i + 1], e.type);
+    }
+    if (n % 2 == 0) {
+        o.Put(" ELSE ");
+        o.As(*e.args[n - 1], e.type);
+    }
+    o.Put(" END");
+}
+
+void EmitTrunc(Emitter& o, const Expr& e)
+{
+    if (e.args[0]->type == Type::Date)
+        o.Fn("ora_trunc_date", e, "ds");
+    else
+        o.Fn("ora_trunc_num", e, "nn");
+}
+
+void EmitRound(Emitter& o, const Expr& e)
+{
+    if (e.args[0]->type == Type::Date)
+        o.Fn("ora_round_date", e, "ds");
+    else
+        o.Fn("ora_round_num", e, "nn");
+}
+
+void EmitGreatestLeast(Emitter& o, const Expr& e, const char* fn)
+{
+    o.Put(fn);
+    o.Put("(");
+    for (size_t i = 0; i < e.args.size(); ++i) {
+        if (i)
+            o.Put(", ");
+        o.As(*e.args[i], e.type);
+    }
+    o.Put(")");
+}
+
+void EmitAggregate(Emitter& o, const Expr& e, const char* fn, Type want)
+{
+    o.Put(fn);
+    o.Put(e.distinct ? "(DISTINCT " : "(");
+    if (e.args[0]->kind == Expr::Star)
+        o.Put("*");
+    else
+        o.As(*e.args[0], want);
+    o.Put(")");
+}
+
+void EmitAvg(Emitter& o, const Expr& e)
+{
+    o.Put("ora_div(");
+    EmitAggregate(o, e, "ora_sum", Type::Number);
+    o.Put(", nullif(");
+    EmitAggregate(o, e, "count", Type::Unknown);
+    o.Put(", 0))");
+}
+
+const FuncDef kFunctions[] = {
+    {"NVL", 2, 2, false, Common, EmitCoalesce},
+    {"COALESCE", 1, -1, false, Common, EmitCoalesce},
+    {"NVL2", 3, 3, false, Nvl2, EmitNvl2},
+    {"DECODE", 3, -1, false, Decode, EmitDecode},
+    {"SUBSTR", 2, 3, false, Txt, SIMPLE("ora_substr", "snn")},
+    {"INSTR", 2, 4, false, Num, SIMPLE("ora_instr", "ssnn")},
+    {"LENGTH", 1, 1, false, Num, SIMPLE("ora_length", "s")},
+    {"UPPER", 1, 1, false, Txt, SIMPLE("ora_upper", "s")},
+    {"LOWER", 1, 1, false, Txt, SIMPLE("ora_lower", "s")},
+    {"INITCAP", 1, 1, false, Txt, SIMPLE("ora_initcap", "s")},
+    {"TRIM", 1, 1, false, Txt, SIMPLE("ora_trim", "s")},
+    {"LTRIM", 1, 2, false, Txt, SIMPLE("ora_ltrim", "ss")},
+    {"RTRIM", 1, 2, false, Txt, SIMPLE("ora_rtrim", "ss")},
+    {"LPAD", 2, 3, false, Txt, SIMPLE("ora_lpad", "sns")},
+    {"RPAD", 2, 3, false, Txt, SIMPLE("ora_rpad", "sns")},
+    {"REPLACE", 2, 3, false, Txt, SIMPLE("ora_replace", "sss")},
+    {"TO_CHAR", 1, 3, false, Txt, SIMPLE("ora_to_char", "xss")},
+    {"TO_DATE", 1, 3, false, Dat, SIMPLE("ora_to_date", "xss")},
+    {"TO_NUMBER", 1, 3, false, Num, SIMPLE("ora_to_number", "xss")},
+    {"TRUNC", 1, 2, false, TruncRound, EmitTrunc},
+    {"ROUND", 1, 2, false, TruncRound, EmitRound},
+    {"ABS", 1, 1, false, Num, SIMPLE("ora_abs", "n")},
+    {"SIGN", 1, 1, false, Num, SIMPLE("ora_sign", "n")},
+    {"MOD", 2, 2, false, Num, SIMPLE("ora_mod", "nn")},
+    {"LAST_DAY", 1, 1, false, Dat, SIMPLE("ora_last_day", "d")},
+    {"ADD_MONTHS", 2, 2, false, Dat, SIMPLE("ora_add_months", "dn")},
+    {"GREATEST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, "ora_greatest"); }},
+    {"LEAST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, "ora_least"); }},
+    {"SUM", 1, 1, true, Num, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "ora_sum", Type::Number); }},
+    {"COUNT", 1, 1, true, Num, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "count", Type::Unknown); }},
+    {"MIN", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "min", Type::Unknown); }},
+    {"MAX", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "max", Type::Unknown); }},
+    {"AVG", 1, 1, true, Num, EmitAvg},
+};
+
+#undef SIMPLE
+
+} // namespace
+
+const FuncDef* FindFunction(const QString& name)
+{
+    static const QHash<QString, const FuncDef*> byName = [] {
+        QHash<QString, const FuncDef*> h;
+        for (const auto& f : kFunctions)
+            h.insert(QString::fromLatin1(f.name), &f);
+        return h;
+    }();
+    return byName.value(name, nullptr);
+}
+
+} // namespace db::sqlite

@@ -1,0 +1,26 @@
+// The built-in functions of the dialect, each mapped to its result type and to the builder that
+// writes its SQLite form. Adding a function is adding one row to the table in Functions.cpp.
+#pragma once
+
+#include "Ast.h"
+
+namespace db::sqlite {
+
+class Emitter;
+
+struct FuncDef {
+    const char* name;
+    int minArgs;
+    int maxArgs;  // -1: any number
+    bool aggregate;
+    Type (*type)(const Expr& call);             // result type, the arguments already typed
+    void (*build)(Emitter& out, const Expr& call);
+};
+
+const FuncDef* FindFunction(const QString& name);
+
+// Result type of values that mix (NVL, DECODE results, CASE branches, GREATEST): the first that
+// is known.
+Type CommonType(Type a, Type b);
+
+} // namespace db::sqlite

@@ -1,0 +1,455 @@
+// Core of the ora_* run-time: calendar arithmetic, canonical dates, Oracle number text, and the
+// installation of every function theme on a connection.
+#include "OraFunctions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace db::sqlite {
+
+namespace ora {
+
+void Fail(const char* oraMessage)
+{
+    throw EDatabaseError(QString::fromUtf8(oraMessage));
+}
+
+void Fail(const QString& oraMessage)
+{
+    throw EDatabaseError(oraMessage);
+}
+
+// ---- calendar -----------------------------------------------------------------------------
+
+// Days between 1970-01-01 and 1899-12-30.
+static constexpr int64_t kEpochShift = 25569;
+
+int64_t DaysFromCivil(int year, int month, int day)
+{
+    // Proleptic Gregorian calendar, counted in 400-year eras (H. Hinnant's algorithm).
+    int64_t y = int64_t(year) - (month <= 2 ? 1 : 0);
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t mp = (month + 9) % 12;
+    const int64_t doy = (153 * mp + 2) / 5 + day - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + kEpochShift;
+}
+
+void CivilFromDays(int64_t days, int& year, int& month, int& day)
+{
+    int64_t z = days - kEpochShift + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+DateParts Split(OraDate d)
+{
+    DateParts p;
+    CivilFromDays(d.Day(), p.year, p.month, p.day);
+    const int s = d.SecondOfDay();
+    p.hour = s / 3600;
+    p.minute = s / 60 % 60;
+    p.second = s % 60;
+    return p;
+}
+
+OraDate Join(const DateParts& p)
+{
+    return OraDate{DaysFromCivil(p.year, p.month, p.day) * 86400 + p.hour * 3600 + p.minute * 60 + p.second};
+}
+
+static inline bool Digits(const char* p, int n, int& value)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        v = v * 10 + (p[i] - '0');
+    }
+    value = v;
+    return true;
+}
+
+bool ParseCanonical(const char* text, int len, OraDate& out)
+{
+    if (len != 10 && len != 19 && len != 16)
+        return false;
+    DateParts p;
+    if (text[4] != '-' || text[7] != '-' || !Digits(text, 4, p.year) || !Digits(text + 5, 2, p.month)
+        || !Digits(text + 8, 2, p.day))
+        return false;
+    if (len > 10) {
+        if ((text[10] != ' ' && text[10] != 'T') || text[13] != ':' || !Digits(text + 11, 2, p.hour)
+            || !Digits(text + 14, 2, p.minute))
+            return false;
+        if (len == 19 && (text[16] != ':' || !Digits(text + 17, 2, p.second)))
+            return false;
+    }
+    if (p.year < 1 || p.month < 1 || p.month > 12 || p.day < 1 || p.day > DaysInMonth(p.year, p.month)
+        || p.hour > 23 || p.minute > 59 || p.second > 59)
+        return false;
+    out = Join(p);
+    return true;
+}
+
+bool LooksLikeStoredDate(const char* text, int len)
+{
+    if (len != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
+        return false;
+    OraDate d;
+    return ParseCanonical(text, len, d);
+}
+
+static inline void Put(char* p, int n, int value)
+{
+    for (int i = n - 1; i >= 0; --i) {
+        p[i] = char('0' + value % 10);
+        value /= 10;
+    }
+}
+
+void FormatCanonical(OraDate d, char buf[20])
+{
+    const DateParts p = Split(d);
+    Put(buf, 4, p.year < 0 ? 0 : p.year);
+    buf[4] = '-';
+    Put(buf + 5, 2, p.month);
+    buf[7] = '-';
+    Put(buf + 8, 2, p.day);
+    buf[10] = ' ';
+    Put(buf + 11, 2, p.hour);
+    buf[13] = ':';
+    Put(buf + 14, 2, p.minute);
+    buf[16] = ':';
+    Put(buf + 17, 2, p.second);
+    buf[19] = 0;
+}
+
+toolkit::TDateTime ToDateTime(OraDate d)
+{
+    // The toolkit keeps the time as a positive fraction even before 1899-12-30.
+    const int64_t day = d.Day();
+    const double frac = d.SecondOfDay() / 86400.0;
+    return day >= 0 ? double(day) + frac : double(day) - frac;
+}
+
+OraDate FromDateTime(toolkit::TDateTime value)
+{
+    const double day = std::trunc(value);
+    const double frac = std::fabs(value - day);
+    int64_t secs = std::llround(frac * 86400.0);
+    return OraDate{int64_t(day) * 86400 + secs};
+}
+
+// ---- numbers ------------------------------------------------------------------------------
+
+static inline bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool ParseNumberText(std::string_view text, char decimalChar, Num& out)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b]))
+        ++b;
+    while (e > b && IsBlank(text[e - 1]))
+        --e;
+    if (b == e || e - b > 200)
+        return false;
+    char buf[224];
+    size_t n = 0;
+    size_t i = b;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (negative)
+        buf[n++] = '-';
+    int intDigits = 0, fracDigits = 0;
+    while (i < e && text[i] >= '0' && text[i] <= '9') {
+        buf[n++] = text[i++];
+        ++intDigits;
+    }
+    bool integral = true;
+    if (i < e && text[i] == decimalChar) {
+        integral = false;
+        buf[n++] = '.';
+        ++i;
+        while (i < e && text[i] >= '0' && text[i] <= '9') {
+            buf[n++] = text[i++];
+            ++fracDigits;
+        }
+    }
+    if (intDigits + fracDigits == 0)
+        return false;
+    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+        integral = false;
+        buf[n++] = 'e';
+        ++i;
+        if (i < e && (text[i] == '+' || text[i] == '-'))
+            buf[n++] = text[i++];
+        int expDigits = 0;
+        while (i < e && text[i] >= '0' && text[i] <= '9') {
+            buf[n++] = text[i++];
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != e)
+        return false;
+    if (integral && intDigits <= 18) {
+        int64_t v = 0;
+        std::from_chars(buf + (negative ? 1 : 0), buf + n, v);
+        out.kind = Num::Int;
+        out.i = negative ? -v : v;
+        return true;
+    }
+    double d = 0;
+    auto r = std::from_chars(buf, buf + n, d);
+    if (r.ec != std::errc() || !std::isfinite(d))
+        return false;
+    out.kind = Num::Real;
+    out.d = d;
+    return true;
+}
+
+Num ToNum(sqlite3_value* v, const SessionState& s)
+{
+    Num n;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return n;
+    case SQLITE_INTEGER:
+        n.kind = Num::Int;
+        n.i = sqlite3_value_int64(v);
+        return n;
+    case SQLITE_FLOAT:
+        n.kind = Num::Real;
+        n.d = sqlite3_value_double(v);
+        return n;
+    case SQLITE_TEXT:
+        if (sqlite3_value_bytes(v) == 0)  // '' is NULL
+            return n;
+        if (ParseNumberText(TextOf(v), DecimalChar(s), n))
+            return n;
+        [[fallthrough]];
+    default:
+        Fail(kInvalidNumber);
+    }
+}
+
+void ResultNum(sqlite3_context* ctx, const Num& n)
+{
+    switch (n.kind) {
+    case Num::Null:
+        sqlite3_result_null(ctx);
+        break;
+    case Num::Int:
+        sqlite3_result_int64(ctx, n.i);
+        break;
+    case Num::Real:
+        sqlite3_result_double(ctx, n.d == 0 ? 0.0 : n.d);  // no negative zero
+        break;
+    }
+}
+
+Decimal ToDecimal(double value)
+{
+    Decimal dec;
+    if (value == 0 || !std::isfinite(value))
+        return dec;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const char* p = buf;
+    if (*p == '-') {
+        dec.negative = true;
+        ++p;
+    }
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            dec.digits.push_back(*p);
+    int exp10 = 0;
+    if (p < r.ptr && *p == 'e') {
+        ++p;
+        bool neg = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        std::from_chars(p, r.ptr, exp10);
+        if (neg)
+            exp10 = -exp10;
+    }
+    while (!dec.digits.empty() && dec.digits.back() == '0')
+        dec.digits.pop_back();
+    dec.exponent = exp10 + 1;
+    return dec;
+}
+
+double FromDecimal(const Decimal& dec)
+{
+    if (dec.digits.empty())
+        return 0;
+    std::string text;
+    text.reserve(dec.digits.size() + 16);
+    if (dec.negative)
+        text.push_back('-');
+    text.append("0.");
+    text.append(dec.digits);
+    text.push_back('e');
+    text.append(std::to_string(dec.exponent));
+    double d = 0;
+    std::from_chars(text.data(), text.data() + text.size(), d);
+    return d;
+}
+
+std::string NumberText(int64_t value)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string NumberText(double value, char decimalChar)
+{
+    if (std::isnan(value))
+        return "Nan";
+    if (std::isinf(value))
+        return value > 0 ? "Inf" : "-Inf";
+    const Decimal dec = ToDecimal(value);
+    if (dec.digits.empty())
+        return "0";
+    std::string out;
+    if (dec.negative)
+        out.push_back('-');
+    const int len = int(dec.digits.size());
+    const int e = dec.exponent;
+    if (e > 40 || e < -40) {
+        // Too long to write out: mantissa and exponent.
+        out.push_back(dec.digits[0]);
+        if (len > 1) {
+            out.push_back(decimalChar);
+            out.append(dec.digits, 1);
+        }
+        out.push_back('E');
+        const int x = e - 1;
+        out.push_back(x < 0 ? '-' : '+');
+        const std::string xs = std::to_string(x < 0 ? -x : x);
+        if (xs.size() < 2)
+            out.push_back('0');
+        out.append(xs);
+        return out;
+    }
+    if (e <= 0) {
+        out.push_back(decimalChar);
+        out.append(size_t(-e), '0');
+        out.append(dec.digits);
+    } else if (e < len) {
+        out.append(dec.digits, 0, size_t(e));
+        out.push_back(decimalChar);
+        out.append(dec.digits, size_t(e));
+    } else {
+        out.append(dec.digits);
+        out.append(size_t(e - len), '0');
+    }
+    return out;
+}
+
+bool ToScaled(double value, __int128& scaled)
+{
+    const double a = std::fabs(value);
+    if (a < 8589934592.0) {  // 2^33: value * 10^6 stays below 2^53, checked exactly
+        const int64_t s = std::llround(value * 1e6);
+        if (double(s) / 1e6 != value)
+            return false;
+        scaled = s;
+        return true;
+    }
+    // From 2^33 on, doubles are more than 10^-6 apart: every one is the nearest double to its
+    // own value rounded to six decimals.
+    if (a < 9007199254740992.0) {  // 2^53
+        const double ip = std::trunc(value);
+        const double frac = value - ip;
+        scaled = __int128(int64_t(ip)) * kScale + std::llround(frac * 1e6);
+        return true;
+    }
+    if (a < 1e30) {
+        scaled = __int128(value) * kScale;  // integral already
+        return true;
+    }
+    return false;
+}
+
+double ScaledToDouble(__int128 scaled)
+{
+    constexpr __int128 kExact = __int128(1) << 53;
+    if (scaled > -kExact && scaled < kExact)
+        return double(int64_t(scaled)) / 1e6;  // one correctly rounded division
+    const __int128 q = scaled / kScale;
+    const __int128 r = scaled % kScale;
+    return double(static_cast<long double>(q) + static_cast<long double>(int64_t(r)) / 1e6L);
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+void Define(sqlite3* db, SessionState& state, const char* name, int minArgs, int maxArgs, SqlFn fn,
+            bool deterministic)
+{
+    const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+    if (maxArgs < 0) {
+        sqlite3_create_function_v2(db, name, -1, flags, &state, fn, nullptr, nullptr, nullptr);
+        return;
+    }
+    for (int n = minArgs; n <= maxArgs; ++n)
+        sqlite3_create_function_v2(db, name, n, flags, &state, fn, nullptr, nullptr, nullptr);
+}
+
+} // namespace ora
+
+void RegisterOracleFunctions(sqlite3* db, SessionState& state)
+{
+    state.db = db;
+    ora::RegisterConversionFunctions(db, state);
+    ora::RegisterStringFunctions(db, state);
+    ora::RegisterNumberFunctions(db, state);
+    ora::RegisterDateFunctions(db, state);
+}
+
+QString CanonicalDate(toolkit::TDateTime value)
+{
+    char buf[20];
+    ora::FormatCanonical(ora::FromDateTime(value), buf);
+    return QString::fromLatin1(buf, 19);
+}
+
+bool ParseCanonicalDate(const QString& text, toolkit::TDateTime& value)
+{
+    const QByteArray latin = text.toLatin1();
+    ora::OraDate d;
+    if (!ora::ParseCanonical(latin.constData(), int(latin.size()), d))
+        return false;
+    value = ora::ToDateTime(d);
+    return true;
+}
+
+} // namespace db::sqlite

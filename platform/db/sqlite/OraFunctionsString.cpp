@@ -1,0 +1,378 @@
+// String functions with Oracle semantics, counting characters (code points) rather than bytes:
+// SUBSTR, INSTR, LENGTH, UPPER, LOWER, INITCAP, TRIM, LTRIM, RTRIM, LPAD, RPAD, REPLACE.
+#include "OraFunctions.h"
+
+#include <cmath>
+#include <vector>
+
+namespace db::sqlite::ora {
+
+namespace {
+
+inline size_t CharLen(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Byte offsets of every character start, plus the end.
+std::vector<size_t> CharStarts(std::string_view s)
+{
+    std::vector<size_t> starts;
+    starts.reserve(s.size() + 1);
+    for (size_t i = 0; i < s.size(); i += CharLen(static_cast<unsigned char>(s[i])))
+        starts.push_back(i);
+    starts.push_back(s.size());
+    return starts;
+}
+
+int64_t CountChars(std::string_view s)
+{
+    int64_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+bool IsAscii(std::string_view s)
+{
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// A text argument; numbers arrive in Oracle's text form. False for NULL (and '').
+bool TextArg(sqlite3_value* v, const SessionState& s, std::string& buffer, std::string_view& out)
+{
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return false;
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        out = TextOf(v);
+    } else {
+        ToCharText(v, s, buffer);
+        out = buffer;
+    }
+    return !out.empty();
+}
+
+// An integer argument (Oracle truncates fractions). False for NULL.
+bool IntArg(sqlite3_value* v, const SessionState& s, int64_t& out)
+{
+    const Num n = ToNum(v, s);
+    if (n.kind == Num::Null)
+        return false;
+    if (n.kind == Num::Int) {
+        out = n.i;
+    } else {
+        const double t = std::trunc(n.d);
+        out = t > 4e18 ? int64_t(4e18) : t < -4e18 ? int64_t(-4e18) : int64_t(t);
+    }
+    return true;
+}
+
+void OraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const SessionState& st = Session(ctx);
+    std::string buffer;
+    std::string_view s;
+    int64_t pos = 0, len = INT64_MAX;
+    if (!TextArg(argv[0], st, buffer, s) || !IntArg(argv[1], st, pos) || (argc > 2 && !IntArg(argv[2], st, len))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (len < 1) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (IsAscii(s)) {
+        const int64_t n = int64_t(s.size());
+        int64_t start = pos == 0 ? 1 : pos > 0 ? pos : n + pos + 1;
+        if (start < 1 || start > n) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const int64_t count = std::min(len, n - start + 1);
+        ResultText(ctx, s.substr(size_t(start - 1), size_t(count)));
+        return;
+    }
+    const std::vector<size_t> starts = CharStarts(s);
+    const int64_t n = int64_t(starts.size()) - 1;
+    int64_t start = pos == 0 ? 1 : pos > 0 ? pos : n + pos + 1;
+    if (start < 1 || start > n) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int64_t end = std::min(n, start - 1 + len);
+    ResultText(ctx, s.substr(starts[size_t(start - 1)], starts[size_t(end)] - starts[size_t(start - 1)]));
+}
+
+// INSTR(s, sub [, position [, occurrence]]): character position of the occurrence, 0 if none.
+void OraInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const SessionState& st = Session(ctx);
+    std::string b1, b2;
+    std::string_view s, sub;
+    int64_t pos = 1, occurrence = 1;
+    const bool hasS = TextArg(argv[0], st, b1, s);
+    const bool hasSub = TextArg(argv[1], st, b2, sub);
+    if ((argc > 2 && !IntArg(argv[2], st, pos)) || (argc > 3 && !IntArg(argv[3], st, occurrence)) || !hasS
+        || !hasSub) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (occurrence < 1)
+        Fail(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(occurrence));
+    if (pos == 0) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const std::vector<size_t> starts = CharStarts(s);
+    const int64_t n = int64_t(starts.size()) - 1;
+    auto matchesAt = [&](int64_t charIndex) {  // 0-based
+        const size_t b = starts[size_t(charIndex)];
+        return s.size() - b >= sub.size() && s.compare(b, sub.size(), sub) == 0;
+    };
+    int64_t found = 0;
+    if (pos > 0) {
+        for (int64_t i = pos - 1; i < n; ++i)
+            if (matchesAt(i) && ++found == occurrence) {
+                sqlite3_result_int64(ctx, i + 1);
+                return;
+            }
+    } else {
+        for (int64_t i = n + pos; i >= 0; --i)
+            if (matchesAt(i) && ++found == occurrence) {
+                sqlite3_result_int64(ctx, i + 1);
+                return;
+            }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+void OraLength(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::string buffer;
+    std::string_view s;
+    if (!TextArg(argv[0], Session(ctx), buffer, s))
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int64(ctx, CountChars(s));
+}
+
+enum class CaseChange { Upper, Lower, Initial };
+
+// One character for one character, as Oracle maps case ('ß' stays 'ß', never "SS").
+QString MapEachChar(const QString& text, CaseChange change)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        const char32_t mapped = change == CaseChange::Upper ? QChar::toUpper(c) : QChar::toLower(c);
+        if (QChar::requiresSurrogates(mapped)) {
+            out.append(QChar(QChar::highSurrogate(mapped)));
+            out.append(QChar(QChar::lowSurrogate(mapped)));
+        } else {
+            out.append(QChar(char16_t(mapped)));
+        }
+    }
+    return out;
+}
+
+void ChangeCase(sqlite3_context* ctx, sqlite3_value** argv, CaseChange change)
+{
+    std::string buffer;
+    std::string_view s;
+    if (!TextArg(argv[0], Session(ctx), buffer, s)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (change != CaseChange::Initial && IsAscii(s)) {
+        std::string out(s);
+        for (char& c : out) {
+            if (change == CaseChange::Upper && c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+            else if (change == CaseChange::Lower && c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        }
+        ResultText(ctx, out);
+        return;
+    }
+    const QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    const QByteArray out = (change == CaseChange::Initial ? InitCap(text) : MapEachChar(text, change)).toUtf8();
+    ResultText(ctx, out.constData(), size_t(out.size()));
+}
+
+void OraUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    ChangeCase(ctx, argv, CaseChange::Upper);
+}
+
+void OraLower(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    ChangeCase(ctx, argv, CaseChange::Lower);
+}
+
+void OraInitcap(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    ChangeCase(ctx, argv, CaseChange::Initial);
+}
+
+// Removes characters of `set` from the left and/or the right.
+void TrimSet(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left, bool right)
+{
+    const SessionState& st = Session(ctx);
+    std::string b1, b2;
+    std::string_view s, set = " ";
+    if (!TextArg(argv[0], st, b1, s) || (argc > 1 && !TextArg(argv[1], st, b2, set))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::vector<size_t> setStarts = CharStarts(set);
+    auto inSet = [&](std::string_view ch) {
+        for (size_t k = 0; k + 1 < setStarts.size(); ++k)
+            if (set.substr(setStarts[k], setStarts[k + 1] - setStarts[k]) == ch)
+                return true;
+        return false;
+    };
+    size_t b = 0, e = s.size();
+    if (left) {
+        while (b < e) {
+            const size_t len = CharLen(static_cast<unsigned char>(s[b]));
+            if (!inSet(s.substr(b, len)))
+                break;
+            b += len;
+        }
+    }
+    if (right) {
+        while (e > b) {
+            size_t k = e - 1;
+            while (k > b && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80)
+                --k;
+            if (!inSet(s.substr(k, e - k)))
+                break;
+            e = k;
+        }
+    }
+    ResultText(ctx, s.substr(b, e - b));
+}
+
+void OraTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    TrimSet(ctx, argc, argv, true, true);
+}
+
+void OraLtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    TrimSet(ctx, argc, argv, true, false);
+}
+
+void OraRtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    TrimSet(ctx, argc, argv, false, true);
+}
+
+// LPAD/RPAD(s, n [, pad]): s cut or padded to n characters.
+void Pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
+{
+    const SessionState& st = Session(ctx);
+    std::string b1, b2;
+    std::string_view s, pad = " ";
+    int64_t n = 0;
+    if (!TextArg(argv[0], st, b1, s) || !IntArg(argv[1], st, n) || (argc > 2 && !TextArg(argv[2], st, b2, pad))
+        || n < 1) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (n > 1000000000)
+        Fail("ORA-01489: result of string concatenation is too long");
+    const std::vector<size_t> starts = CharStarts(s);
+    const int64_t have = int64_t(starts.size()) - 1;
+    if (have >= n) {
+        ResultText(ctx, s.substr(0, starts[size_t(n)]));
+        return;
+    }
+    const std::vector<size_t> padStarts = CharStarts(pad);
+    const int64_t padChars = int64_t(padStarts.size()) - 1;
+    std::string filler;
+    for (int64_t k = 0, need = n - have; k < need; ++k) {
+        const size_t idx = size_t(k % padChars);
+        filler.append(pad.substr(padStarts[idx], padStarts[idx + 1] - padStarts[idx]));
+    }
+    std::string out;
+    out.reserve(s.size() + filler.size());
+    if (left) {
+        out.append(filler);
+        out.append(s);
+    } else {
+        out.append(s);
+        out.append(filler);
+    }
+    ResultText(ctx, out);
+}
+
+void OraLpad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    Pad(ctx, argc, argv, true);
+}
+
+void OraRpad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    Pad(ctx, argc, argv, false);
+}
+
+// REPLACE(s, from [, to]): a NULL or missing `to` removes every `from`.
+void OraReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const SessionState& st = Session(ctx);
+    std::string b1, b2, b3;
+    std::string_view s, from, to;
+    if (!TextArg(argv[0], st, b1, s)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!TextArg(argv[1], st, b2, from)) {
+        ResultText(ctx, s);
+        return;
+    }
+    if (argc > 2)
+        TextArg(argv[2], st, b3, to);
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    for (;;) {
+        const size_t hit = s.find(from, i);
+        if (hit == std::string_view::npos)
+            break;
+        out.append(s.substr(i, hit - i));
+        out.append(to);
+        i = hit + from.size();
+    }
+    out.append(s.substr(i));
+    ResultText(ctx, out);
+}
+
+} // namespace
+
+void RegisterStringFunctions(sqlite3* db, SessionState& state)
+{
+    Define(db, state, "ora_substr", 2, 3, Guarded<OraSubstr>);
+    Define(db, state, "ora_instr", 2, 4, Guarded<OraInstr>);
+    Define(db, state, "ora_length", 1, 1, Guarded<OraLength>);
+    Define(db, state, "ora_upper", 1, 1, Guarded<OraUpper>);
+    Define(db, state, "ora_lower", 1, 1, Guarded<OraLower>);
+    Define(db, state, "ora_initcap", 1, 1, Guarded<OraInitcap>);
+    Define(db, state, "ora_trim", 1, 2, Guarded<OraTrim>);
+    Define(db, state, "ora_ltrim", 1, 2, Guarded<OraLtrim>);
+    Define(db, state, "ora_rtrim", 1, 2, Guarded<OraRtrim>);
+    Define(db, state, "ora_lpad", 2, 3, Guarded<OraLpad>);
+    Define(db, state, "ora_rpad", 2, 3, Guarded<OraRpad>);
+    Define(db, state, "ora_replace", 2, 3, Guarded<OraReplace>);
+}
+
+} // namespace db::sqlite::ora

@@ -1,0 +1,454 @@
+// The SQLite connection: opens the file, installs the run-time functions and routines, and runs
+// Oracle-dialect statements through the translator with cached translations and statements.
+#include "SqliteDriver.h"
+
+#include "Catalog.h"
+#include "Lru.h"
+#include "Translator.h"
+
+#include <sqlite3.h>
+
+namespace db::sqlite {
+
+namespace {
+
+constexpr size_t kTranslationCacheSize = 256;
+constexpr size_t kStatementCacheSize = 64;
+
+[[noreturn]] void ThrowSqlite(sqlite3* db)
+{
+    throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        throw EDatabaseError(msg);
+    }
+}
+
+QString Text(sqlite3_stmt* st, int col)
+{
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+
+// SAVEPOINT around statements that must succeed or fail together.
+class Atomic {
+public:
+    explicit Atomic(sqlite3* db) : db_(db) { Exec(db_, "SAVEPOINT ora_atomic"); }
+    ~Atomic()
+    {
+        if (!done_) {
+            sqlite3_exec(db_, "ROLLBACK TO ora_atomic", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "RELEASE ora_atomic", nullptr, nullptr, nullptr);
+        }
+    }
+    void Commit()
+    {
+        Exec(db_, "RELEASE ora_atomic");
+        done_ = true;
+    }
+
+private:
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+} // namespace
+
+struct SqliteConnection::Impl {
+    sqlite3* db = nullptr;
+    SessionState state;
+    QString path;
+    std::unique_ptr<Catalog> catalog;
+    Lru<QString, std::shared_ptr<const Translation>> translations{kTranslationCacheSize};
+    Lru<QString, sqlite3_stmt*> statements{kStatementCacheSize, [](sqlite3_stmt*& s) { sqlite3_finalize(s); }};
+    sqlite3_stmt* versionStmt = nullptr;
+    int schemaVersion = -1;
+
+    ~Impl()
+    {
+        translations.Clear();
+        statements.Clear();
+        sqlite3_finalize(versionStmt);
+        if (db)
+            sqlite3_close_v2(db);
+    }
+
+    void ResetCaches()
+    {
+        translations.Clear();
+        statements.Clear();
+        catalog->Invalidate();
+    }
+
+    // Another connection may have changed the schema: translations depend on it.
+    void CheckSchemaVersion()
+    {
+        if (!versionStmt && sqlite3_prepare_v2(db, "PRAGMA main.schema_version", -1, &versionStmt, nullptr) != SQLITE_OK)
+            ThrowSqlite(db);
+        int v = -1;
+        if (sqlite3_step(versionStmt) == SQLITE_ROW)
+            v = sqlite3_column_int(versionStmt, 0);
+        sqlite3_reset(versionStmt);
+        if (v != schemaVersion) {
+            if (schemaVersion != -1)
+                ResetCaches();
+            schemaVersion = v;
+        }
+    }
+
+    std::shared_ptr<const Translation> TranslationOf(const QString& sql)
+    {
+        if (auto* t = translations.Find(sql))
+            return *t;
+        std::shared_ptr<const Translation> t;
+        try {
+            t = Translate(sql, *catalog);
+        } catch (const EDatabaseError& e) {
+            // a global temporary table defined by another connection after this one opened
+            if (!e.Message().startsWith(QLatin1String("ORA-00942")))
+                throw;
+            catalog->CreateTemporaryTables();
+            t = Translate(sql, *catalog);
+        }
+        translations.Insert(sql, t);
+        return t;
+    }
+
+    void Bind(sqlite3_stmt* st, const Step& step, const std::vector<BoundParam>& params)
+    {
+        for (int i = 0; i < step.params.size(); ++i) {
+            const QString& name = step.params[i];
+            const BoundParam* p = nullptr;
+            for (const auto& b : params)
+                if (b.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    p = &b;
+                    break;
+                }
+            if (!p)
+                throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound: %1").arg(name));
+            int rc = SQLITE_OK;
+            int n = i + 1;
+            const Value& v = p->value;
+            if (auto x = std::get_if<int64_t>(&v)) {
+                rc = sqlite3_bind_int64(st, n, *x);
+            } else if (auto d = std::get_if<double>(&v)) {
+                rc = sqlite3_bind_double(st, n, *d);
+            } else if (auto s = std::get_if<QString>(&v)) {
+                if (s->isEmpty()) {
+                    rc = sqlite3_bind_null(st, n);  // '' is NULL
+                } else {
+                    QByteArray u = s->toUtf8();
+                    rc = sqlite3_bind_text(st, n, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                }
+            } else if (auto dv = std::get_if<DateValue>(&v)) {
+                QByteArray u = CanonicalDate(dv->days).toUtf8();
+                rc = sqlite3_bind_text(st, n, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            } else if (auto b = std::get_if<QByteArray>(&v)) {
+                rc = b->isNull() ? sqlite3_bind_null(st, n)
+                                 : sqlite3_bind_blob(st, n, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+            } else {
+                rc = sqlite3_bind_null(st, n);
+            }
+            if (rc != SQLITE_OK)
+                ThrowSqlite(db);
+        }
+    }
+
+    Value Cell(sqlite3_stmt* st, int col, FieldType type) const
+    {
+        int kind = sqlite3_column_type(st, col);
+        if (kind == SQLITE_NULL)
+            return {};
+        switch (type) {
+        case FieldType::Float:
+        case FieldType::Integer:
+            if (kind == SQLITE_INTEGER)
+                return int64_t(sqlite3_column_int64(st, col));
+            if (kind == SQLITE_FLOAT)
+                return sqlite3_column_double(st, col);
+            if (kind == SQLITE_TEXT) {
+                bool ok = false;
+                double d = Text(st, col).trimmed().toDouble(&ok);
+                if (ok)
+                    return d;
+                return Text(st, col);
+            }
+            break;
+        case FieldType::DateTime:
+            if (kind == SQLITE_TEXT) {
+                QString s = Text(st, col);
+                toolkit::TDateTime days = 0;
+                if (ParseCanonicalDate(s, days))
+                    return DateValue{days};
+                return s;
+            }
+            break;
+        case FieldType::Blob:
+            if (kind == SQLITE_BLOB || kind == SQLITE_TEXT)
+                return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+            break;
+        default:
+            break;
+        }
+        switch (kind) {
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(st, col));
+        case SQLITE_FLOAT: {
+            QString s = QString::number(sqlite3_column_double(st, col), 'g', 15);
+            return s.replace(QLatin1Char('.'), state.nls.decimalChar);
+        }
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        default: {
+            QString s = Text(st, col);
+            if (s.isEmpty())
+                return {};
+            return s;
+        }
+        }
+    }
+
+    // Runs one SQLite statement; fills rows when `result` is a query.
+    void Run(const Step& step, const std::vector<BoundParam>& params, ResultSet& result)
+    {
+        sqlite3_stmt* st = nullptr;
+        bool own = false;
+        if (auto* cached = statements.Find(step.sql); cached && !sqlite3_stmt_busy(*cached)) {
+            st = *cached;
+        } else {
+            if (sqlite3_prepare_v3(db, step.utf8.constData(), int(step.utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                   nullptr) != SQLITE_OK)
+                ThrowSqlite(db);
+            if (cached)
+                own = true;  // the cached one is running (a routine re-entered the connection)
+            else
+                statements.Insert(step.sql, st);
+        }
+        struct Cleanup {
+            sqlite3_stmt* st;
+            bool own;
+            ~Cleanup()
+            {
+                if (own) {
+                    sqlite3_finalize(st);
+                } else {
+                    sqlite3_reset(st);
+                    sqlite3_clear_bindings(st);
+                }
+            }
+        } cleanup{st, own};
+        Bind(st, step, params);
+        const size_t ncol = result.columns.size();
+        std::vector<FieldType> types(ncol);
+        for (size_t i = 0; i < ncol; ++i)
+            types[i] = result.columns[i].type;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!result.isQuery)
+                continue;
+            std::vector<Value> row;
+            row.reserve(ncol);
+            for (size_t i = 0; i < ncol; ++i)
+                row.push_back(Cell(st, int(i), types[i]));
+            result.rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            ThrowSqlite(db);
+        if (!result.isQuery)
+            result.rowsAffected += sqlite3_changes64(db);
+    }
+
+    void AlterSession(const QString& setting, const QString& value)
+    {
+        NlsSettings& nls = state.nls;
+        if (setting == QLatin1String("NLS_DATE_FORMAT")) {
+            nls.dateFormat = value;
+        } else if (setting == QLatin1String("NLS_NUMERIC_CHARACTERS")) {
+            if (value.size() != 2 || value[0] == value[1] || value[0].isDigit() || value[1].isDigit())
+                throw EDatabaseError(QStringLiteral("ORA-12705: invalid NLS_NUMERIC_CHARACTERS: %1").arg(value));
+            nls.decimalChar = value[0];
+            nls.groupChar = value[1];
+        } else if (setting == QLatin1String("NLS_DATE_LANGUAGE") || setting == QLatin1String("NLS_LANGUAGE")) {
+            QString lang = value.toUpper();
+            if (lang == QLatin1String("PORTUGUESE") || lang == QLatin1String("BRAZILIAN PORTUGUESE"))
+                nls.dateLanguage = QStringLiteral("PORTUGUESE");
+            else if (lang == QLatin1String("SPANISH") || lang == QLatin1String("LATIN AMERICAN SPANISH"))
+                nls.dateLanguage = QStringLiteral("SPANISH");
+            else if (lang == QLatin1String("ENGLISH") || lang == QLatin1String("AMERICAN"))
+                nls.dateLanguage = QStringLiteral("ENGLISH");
+            else
+                throw EDatabaseError(QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment "
+                                                    "specified: %1").arg(value));
+        } else if (!setting.startsWith(QLatin1String("NLS_")) && setting != QLatin1String("CURRENT_SCHEMA") &&
+                   setting != QLatin1String("OPTIMIZER_MODE")) {
+            throw EDatabaseError(QStringLiteral("ORA-02248: invalid option for ALTER SESSION: %1").arg(setting));
+        }
+        // other NLS parameters (territory, sort) have no effect on this engine
+    }
+};
+
+SqliteConnection::SqliteConnection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SqliteConnection::~SqliteConnection() = default;
+
+QString SqliteConnection::SessionName() const
+{
+    return impl_->state.sessionName;
+}
+
+QString SqliteConnection::UserName() const
+{
+    return impl_->state.userName;
+}
+
+sqlite3* SqliteConnection::Native() const
+{
+    return impl_->db;
+}
+
+SessionState& SqliteConnection::State()
+{
+    return impl_->state;
+}
+
+const QString& SqliteConnection::FilePath() const
+{
+    return impl_->path;
+}
+
+void SqliteConnection::ResetCaches()
+{
+    impl_->ResetCaches();
+}
+
+void SqliteConnection::ExecNative(const QString& sql)
+{
+    QByteArray u = sql.toUtf8();
+    try {
+        Exec(impl_->db, u.constData());
+    } catch (...) {
+        impl_->ResetCaches();
+        throw;
+    }
+    impl_->ResetCaches();
+}
+
+ResultSet SqliteConnection::Execute(const QString& sql, const std::vector<BoundParam>& params)
+{
+    Impl& d = *impl_;
+    d.CheckSchemaVersion();
+    std::shared_ptr<const Translation> t = d.TranslationOf(sql);
+    ResultSet result;
+    switch (t->kind) {
+    case Statement::Select:
+        result.isQuery = true;
+        result.columns = t->columns;
+        d.Run(t->steps.front(), params, result);
+        break;
+    case Statement::Insert:
+    case Statement::Update:
+    case Statement::Delete:
+    case Statement::Call:
+        d.Run(t->steps.front(), params, result);
+        break;
+    case Statement::Block: {
+        Atomic atomic(d.db);
+        for (const auto& s : t->steps)
+            d.Run(s, params, result);
+        atomic.Commit();
+        break;
+    }
+    case Statement::CreateTable:
+    case Statement::CreateIndex:
+    case Statement::CreateView:
+    case Statement::Drop: {
+        {
+            Atomic atomic(d.db);
+            for (const auto& s : t->steps)
+                Exec(d.db, s.utf8.constData());
+            atomic.Commit();
+        }
+        d.ResetCaches();
+        d.schemaVersion = -1;
+        d.CheckSchemaVersion();
+        break;
+    }
+    case Statement::SetRole:
+        if (Registry::Global().setRoleHook) {
+            CallContext ctx{d.state};
+            Registry::Global().setRoleHook(ctx, t->setting, t->value);
+        }
+        break;
+    case Statement::AlterSession:
+        d.AlterSession(t->setting, t->value);
+        break;
+    case Statement::Commit:
+    case Statement::Rollback:
+    case Statement::Null:
+        break;  // every statement commits on its own
+    }
+    return result;
+}
+
+std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user, const QString& password,
+                                       const QString& sessionName)
+{
+    auto d = std::make_unique<SqliteConnection::Impl>();
+    d->path = path;
+    QByteArray file = path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QStringLiteral("out of memory");
+        throw EDatabaseError(QStringLiteral("ORA-12154: cannot open the database %1: %2").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(d->db, 0);
+    sqlite3_busy_timeout(d->db, 10000);
+    Exec(d->db, "PRAGMA journal_mode=WAL");
+    Exec(d->db, "PRAGMA case_sensitive_like=ON");
+    Exec(d->db, "PRAGMA synchronous=NORMAL");
+    d->state.db = d->db;
+    d->state.userName = user.isEmpty() ? QStringLiteral("VORTA") : user.trimmed().toUpper();
+    d->state.sessionName = sessionName;
+    d->catalog = std::make_unique<Catalog>(d->db);
+
+    RegisterOracleFunctions(d->db, d->state);
+    Registry& reg = Registry::Global();
+    reg.Install(d->db, d->state);
+    CallContext ctx{d->state};
+    if (!user.isEmpty() && reg.logonHook)
+        reg.logonHook(ctx, d->state.userName, password);
+    d->catalog->EnsureCatalogTable();
+    d->catalog->CreateTemporaryTables();
+    for (const auto& hook : reg.connectHooks)
+        hook(ctx);
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(d)));
+}
+
+std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName)
+{
+    QString server, user, password;
+    for (const QString& line : params) {
+        qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        QString key = line.left(eq).trimmed().toUpper();
+        QString value = line.mid(eq + 1);
+        if (key == QLatin1String("SERVER NAME"))
+            server = value.trimmed();
+        else if (key == QLatin1String("USER NAME"))
+            user = value.trimmed();
+        else if (key == QLatin1String("PASSWORD"))
+            password = value;
+    }
+    if (server.isEmpty())
+        throw EDatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
+    return Open(server, user, password, sessionName);
+}
+
+} // namespace db::sqlite

@@ -1,0 +1,40 @@
+// Beep and clipboard through Qt.
+#include "toolkit/gui/Desktop.h"
+
+#include "toolkit/gui/Application.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <atomic>
+
+namespace toolkit {
+
+namespace {
+std::atomic<int> beeps{0};
+}
+
+void Beep()
+{
+    ++beeps;
+    Application::Instance();
+    QApplication::beep();
+}
+
+int BeepCount()
+{
+    return beeps;
+}
+
+void SetClipboardText(const QString& text)
+{
+    Application::Instance();
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString ClipboardText()
+{
+    Application::Instance();
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace toolkit

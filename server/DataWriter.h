@@ -1,0 +1,37 @@
+// Bulk writer of companies, charts and journal entries for the demo and benchmark generators:
+// prepared statements reused for every row, inside the caller's transaction.
+#pragma once
+
+#include "server/Sql.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace server {
+
+class DataWriter {
+public:
+    explicit DataWriter(sqlite3* db);
+
+    void Company(int64_t code, const QString& name, const QString& cnpj, const QString& ie,
+                 const QString& city = {}, const QString& uf = {}, const QByteArray& logo = {});
+    void Branch(int64_t id, int64_t owner, int64_t company, int64_t code, bool active, bool standard, bool affiliated);
+    void Account(int64_t code, int64_t company, const QString& classification, const QString& description,
+                 const QString& reduced, bool active);
+    int64_t Entry(int64_t company, const QDate& day, int origem, const QString& historico,
+                  const QString& especie = {}, const QString& documento = {});
+    void Item(int64_t entry, int64_t account, std::optional<int64_t> branch, char tipo, int64_t cents);
+
+    int64_t LastEntry() const { return nextEntry_ - 1; }
+
+private:
+    sql::Statement company_;
+    sql::Statement branch_;
+    sql::Statement account_;
+    sql::Statement entry_;
+    sql::Statement item_;
+    int64_t nextEntry_ = 1;
+};
+
+} // namespace server

@@ -1,0 +1,25 @@
+// Where the module's deployment settings live (database file, user, passwords) and how the file
+// is read and written: an INI file readable by its owner only, section [database].
+#pragma once
+
+#include <QString>
+
+namespace server {
+
+struct DeploymentSettings {
+    QString server;        // absolute path of the database file
+    QString user;
+    QString password;
+    QString rolePassword;  // password of the role VORTA_USER
+};
+
+// $VORTA_SETTINGS if set, else $XDG_CONFIG_HOME/vorta/balancete.ini (default ~/.config/vorta/...).
+QString DeploymentSettingsPath();
+
+// False with a message in `error` when the file is missing or unreadable.
+bool ReadDeploymentSettings(const QString& path, DeploymentSettings& settings, QString* error = nullptr);
+
+// Writes the whole file with mode 0600 (replacing it atomically), creating its folder (0700).
+bool WriteDeploymentSettings(const QString& path, const DeploymentSettings& settings, QString* error = nullptr);
+
+} // namespace server

@@ -1,0 +1,20 @@
+// The accounting database's server routines (packages PKG_VORTA, PKG_ERRO, PKG_CONTA_CONTABIL,
+// PKG_CONTABILIZACAO, PKG_INCONSISTENCIA_CONTABIL) and its logon and role checks, registered in
+// the routine registry of the SQLite engine so that every connection opened afterwards has them.
+#pragma once
+
+#include "db/sqlite/Runtime.h"
+
+struct sqlite3;
+
+namespace server {
+
+// Registers every routine and hook in db::sqlite::Registry::Global(). Idempotent. Runs by itself
+// when the library is loaded.
+void RegisterRoutines();
+
+// Prepares a raw connection as the driver prepares its own: the ora_* functions, the routines,
+// the connect hooks. For tools and tests that work below the driver.
+void InstallOnConnection(sqlite3* db, db::sqlite::SessionState& state);
+
+} // namespace server

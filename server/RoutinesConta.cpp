@@ -1,0 +1,238 @@
+// PKG_CONTA_CONTABIL: levels, sub-accounts and previous balances of the chart of accounts.
+//
+// SALDO_ANTERIOR is called once per account, branch and ancestor row of every trial balance, so
+// it reads the running balance kept by the triggers (one index seek) through a statement prepared
+// once per connection, and remembers its answers until the database changes.
+#include "server/AccountFunctions.h"
+#include "server/RoutineSupport.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <unordered_map>
+
+namespace server::routines {
+
+namespace {
+
+using db::sqlite::CallContext;
+using db::sqlite::Routine;
+using db::sqlite::SqlType;
+
+struct BalanceKey {
+    int64_t account;
+    int64_t branch;
+    int64_t day;
+    bool operator==(const BalanceKey&) const = default;
+};
+
+struct BalanceKeyHash {
+    size_t operator()(const BalanceKey& k) const noexcept
+    {
+        uint64_t h = uint64_t(k.account) * 0x9E3779B97F4A7C15ull;
+        h ^= uint64_t(k.branch) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+        h ^= uint64_t(k.day) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+        return size_t(h);
+    }
+};
+
+class StatementHandle {
+public:
+    ~StatementHandle() { sqlite3_finalize(stmt_); }
+    sqlite3_stmt* Get(sqlite3* db, const char* sql)
+    {
+        if (!stmt_ && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            stmt_ = nullptr;
+            throw db::EDatabaseError(message);
+        }
+        return stmt_;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Per-connection state of the package: prepared statements and remembered answers.
+struct AccountPackage {
+    StatementHandle balance;
+    StatementHandle children;
+    unsigned dataVersion = 0;
+    int64_t changes = -1;
+    std::unordered_map<BalanceKey, int64_t, BalanceKeyHash> balances;
+    std::unordered_map<int64_t, bool> hasChildren;
+    int64_t lastDay = 0;
+    QByteArray lastDayText;
+
+    // Remembered answers hold while nothing has written to the database since they were read,
+    // neither this connection nor another. They are used only inside a read transaction, whose
+    // snapshot the data version describes; outside one (a statement that reads no table) the
+    // version may be stale, and inside a write transaction (which may still roll back) nothing
+    // is remembered.
+    bool MemoValid(sqlite3* db)
+    {
+        if (sqlite3_txn_state(db, "main") != SQLITE_TXN_READ) {
+            Forget();
+            return false;
+        }
+        unsigned version = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        const int64_t total = sqlite3_total_changes64(db);
+        if (version != dataVersion || total != changes) {
+            Forget();
+            dataVersion = version;
+            changes = total;
+        }
+        return true;
+    }
+
+    void Forget()
+    {
+        balances.clear();
+        hasChildren.clear();
+        changes = -1;
+    }
+};
+
+AccountPackage& Package(CallContext& call)
+{
+    return call.session.Slot<AccountPackage>("VORTA_FIS.PKG_CONTA_CONTABIL");
+}
+
+[[noreturn]] void StepFailed(sqlite3* db, sqlite3_stmt* stmt)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_reset(stmt);
+    throw db::EDatabaseError(message);
+}
+
+int64_t ReadBalance(sqlite3* db, AccountPackage& pkg, int64_t account, int64_t branch, int64_t day, const QDate& date)
+{
+    sqlite3_stmt* st = pkg.balance.Get(db,
+        "SELECT SALDO_CENTAVOS FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\""
+        " WHERE CODIGO_CONTA_CONTABIL = ?1 AND ID_FILIAL = ?2 AND DATA < ?3"
+        " ORDER BY DATA DESC LIMIT 1");
+    if (day != pkg.lastDay || pkg.lastDayText.isEmpty()) {
+        pkg.lastDay = day;
+        pkg.lastDayText = DayText(date).toLatin1();
+    }
+    sqlite3_bind_int64(st, 1, account);
+    sqlite3_bind_int64(st, 2, branch);
+    sqlite3_bind_text(st, 3, pkg.lastDayText.constData(), int(pkg.lastDayText.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(st);
+    int64_t cents = 0;
+    if (rc == SQLITE_ROW)
+        cents = sqlite3_column_int64(st, 0);
+    else if (rc != SQLITE_DONE)
+        StepFailed(db, st);
+    sqlite3_reset(st);
+    return cents;
+}
+
+Value SaldoAnterior(CallContext& call, const std::vector<Value>& args)
+{
+    const auto account = IntArg(args[0]);
+    const auto date = DayArg(args[1]);
+    const auto selector = IntArg(args[2]);
+    if (!account || !date || !selector)
+        return {};
+    // Selector 1 is the head office (branch id null or 0, kept as 0); k > 1 is branch k - 1.
+    const int64_t branch = *selector - 1;
+    int64_t cents = 0;
+    if (branch >= 0) {
+        sqlite3* db = call.db();
+        AccountPackage& pkg = Package(call);
+        const int64_t day = date->toJulianDay();
+        if (pkg.MemoValid(db)) {
+            const BalanceKey key{*account, branch, day};
+            auto found = pkg.balances.find(key);
+            if (found != pkg.balances.end()) {
+                cents = found->second;
+            } else {
+                cents = ReadBalance(db, pkg, *account, branch, day, *date);
+                pkg.balances.emplace(key, cents);
+            }
+        } else {
+            cents = ReadBalance(db, pkg, *account, branch, day, *date);
+        }
+    }
+    if (cents % 100 == 0)
+        return cents / 100;
+    return double(cents) / 100.0;
+}
+
+Value PossuiFilhos(CallContext& call, const std::vector<Value>& args)
+{
+    const auto account = IntArg(args[0]);
+    if (!account)
+        return {};
+    sqlite3* db = call.db();
+    AccountPackage& pkg = Package(call);
+    const bool memo = pkg.MemoValid(db);
+    if (memo) {
+        auto found = pkg.hasChildren.find(*account);
+        if (found != pkg.hasChildren.end())
+            return int64_t(found->second ? 1 : 0);
+    }
+    // A sub-account's classification is the parent's followed by "." and more: it sorts after
+    // "parent." and before "parent/" ('/' follows '.').
+    sqlite3_stmt* st = pkg.children.Get(db,
+        "SELECT EXISTS (SELECT 1 FROM \"VORTA_FIS.CONTA_CONTABIL\" P, \"VORTA_FIS.CONTA_CONTABIL\" F"
+        " WHERE P.CODIGO_CONTA_CONTABIL = ?1 AND F.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        "   AND F.CLASSIFICACAO > P.CLASSIFICACAO || '.' AND F.CLASSIFICACAO < P.CLASSIFICACAO || '/')");
+    sqlite3_bind_int64(st, 1, *account);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW)
+        StepFailed(db, st);
+    const bool has = sqlite3_column_int(st, 0) != 0;
+    sqlite3_reset(st);
+    if (memo)
+        pkg.hasChildren.emplace(*account, has);
+    return int64_t(has ? 1 : 0);
+}
+
+} // namespace
+
+void RegisterAccountPackage(db::sqlite::Registry& registry)
+{
+    Routine nivel;
+    nivel.name = QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL");
+    nivel.args = {SqlType::Varchar2};
+    nivel.result = SqlType::Number;
+    nivel.deterministic = true;
+    nivel.impl = [](CallContext&, const std::vector<Value>& args) -> Value {
+        if (db::IsNull(args[0]))
+            return {};
+        return int64_t(NivelClassificacao(TextArg(args[0])));
+    };
+    registry.Add(std::move(nivel));
+
+    Routine tamanho;
+    tamanho.name = QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.CLASSIFICACAO");
+    tamanho.args = {SqlType::Varchar2};
+    tamanho.result = SqlType::Number;
+    tamanho.deterministic = true;
+    tamanho.impl = [](CallContext&, const std::vector<Value>& args) -> Value {
+        if (db::IsNull(args[0]))
+            return {};
+        return int64_t(TamanhoClassificacao(TextArg(args[0])));
+    };
+    registry.Add(std::move(tamanho));
+
+    Routine filhos;
+    filhos.name = QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS");
+    filhos.args = {SqlType::Number};
+    filhos.result = SqlType::Number;
+    filhos.impl = PossuiFilhos;
+    registry.Add(std::move(filhos));
+
+    Routine saldo;
+    saldo.name = QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR");
+    saldo.args = {SqlType::Number, SqlType::Date, SqlType::Number, SqlType::Any, SqlType::Any, SqlType::Any};
+    saldo.minArgs = 3;
+    saldo.result = SqlType::Number;
+    saldo.impl = SaldoAnterior;
+    registry.Add(std::move(saldo));
+}
+
+} // namespace server::routines

@@ -1,0 +1,198 @@
+// Exact money arithmetic, the exact sum, TRUNC/ROUND, SIGN, MOD, ABS, GREATEST/LEAST.
+#include "functions_support.h"
+
+#include <algorithm>
+#include <random>
+
+using namespace functionstest;
+
+TEST(ExactNumbers, ArithmeticKeepsDecimalsExact)
+{
+    Db db;
+    ExpectAll(db, {
+        {"ora_sub(ora_add(0.1, 0.2), 0.3)", R(0)},
+        {"ora_add(0.1, 0.2) = 0.3", I(1)},
+        {"ora_sub(1234.56, 1234.55) = 0.01", I(1)},
+        {"ora_add(1, 2)", I(3)},
+        {"ora_add(1, 2.5)", R(3.5)},
+        {"ora_add('1,5', 1)", R(2.5)},
+        {"ora_add(NULL, 1)", Null()},
+        {"ora_sub(1, NULL)", Null()},
+        {"ora_add('x', 1)", Err("ORA-01722: invalid number")},
+        {"ora_add(9223372036854775807, 1)", R(9223372036854775808.0)},
+        {"ora_add(98765432109.123456, 0.000001) = 98765432109.123457", I(1)},
+        {"ora_mul(3, 4)", I(12)},
+        {"ora_mul(1.1, 1.1) = 1.21", I(1)},
+        {"ora_mul(1234.56, 0.15) = 185.184", I(1)},
+        {"ora_mul(NULL, 2)", Null()},
+        {"ora_div(6, 3)", I(2)},
+        {"ora_div(7, 2)", R(3.5)},
+        {"ora_div(1, 3)", R(1.0 / 3)},
+        {"ora_div(0.3, 0.1)", R(3)},
+        {"ora_div(1, 0)", Err("ORA-01476: divisor is equal to zero")},
+        {"ora_div(1.5, '0')", Err("ORA-01476")},
+        {"ora_div(NULL, 0)", Null()},
+        {"ora_neg(5)", I(-5)},
+        {"ora_neg(-2.5)", R(2.5)},
+        {"ora_neg(NULL)", Null()},
+    });
+}
+
+// Against the decimal truth: the result must be the double nearest to the exact decimal result.
+TEST(ExactNumbers, ResultsAreTheDoublesNearestToTheDecimalResults)
+{
+    Db db;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), "SELECT ora_add(?1, ?2), ora_sub(?1, ?2), ora_mul(?1, ?2)", -1, &stmt,
+                                 nullptr),
+              SQLITE_OK);
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int64_t> cents(-100000000, 100000000);
+    std::uniform_int_distribution<int64_t> rates(-99999, 99999);  // four decimals
+    int mismatches = 0;
+    for (int i = 0; i < 20000 && mismatches < 5; ++i) {
+        const int64_t a = cents(random), b = cents(random), r = rates(random);
+        sqlite3_bind_double(stmt, 1, double(a) / 100);
+        sqlite3_bind_double(stmt, 2, double(b) / 100);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const double sum = sqlite3_column_double(stmt, 0), difference = sqlite3_column_double(stmt, 1);
+        sqlite3_reset(stmt);
+        sqlite3_bind_double(stmt, 2, double(r) / 10000);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const double product = sqlite3_column_double(stmt, 2);
+        sqlite3_reset(stmt);
+        if (sum != double(a + b) / 100 || difference != double(a - b) / 100 || product != double(a * r) / 1e6) {
+            ADD_FAILURE() << a << " and " << b << " (rate " << r << ")";
+            ++mismatches;
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
+class ExactSum : public ::testing::Test {
+protected:
+    void SetUp() override { db.Exec("CREATE TABLE t(id INTEGER PRIMARY KEY, g INTEGER, v NUMERIC)"); }
+    void Insert(const std::vector<std::string>& values, int group = 0)
+    {
+        for (const std::string& v : values)
+            db.Exec("INSERT INTO t(g, v) VALUES (" + std::to_string(group) + ", " + v + ")");
+    }
+    Db db;
+};
+
+TEST_F(ExactSum, RandomCentsAndTheirNegationsAddUpToZero)
+{
+    std::mt19937_64 random(20240305);
+    std::uniform_int_distribution<int64_t> cents(1, 1000000000);
+    std::vector<double> values;
+    for (int i = 0; i < 100000; ++i) {
+        const double amount = double(cents(random)) / 100.0;
+        values.push_back(amount);
+        values.push_back(-amount);
+    }
+    std::shuffle(values.begin(), values.end(), random);
+    db.Exec("BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db.handle(), "INSERT INTO t(g, v) VALUES (0, ?)", -1, &insert, nullptr);
+    for (double v : values) {
+        sqlite3_bind_double(insert, 1, v);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    db.Exec("COMMIT");
+    const Outcome sum = db.Query("SELECT ora_sum(v) FROM t");
+    ASSERT_FALSE(sum.error) << sum.text;
+    EXPECT_EQ(sum.type, SQLITE_FLOAT);
+    EXPECT_EQ(sum.number, 0.0);
+    EXPECT_EQ(db.Query("SELECT ora_sum(v) FROM t WHERE v > 0").number,
+              db.Query("SELECT -ora_sum(v) FROM t WHERE v < 0").number);
+}
+
+TEST_F(ExactSum, AmountsCompareEqualToTheDecimalResult)
+{
+    Insert({"1234.56", "0.01", "0.01", "0.1", "0.2", "NULL", "'0,3'"});
+    Insert({"NULL"}, 1);
+    Insert({"1", "2", "3"}, 2);
+    Insert({"1e-9", "1", "-1"}, 3);
+    Insert({"0.1", "0.2", "-0.3"}, 4);
+    ExpectAll(db, {
+        {"(SELECT ora_sum(v) FROM t WHERE g = 0) = 1235.18", I(1)},
+        {"(SELECT ora_sum(v) FROM t WHERE g = 1)", Null()},
+        {"(SELECT ora_sum(v) FROM t WHERE g = 9)", Null()},
+        {"(SELECT ora_sum(v) FROM t WHERE g = 2)", I(6)},
+        {"(SELECT ora_sum(v) FROM t WHERE g = 3)", R(1e-9)},
+        {"(SELECT ora_sum(v) FROM t WHERE g = 4)", R(0)},
+        {"(SELECT group_concat(s) FROM (SELECT ora_sum(v) AS s FROM t GROUP BY g ORDER BY g))", T("1235.18,6,1.0e-09,0.0")},
+        {"(SELECT ora_sum('abc'))", Err("ORA-01722")},
+    });
+}
+
+TEST_F(ExactSum, RunningSumsOverAWindowStayExact)
+{
+    Insert({"0.1", "0.2", "-0.3", "0.7", "-0.4"});
+    // Each row with the one before: the frame drops values as it moves (inverse step).
+    const Outcome o = db.Query(
+        "SELECT group_concat(s, ' ') FROM (SELECT ora_sum(v) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING "
+        "AND CURRENT ROW) AS s FROM t ORDER BY id)");
+    EXPECT_EQ(o.text, "0.1 0.3 -0.1 0.4 0.3");
+    const Outcome running = db.Query(
+        "SELECT group_concat(s, ' ') FROM (SELECT ora_sum(v) OVER (ORDER BY id) AS s FROM t ORDER BY id)");
+    EXPECT_EQ(running.text, "0.1 0.3 0.0 0.7 0.3");
+}
+
+TEST(DecimalRounding, TruncRoundSignModAbs)
+{
+    Db db;
+    ExpectAll(db, {
+        {"ora_round_num(2.675, 2)", R(2.68)},
+        {"ora_round_num(1.005, 2)", R(1.01)},
+        {"ora_round_num(2.5)", I(3)},
+        {"ora_round_num(-2.5)", I(-3)},
+        {"ora_trunc_num(-2.7)", I(-2)},
+        {"ora_trunc_num(1234.5678, 2)", R(1234.56)},
+        {"ora_round_num(1234.5678, 3)", R(1234.568)},
+        {"ora_round_num(1234.5678, -2)", I(1200)},
+        {"ora_trunc_num(1299, -2)", I(1200)},
+        {"ora_round_num(1250, -2)", I(1300)},
+        {"ora_round_num(-1250, -2)", I(-1300)},
+        {"ora_round_num(7, 2)", I(7)},
+        {"ora_round_num(1.23456789012345e-10, 12)", R(1.23e-10)},
+        {"ora_trunc_num('12,99')", I(12)},
+        {"ora_round_num(NULL)", Null()},
+        {"ora_round_num(5, NULL)", Null()},
+        {"ora_sign(-3.2)", I(-1)},
+        {"ora_sign(0)", I(0)},
+        {"ora_sign('5')", I(1)},
+        {"ora_sign(NULL)", Null()},
+        {"ora_mod(11, 4)", I(3)},
+        {"ora_mod(-11, 4)", I(-3)},
+        {"ora_mod(11, -4)", I(3)},
+        {"ora_mod(5, 0)", I(5)},
+        {"ora_mod(5.5, 2)", R(1.5)},
+        {"ora_mod(0.3, 0.1)", R(0)},
+        {"ora_mod(NULL, 2)", Null()},
+        {"ora_abs(-5)", I(5)},
+        {"ora_abs(-2.5)", R(2.5)},
+        {"ora_abs('x')", Err("ORA-01722")},
+    });
+}
+
+TEST(DecimalRounding, GreatestAndLeastCompareByTheFirstArgument)
+{
+    Db db;
+    ExpectAll(db, {
+        {"ora_greatest(1, 3, 2)", I(3)},
+        {"ora_least(1.5, 3, 2)", R(1.5)},
+        {"ora_greatest(1, '5')", I(5)},
+        {"ora_greatest(10, '9')", I(10)},
+        {"ora_greatest('10', '9')", T("9")},  // text compares as text
+        {"ora_greatest(1, NULL, 3)", Null()},
+        {"ora_least('b', 'a', 'c')", T("a")},
+        {"ora_greatest('É', 'Z')", T("É")},
+        {"ora_greatest('2024-03-05 00:00:00', '10/03/2024')", T("2024-03-10 00:00:00")},
+        {"ora_least('2024-03-05 00:00:00', '2024-01-31')", T("2024-01-31 00:00:00")},
+        {"ora_least(2, 'x')", Err("ORA-01722")},
+        {"ora_greatest('2024-03-05', '2024-03-10')", T("2024-03-10")},  // short text is not a stored date
+    });
+}

@@ -1,0 +1,143 @@
+// A raw SQLite connection with the ora_* functions installed, and one-value evaluation of SQL.
+#pragma once
+
+#include "db/sqlite/Runtime.h"
+
+#include <sqlite3.h>
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace functionstest {
+
+// What an expression evaluated to: its SQLite type and text, or the error message.
+struct Outcome {
+    bool error = false;
+    int type = SQLITE_NULL;
+    std::string text;  // the value as SQLite prints it, or the error message
+    double number = 0;
+};
+
+class Db {
+public:
+    Db()
+    {
+        sqlite3_open(":memory:", &db_);
+        state.userName = QStringLiteral("VORTA");
+        db::sqlite::RegisterOracleFunctions(db_, state);
+    }
+    ~Db() { sqlite3_close(db_); }
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+    // SELECT <expression>
+    Outcome Eval(const std::string& expression) { return Query("SELECT " + expression); }
+
+    // First column of the first row of a statement.
+    Outcome Query(const std::string& sql)
+    {
+        Outcome out;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            out.error = true;
+            out.text = sqlite3_errmsg(db_);
+            return out;
+        }
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            out.type = sqlite3_column_type(stmt, 0);
+            out.number = sqlite3_column_double(stmt, 0);
+            if (auto* t = sqlite3_column_text(stmt, 0))
+                out.text = reinterpret_cast<const char*>(t);
+        } else if (rc != SQLITE_DONE) {
+            out.error = true;
+            out.text = sqlite3_errmsg(db_);
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+    void Exec(const std::string& sql)
+    {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string message = err ? err : "?";
+            sqlite3_free(err);
+            throw std::runtime_error(message + " in " + sql);
+        }
+    }
+
+    db::sqlite::SessionState state;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Expected outcome of a case: a text (TEXT result), NULL, an error prefix, or an exact number.
+struct Expect {
+    enum Kind { Text, Null, Error, Integer, Real } kind;
+    std::string text;
+    double number = 0;
+};
+inline Expect T(std::string text) { return {Expect::Text, std::move(text)}; }
+inline Expect Null() { return {Expect::Null, {}}; }
+inline Expect Err(std::string prefix) { return {Expect::Error, std::move(prefix)}; }
+inline Expect I(int64_t v) { return {Expect::Integer, std::to_string(v), double(v)}; }
+inline Expect R(double v) { return {Expect::Real, {}, v}; }
+
+struct Case {
+    std::string expression;
+    Expect expect;
+};
+
+// Empty when the outcome matches, else a description of the mismatch.
+inline std::string Check(const Case& c, const Outcome& o)
+{
+    auto got = [&] {
+        if (o.error)
+            return "error '" + o.text + "'";
+        static const char* kTypes[] = {"", "INTEGER", "REAL", "TEXT", "BLOB", "NULL"};
+        return std::string(kTypes[o.type]) + " '" + o.text + "'";
+    };
+    const Expect& e = c.expect;
+    bool ok = false;
+    switch (e.kind) {
+    case Expect::Text:
+        ok = !o.error && o.type == SQLITE_TEXT && o.text == e.text;
+        break;
+    case Expect::Null:
+        ok = !o.error && o.type == SQLITE_NULL;
+        break;
+    case Expect::Error:
+        ok = o.error && o.text.rfind(e.text, 0) == 0;
+        break;
+    case Expect::Integer:
+        ok = !o.error && o.type == SQLITE_INTEGER && o.text == e.text;
+        break;
+    case Expect::Real:
+        ok = !o.error && (o.type == SQLITE_FLOAT || o.type == SQLITE_INTEGER) && o.number == e.number;
+        break;
+    }
+    if (ok)
+        return {};
+    static const char* kKinds[] = {"text", "NULL", "error", "integer", "number"};
+    char number[32];
+    std::snprintf(number, sizeof number, "%.17g", e.number);
+    std::string want = std::string(kKinds[e.kind]) + " '" + (e.kind == Expect::Real ? number : e.text) + "'";
+    return c.expression + ": expected " + want + ", got " + got();
+}
+
+// Evaluates every case (SELECT <expression>) and reports each mismatch.
+inline void ExpectAll(Db& db, const std::vector<Case>& cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(Check(c, db.Eval(c.expression)), "");
+}
+
+} // namespace functionstest

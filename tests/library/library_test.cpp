@@ -1,0 +1,85 @@
+// The real libbalancete.so, loaded and driven the way a host does.
+#include "module/ModuleFixture.h"
+
+#include "db/Database.h"
+#include "toolkit/gui/Language.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <dlfcn.h>
+
+namespace {
+
+const QString kDispatcher = QStringLiteral("DataModule_Library.siLangDispatcher_Main");
+const QString kLibrary = QStringLiteral(VORTA_BINARY_DIR "/libbalancete.so");
+
+TEST(Library, ExportsOnlyTheHostEntryPoints)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), kLibrary});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    QStringList exported;
+    for (const QString& line : QString::fromLocal8Bit(nm.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() == 3 && parts[1] != QLatin1String("A"))
+            exported << parts[2];
+    }
+    exported.sort();
+    EXPECT_EQ(exported, (QStringList{"DBSync", "LibExit"}));
+}
+
+TEST(Library, LoadSyncAndExitAsAHostDoes)
+{
+    moduletest::ModuleDatabase database;
+    database.AddSessionRow(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("3"), 2);
+    database.AddSessionRow(QStringLiteral("*BDE*DEFAULT COMPANY"), QStringLiteral("7"), 1);
+
+    void* library = dlopen(kLibrary.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<void (*)(int, void*, int)>(dlsym(library, "DBSync"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    ASSERT_NE(dbSync, nullptr);
+    ASSERT_NE(libExit, nullptr);
+
+    // The start-up block created the data module: its dispatcher and database are registered.
+    toolkit::LanguageDispatcher* dispatcher = toolkit::LanguageDispatcher::Find(kDispatcher);
+    ASSERT_NE(dispatcher, nullptr);
+    EXPECT_EQ(dispatcher->ActiveLanguage(), 1);
+    db::Database* dataBase = db::Session::Default().FindDatabase(QStringLiteral("data_base"));
+    ASSERT_NE(dataBase, nullptr);
+
+    dbSync(0, &database.Host(), 0);
+    EXPECT_EQ(dispatcher->ActiveLanguage(), 3);
+    EXPECT_EQ(dataBase->Params(), (QStringList{"DEFAULT COMPANY=7", "LANGUAGE=3"}));
+    EXPECT_TRUE(dataBase->HandleIsBound());
+    EXPECT_EQ(database.Scalar(QStringLiteral("select count(*) from vorta.vorta_session")), QStringLiteral("0"));
+
+    // A second DBSync finds no rows: empty list, language back to 1, still on the host's handle.
+    dbSync(0, &database.Host(), 0);
+    EXPECT_TRUE(dataBase->Params().isEmpty());
+    EXPECT_EQ(dispatcher->ActiveLanguage(), 1);
+    EXPECT_TRUE(dataBase->HandleIsBound());
+
+    libExit();
+    libExit();
+    EXPECT_EQ(toolkit::LanguageDispatcher::Find(kDispatcher), nullptr);
+    EXPECT_EQ(db::Session::Default().FindDatabase(QStringLiteral("Data_Base")), nullptr);
+    EXPECT_EQ(database.Scalar(QStringLiteral("select 1 from dual")), QStringLiteral("1"));  // handle still open
+    EXPECT_EQ(dlclose(library), 0);
+}
+
+TEST(Library, AHandleOfAnotherSessionReachesTheCaller)
+{
+    moduletest::ModuleDatabase database;
+    auto foreign = db::sqlite::Open(database.Path(), moduletest::kUser, moduletest::kPassword, QStringLiteral("Outra"));
+    void* library = dlopen(kLibrary.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<void (*)(int, void*, int)>(dlsym(library, "DBSync"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    EXPECT_THROW(dbSync(0, foreign.get(), 0), db::EDatabaseError);
+    libExit();
+    dlclose(library);
+}
+
+} // namespace
