@@ -28,7 +28,8 @@ QFont BaseFont(const FontSpec& spec)
 struct Measurer {
     QFont font;
     QFontMetricsF metrics;
-    explicit Measurer(const QFont& f) : font(f), metrics(f) {}
+    double maxWidth;
+    explicit Measurer(const QFont& f) : font(f), metrics(f), maxWidth(metrics.maxWidth()) {}
 };
 
 bool SameFace(const FontSpec& a, const FontSpec& b)
@@ -75,6 +76,12 @@ double LineHeight(const FontSpec& spec)
 {
     const Measurer& m = MeasurerFor(spec);
     return m.metrics.lineSpacing() * Correction(spec, m);
+}
+
+double MaxCharWidth(const FontSpec& spec)
+{
+    const Measurer& m = MeasurerFor(spec);
+    return m.maxWidth * Correction(spec, m);
 }
 
 QStringList WrapText(const FontSpec& spec, const QString& text, double width)
