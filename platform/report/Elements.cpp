@@ -52,7 +52,7 @@ Qt::Alignment QtAlignment(Align alignment)
 QString FitToWidth(const FontSpec& font, const QString& text, double width, Align alignment)
 {
     constexpr double kSlack = 0.5;  // points: rounding between measuring and drawing
-    if (text.size() * MaxCharWidth(font) <= width + kSlack || TextWidth(font, text) <= width + kSlack)
+    if (EstimatedTextWidth(font, text) <= width || TextWidth(font, text) <= width + kSlack)
         return text;
     int low = 0, high = int(text.size());  // longest part that fits, by bisection
     while (low < high) {

@@ -28,8 +28,12 @@ QFont BaseFont(const FontSpec& spec)
 struct Measurer {
     QFont font;
     QFontMetricsF metrics;
-    double maxWidth;
-    explicit Measurer(const QFont& f) : font(f), metrics(f), maxWidth(metrics.maxWidth()) {}
+    double latin1[256];  // advance of each Latin-1 character, for quick estimates
+    explicit Measurer(const QFont& f) : font(f), metrics(f)
+    {
+        for (int c = 0; c < 256; ++c)
+            latin1[c] = metrics.horizontalAdvance(QChar(c));
+    }
 };
 
 bool SameFace(const FontSpec& a, const FontSpec& b)
@@ -78,10 +82,16 @@ double LineHeight(const FontSpec& spec)
     return m.metrics.lineSpacing() * Correction(spec, m);
 }
 
-double MaxCharWidth(const FontSpec& spec)
+double EstimatedTextWidth(const FontSpec& spec, const QString& text)
 {
     const Measurer& m = MeasurerFor(spec);
-    return m.maxWidth * Correction(spec, m);
+    double width = 0;
+    for (QChar c : text) {
+        if (c.unicode() > 255)
+            return TextWidth(spec, text);
+        width += m.latin1[c.unicode()];
+    }
+    return width * Correction(spec, m);
 }
 
 QStringList WrapText(const FontSpec& spec, const QString& text, double width)
