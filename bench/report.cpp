@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -81,7 +82,8 @@ void BM_EngineGenerateOnly(benchmark::State& state)
 BENCHMARK(BM_EngineGenerateOnly)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The physical limit: the texts of every page, already formatted and placed, drawn one by one
-// with QPainter on a QPdfWriter, with the rules, the logo and the same fonts.
+// with QPainter on a QPdfWriter, with the rules, the logo and the same fonts; argument 0 writes
+// the file directly, 1 the way the engine does (QSaveFile: synced to disk, then renamed).
 struct PreparedText {
     QRectF rect;
     QString text;
@@ -117,8 +119,13 @@ void BM_DirectQPainterPdf(benchmark::State& state)
     QImage logo(120, 40, QImage::Format_RGB32);
     logo.fill(QColor(30, 90, 160));
     const QString file = Scratch().filePath("direct.pdf");
+    const bool safeWrite = state.range(0) == 1;  // the engine's way: temporary file, synced, renamed
     for (auto _ : state) {
-        QPdfWriter writer(file);
+        QSaveFile saveFile(file);
+        QFile plainFile(file);
+        QIODevice& device = safeWrite ? static_cast<QIODevice&>(saveFile) : plainFile;
+        device.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&device);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         writer.setResolution(1200);
         std::vector<QFont> fonts;
@@ -149,11 +156,14 @@ void BM_DirectQPainterPdf(benchmark::State& state)
             }
             painter.restore();
         }
+        painter.end();
+        if (safeWrite)
+            saveFile.commit();
     }
     state.counters["pages"] = pages.size();
     state.counters["bytes"] = QFile(file).size();
 }
-BENCHMARK(BM_DirectQPainterPdf)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DirectQPainterPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_ViewerPaintPageAtPageWidth(benchmark::State& state)
 {
