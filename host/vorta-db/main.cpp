@@ -1,0 +1,149 @@
+// vorta-db: runs statements of the Oracle dialect on a database file, and creates databases.
+#include "db/Value.h"
+#include "db/sqlite/SqliteDriver.h"
+#include "server/CreateCommand.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+const char* const kUsage =
+    "Usage:\n"
+    "  vorta-db sql [--types] FILE STATEMENT [NAME=VALUE]...\n"
+    "      Runs one statement, written in the Oracle dialect, on FILE (created if missing).\n"
+    "      Each NAME=VALUE binds the parameter :NAME as text; an empty VALUE binds NULL.\n"
+    "      A query prints a header line of field names and one line per row, tab-separated\n"
+    "      (NULL prints as nothing, dates as YYYY-MM-DD HH:MM:SS, text with \\t \\n \\\\ escaped);\n"
+    "      --types adds a second line with each field's type (FLOAT, STRING, DATETIME, BLOB).\n"
+    "      Any other statement prints the number of rows affected.\n"
+    "  vorta-db create FILE [--demo | --bench LEAVES,BRANCHES,DAYS,ENTRIES] [--force]\n"
+    "      Creates the accounting database in FILE: --demo fills it with the books of a demo\n"
+    "      group of companies, --bench with deterministic data for benchmarks\n"
+    "      (default 2000,10,1095,200). An existing FILE is kept unless --force is given.\n"
+    "  vorta-db --help\n";
+
+// Shortest text that reads back to the same double, "." as separator, no grouping.
+QString FloatText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc())
+        return QString::number(value, 'g', 17);
+    return QString::fromLatin1(buffer, int(end - buffer));
+}
+
+QString Escaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'\t')
+            out += QLatin1String("\\t");
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\\')
+            out += QLatin1String("\\\\");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString CellText(const db::Value& value)
+{
+    return std::visit(
+        [](const auto& x) -> QString {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return {};
+            else if constexpr (std::is_same_v<T, int64_t>)
+                return QString::number(x);
+            else if constexpr (std::is_same_v<T, double>)
+                return FloatText(x);
+            else if constexpr (std::is_same_v<T, QString>)
+                return Escaped(x);
+            else if constexpr (std::is_same_v<T, QByteArray>)
+                return QStringLiteral("0x") + QString::fromLatin1(x.toHex());
+            else
+                return db::sqlite::CanonicalDate(x.days);
+        },
+        value);
+}
+
+int RunSql(QStringList args, QTextStream& out, QTextStream& err)
+{
+    const bool types = args.removeAll(QStringLiteral("--types")) > 0;
+    if (args.size() < 2) {
+        err << kUsage;
+        return 1;
+    }
+    const QString file = args[0];
+    const QString statement = args[1];
+    std::vector<db::BoundParam> params;
+    for (int i = 2; i < args.size(); ++i) {
+        const int eq = args[i].indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            err << "vorta-db: parameter must be NAME=VALUE: " << args[i] << "\n";
+            return 1;
+        }
+        const QString value = args[i].mid(eq + 1);
+        params.push_back({args[i].left(eq), value.isEmpty() ? db::Value{} : db::Value{value}});
+    }
+    try {
+        auto connection = db::sqlite::Open(file);
+        const db::ResultSet result = connection->Execute(statement, params);
+        if (!result.isQuery) {
+            out << result.rowsAffected << "\n";
+            return 0;
+        }
+        QStringList line;
+        for (const auto& column : result.columns)
+            line << Escaped(column.name);
+        out << line.join(QLatin1Char('\t')) << "\n";
+        if (types) {
+            line.clear();
+            for (const auto& column : result.columns)
+                line << db::FieldTypeName(column.type);
+            out << line.join(QLatin1Char('\t')) << "\n";
+        }
+        for (const auto& row : result.rows) {
+            line.clear();
+            for (const auto& cell : row)
+                line << CellText(cell);
+            out << line.join(QLatin1Char('\t')) << "\n";
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        out.flush();
+        err << toolkit::ExceptionMessage(e) << "\n";
+        return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        (args.isEmpty() ? err : out) << kUsage;
+        return args.isEmpty() ? 1 : 0;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("sql"))
+        return RunSql(args, out, err);
+    if (command == QLatin1String("create"))
+        return server::RunCreateCommand(args, out, err);
+    err << "vorta-db: unknown command '" << command << "'\n" << kUsage;
+    return 1;
+}
