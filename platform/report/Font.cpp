@@ -115,7 +115,10 @@ QStringList WrapText(const FontSpec& spec, const QString& text, double width)
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(scaledWidth);
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            QString text = paragraph.mid(line.textStart(), line.textLength());
+            while (!text.isEmpty() && text.back().isSpace())  // the space the line broke at
+                text.chop(1);
+            lines << text;
         }
         layout.endLayout();
     }
