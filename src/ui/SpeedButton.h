@@ -16,4 +16,9 @@ public:
     void Click();
 
     toolkit::Event OnClick;
+
+protected:
+    // Glyph and caption packed tightly: a 26-pixel button shows both, where the style's own
+    // margins would cut the caption off.
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -4,6 +4,7 @@
 #include "OutputTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "output/C_Print_Form5.h"
 #include "output/U_Preview.h"
 #include "report/ReportTestSupport.h"
 
@@ -100,6 +101,30 @@ TEST(SampleOutput, PreviewWindowShowsThePageOnItsBackground)
             if (qGray(shot.pixel(x, y)) < 100)
                 ++dark;
     EXPECT_GT(dark, 200);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SampleOutput, ReportWindowHasItsWhiteToolBarAboveTheOptions)
+{
+    testsupport::TempDir temp;
+    TF_Print_Form5 form;
+    form.FormCreate(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage shot = form.grab().toImage();
+    ASSERT_TRUE(shot.save(QDir(OutputFolder(temp)).filePath("report-window.png")));
+
+    EXPECT_EQ(shot.size(), QSize(481, 199));
+    EXPECT_EQ(shot.pixel(470, 10), qRgb(255, 255, 255));  // tool bar, right of the buttons
+    EXPECT_EQ(shot.pixel(470, 100), form.palette().color(QPalette::Window).rgb());
+    // The visible buttons, left to right, then the divider; the hidden ones take no room.
+    EXPECT_EQ(form.B_Visualiza->x(), 1);
+    EXPECT_EQ(form.B_Imprime->x(), 66);
+    EXPECT_EQ(form.B_Sair->x(), 131);
+    EXPECT_EQ(form.ToolButton1->x(), 196);
 }
 
 } // namespace
