@@ -160,7 +160,7 @@ int RunCreateCommand(const QStringList& argsIn, QTextStream& out, QTextStream& e
         err << "vorta-db create: configurações não gravadas: " << error << "\n";
         return 1;
     }
-    out << "Usuário " << kDemoUser << " e senhas do papel " << kRole << " gravados em " << settingsPath << "\n";
+    out << "Credenciais do usuário " << kDemoUser << " e do papel " << kRole << " gravadas em " << settingsPath << "\n";
     return 0;
 }
 

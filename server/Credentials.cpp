@@ -116,8 +116,10 @@ QString RandomPassword(int length)
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString out;
     auto* rng = QRandomGenerator::system();
+    // A letter first: the module writes the role password unquoted after IDENTIFIED BY, where an
+    // Oracle identifier cannot begin with a digit.
     for (int i = 0; i < length; ++i)
-        out += QLatin1Char(alphabet[rng->bounded(int(sizeof alphabet) - 1)]);
+        out += QLatin1Char(alphabet[rng->bounded(i == 0 ? 26 : int(sizeof alphabet) - 1)]);
     return out;
 }
 

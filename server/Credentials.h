@@ -18,7 +18,7 @@ QString HashPassword(const QString& password, int iterations = kPasswordIteratio
 // Constant-time comparison against a stored hash; false for anything malformed.
 bool VerifyPassword(const QString& password, const QString& stored);
 
-// A random password of capital letters and digits.
+// A random password of capital letters and digits, beginning with a letter.
 QString RandomPassword(int length);
 
 // Creates or replaces a user's (or the role's) password. Names are kept in capitals.

@@ -1,5 +1,6 @@
 // Where the module's deployment settings live (database file, user, passwords) and how the file
-// is read and written: an INI file readable by its owner only, section [database].
+// is read and written: an INI file readable by its owner only, section [database], in the format
+// of the database layer's client settings (db::ClientSettings), which the module reads.
 #pragma once
 
 #include <QString>
@@ -16,7 +17,8 @@ struct DeploymentSettings {
 // $VORTA_SETTINGS if set, else $XDG_CONFIG_HOME/vorta/balancete.ini (default ~/.config/vorta/...).
 QString DeploymentSettingsPath();
 
-// False with a message in `error` when the file is missing or unreadable.
+// False with a message in `error` when the file is missing, unreadable, readable by others than
+// its owner, or names no database.
 bool ReadDeploymentSettings(const QString& path, DeploymentSettings& settings, QString* error = nullptr);
 
 // Writes the whole file with mode 0600 (replacing it atomically), creating its folder (0700).

@@ -83,6 +83,11 @@ void RegisterRoutines()
         routines::RegisterAccountPackage(registry);
         routines::RegisterPostingPackages(registry);
         routines::RegisterLogonChecks(registry);
+        // The running balances are read by index seeks spread over the whole file: mapping it
+        // spares a read() per page that the page cache cannot keep.
+        registry.connectHooks.push_back([](db::sqlite::CallContext& call) {
+            sqlite3_exec(call.db(), "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+        });
     });
 }
 
@@ -95,6 +100,15 @@ void InstallOnConnection(sqlite3* db, db::sqlite::SessionState& state)
     db::sqlite::RegisterOracleFunctions(db, state);
     auto& registry = db::sqlite::Registry::Global();
     registry.Install(db, state);
+    // The private copies of the global temporary tables, from the SQL layer's catalog.
+    if (sql::ScalarInt(db, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'ORA_CATALOG'")).value_or(0) > 0) {
+        sql::Statement gtt(db, QStringLiteral("SELECT DEFINITION FROM ORA_CATALOG WHERE KIND = 'GTT'"));
+        QStringList definitions;
+        while (gtt.Step())
+            definitions << gtt.Text(0);
+        for (const QString& definition : definitions)
+            sql::Exec(db, definition);
+    }
     db::sqlite::CallContext call{state};
     for (const auto& hook : registry.connectHooks)
         hook(call);

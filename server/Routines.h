@@ -14,7 +14,8 @@ namespace server {
 void RegisterRoutines();
 
 // Prepares a raw connection as the driver prepares its own: the ora_* functions, the routines,
-// the connect hooks. For tools and tests that work below the driver.
+// the connection's copies of the global temporary tables, the connect hooks. For tools and tests
+// that work below the driver.
 void InstallOnConnection(sqlite3* db, db::sqlite::SessionState& state);
 
 } // namespace server

@@ -29,10 +29,15 @@ struct BalanceKey {
 struct BalanceKeyHash {
     size_t operator()(const BalanceKey& k) const noexcept
     {
-        uint64_t h = uint64_t(k.account) * 0x9E3779B97F4A7C15ull;
-        h ^= uint64_t(k.branch) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-        h ^= uint64_t(k.day) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
-        return size_t(h);
+        return size_t(Mix(uint64_t(k.account) * 0x9E3779B97F4A7C15ull ^ Mix(uint64_t(k.branch) << 32 ^ uint64_t(k.day))));
+    }
+    static uint64_t Mix(uint64_t x)
+    {
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
     }
 };
 
@@ -61,8 +66,6 @@ struct AccountPackage {
     int64_t changes = -1;
     std::unordered_map<BalanceKey, int64_t, BalanceKeyHash> balances;
     std::unordered_map<int64_t, bool> hasChildren;
-    int64_t lastDay = 0;
-    QByteArray lastDayText;
 
     // Remembered answers hold while nothing has written to the database since they were read,
     // neither this connection nor another. They are used only inside a read transaction, whose
@@ -88,6 +91,8 @@ struct AccountPackage {
 
     void Forget()
     {
+        if (balances.bucket_count() < 4096)
+            balances.reserve(4096);
         balances.clear();
         hasChildren.clear();
         changes = -1;
@@ -106,19 +111,15 @@ AccountPackage& Package(CallContext& call)
     throw db::EDatabaseError(message);
 }
 
-int64_t ReadBalance(sqlite3* db, AccountPackage& pkg, int64_t account, int64_t branch, int64_t day, const QDate& date)
+int64_t ReadBalance(sqlite3* db, AccountPackage& pkg, int64_t account, int64_t branch, int64_t day)
 {
     sqlite3_stmt* st = pkg.balance.Get(db,
         "SELECT SALDO_CENTAVOS FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\""
-        " WHERE CODIGO_CONTA_CONTABIL = ?1 AND ID_FILIAL = ?2 AND DATA < ?3"
-        " ORDER BY DATA DESC LIMIT 1");
-    if (day != pkg.lastDay || pkg.lastDayText.isEmpty()) {
-        pkg.lastDay = day;
-        pkg.lastDayText = DayText(date).toLatin1();
-    }
+        " WHERE CODIGO_CONTA_CONTABIL = ?1 AND ID_FILIAL = ?2 AND DIA < ?3"
+        " ORDER BY DIA DESC LIMIT 1");
     sqlite3_bind_int64(st, 1, account);
     sqlite3_bind_int64(st, 2, branch);
-    sqlite3_bind_text(st, 3, pkg.lastDayText.constData(), int(pkg.lastDayText.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, day);
     const int rc = sqlite3_step(st);
     int64_t cents = 0;
     if (rc == SQLITE_ROW)
@@ -144,16 +145,18 @@ Value SaldoAnterior(CallContext& call, const std::vector<Value>& args)
         AccountPackage& pkg = Package(call);
         const int64_t day = date->toJulianDay();
         if (pkg.MemoValid(db)) {
-            const BalanceKey key{*account, branch, day};
-            auto found = pkg.balances.find(key);
-            if (found != pkg.balances.end()) {
-                cents = found->second;
-            } else {
-                cents = ReadBalance(db, pkg, *account, branch, day, *date);
-                pkg.balances.emplace(key, cents);
+            auto [slot, fresh] = pkg.balances.try_emplace(BalanceKey{*account, branch, day}, 0);
+            if (fresh) {
+                try {
+                    slot->second = ReadBalance(db, pkg, *account, branch, day);
+                } catch (...) {
+                    pkg.balances.erase(slot);
+                    throw;
+                }
             }
+            cents = slot->second;
         } else {
-            cents = ReadBalance(db, pkg, *account, branch, day, *date);
+            cents = ReadBalance(db, pkg, *account, branch, day);
         }
     }
     if (cents % 100 == 0)

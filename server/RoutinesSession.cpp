@@ -29,7 +29,9 @@ void RegisterSessionPackage(db::sqlite::Registry& registry)
     set.args = {SqlType::Number};
     set.procedure = true;
     set.impl = [](db::sqlite::CallContext& call, const std::vector<Value>& args) -> Value {
-        State(call).empresa = args[0];
+        // A company code bound as a float comes back as the whole number it is.
+        const auto whole = IntArg(args[0]);
+        State(call).empresa = whole ? Value(*whole) : args[0];
         return {};
     };
     registry.Add(std::move(set));

@@ -74,12 +74,13 @@ CREATE TABLE "VORTA_FIS.SALDO_CONTA" (
 
 -- Running balance in cents of every (account, branch) through each day that has totals, kept
 -- by the triggers of SALDO_CONTA: the previous balance at any date is one index seek.
+-- The day is its Julian day number, which compares faster than the date text.
 CREATE TABLE "VORTA_FIS.SALDO_CONTA_ACUMULADO" (
-  CODIGO_CONTA_CONTABIL NUMBER NOT NULL,
-  ID_FILIAL             NUMBER NOT NULL,
-  DATA                  DATE NOT NULL,
+  CODIGO_CONTA_CONTABIL INTEGER NOT NULL,
+  ID_FILIAL             INTEGER NOT NULL,
+  DIA                   INTEGER NOT NULL,
   SALDO_CENTAVOS        INTEGER NOT NULL,
-  PRIMARY KEY (CODIGO_CONTA_CONTABIL, ID_FILIAL, DATA)
+  PRIMARY KEY (CODIGO_CONTA_CONTABIL, ID_FILIAL, DIA)
 ) WITHOUT ROWID;
 
 CREATE TABLE "VORTA_FIS.CONFIGURACAO_EXERCICIO" (
@@ -131,6 +132,19 @@ CREATE VIEW "VORTA.EMPRESAS_PERMITIDAS" AS
 
 PRAGMA user_version = 1;
 )SQL";
+
+struct SessionTable {
+    const char* name;
+    const char* definition;  // native SQL run on every connection
+};
+
+const SessionTable kSessionTables[] = {
+    {"VORTA.CLAUSULA_IN",
+     "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.CLAUSULA_IN\" (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n"
+     "CREATE INDEX IF NOT EXISTS temp.\"VORTA.CLAUSULA_IN_CHAVE\" ON \"VORTA.CLAUSULA_IN\" (CHAVE, NUMERO)"},
+    {"VORTA.VORTA_SESSION",
+     "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.VORTA_SESSION\" (NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER)"},
+};
 
 const char* const kIndexes = R"SQL(
 CREATE INDEX IF NOT EXISTS "VORTA_FIS.FILIAL_EMPRESA_FILIAL" ON "VORTA_FIS.FILIAL" (CODIGO_EMPRESA_FILIAL);
@@ -187,22 +201,24 @@ QString PostEntry(const char* dayExpr, const char* sign)
     return sql.replace(QStringLiteral("$DAY"), QString::fromLatin1(dayExpr)).replace(QStringLiteral("$S"), QString::fromLatin1(sign));
 }
 
+#define JULIAN_DAY(expr) "CAST(julianday(substr(" expr ", 1, 10)) + 0.5 AS INTEGER)"
+
 // Applies a day-total row (NEW or OLD, sign) to the running balances.
 QString RunBalance(const char* row, const char* sign)
 {
     QString sql = QStringLiteral(
-        "INSERT INTO \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" (CODIGO_CONTA_CONTABIL, ID_FILIAL, DATA, SALDO_CENTAVOS)\n"
-        "  SELECT $R.CODIGO_CONTA_CONTABIL, ifnull($R.ID_FILIAL, 0), $R.DATA,\n"
+        "INSERT INTO \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" (CODIGO_CONTA_CONTABIL, ID_FILIAL, DIA, SALDO_CENTAVOS)\n"
+        "  SELECT $R.CODIGO_CONTA_CONTABIL, ifnull($R.ID_FILIAL, 0), " JULIAN_DAY("$R.DATA") ",\n"
         "         ifnull((SELECT A.SALDO_CENTAVOS FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" A\n"
         "                 WHERE A.CODIGO_CONTA_CONTABIL = $R.CODIGO_CONTA_CONTABIL AND A.ID_FILIAL = ifnull($R.ID_FILIAL, 0)\n"
-        "                   AND A.DATA < $R.DATA ORDER BY A.DATA DESC LIMIT 1), 0)\n"
+        "                   AND A.DIA < " JULIAN_DAY("$R.DATA") " ORDER BY A.DIA DESC LIMIT 1), 0)\n"
         "  WHERE NOT EXISTS (SELECT 1 FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" A\n"
         "                    WHERE A.CODIGO_CONTA_CONTABIL = $R.CODIGO_CONTA_CONTABIL AND A.ID_FILIAL = ifnull($R.ID_FILIAL, 0)\n"
-        "                      AND A.DATA = $R.DATA);\n"
+        "                      AND A.DIA = " JULIAN_DAY("$R.DATA") ");\n"
         "UPDATE \"VORTA_FIS.SALDO_CONTA_ACUMULADO\"\n"
         "  SET SALDO_CENTAVOS = SALDO_CENTAVOS + $S * (" CENTS("$R.TOTAL_DEBITO") " - " CENTS("$R.TOTAL_CREDITO") ")\n"
         "  WHERE CODIGO_CONTA_CONTABIL = $R.CODIGO_CONTA_CONTABIL AND ID_FILIAL = ifnull($R.ID_FILIAL, 0)\n"
-        "    AND DATA >= $R.DATA;\n");
+        "    AND DIA >= " JULIAN_DAY("$R.DATA") ";\n");
     return sql.replace(QStringLiteral("$R"), QString::fromLatin1(row)).replace(QStringLiteral("$S"), QString::fromLatin1(sign));
 }
 
@@ -258,7 +274,19 @@ const char* const kTriggerNames[] = {
 
 } // namespace
 
-void CreateTables(sqlite3* db) { sql::Exec(db, QString::fromUtf8(kTables)); }
+void CreateTables(sqlite3* db)
+{
+    sql::Exec(db, QString::fromUtf8(kTables));
+    // Global temporary tables are remembered in the SQL layer's catalog, which creates each
+    // connection's private copy when it opens.
+    sql::Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS ORA_CATALOG (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, "
+                                 "DEFINITION TEXT NOT NULL)"));
+    sql::Statement remember(db, QStringLiteral("INSERT OR REPLACE INTO ORA_CATALOG (NAME, KIND, DEFINITION) VALUES (?1, 'GTT', ?2)"));
+    for (const auto& table : kSessionTables) {
+        remember.Bind(1, QString::fromLatin1(table.name)).Bind(2, QString::fromUtf8(table.definition));
+        remember.Run();
+    }
+}
 
 void CreateIndexes(sqlite3* db) { sql::Exec(db, QString::fromUtf8(kIndexes)); }
 
@@ -294,8 +322,8 @@ void RebuildBalances(sqlite3* db)
         "  GROUP BY 1, 2, 3\n"
         "  HAVING sum(" CENTS("I.VALOR") ") <> 0\n"
         "  ORDER BY 1, 2, 3;\n"
-        "INSERT INTO \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" (CODIGO_CONTA_CONTABIL, ID_FILIAL, DATA, SALDO_CENTAVOS)\n"
-        "  SELECT CODIGO_CONTA_CONTABIL, ifnull(ID_FILIAL, 0), DATA,\n"
+        "INSERT INTO \"VORTA_FIS.SALDO_CONTA_ACUMULADO\" (CODIGO_CONTA_CONTABIL, ID_FILIAL, DIA, SALDO_CENTAVOS)\n"
+        "  SELECT CODIGO_CONTA_CONTABIL, ifnull(ID_FILIAL, 0), " JULIAN_DAY("DATA") ",\n"
         "         sum(" CENTS("TOTAL_DEBITO") " - " CENTS("TOTAL_CREDITO") ")\n"
         "           OVER (PARTITION BY CODIGO_CONTA_CONTABIL, ifnull(ID_FILIAL, 0) ORDER BY DATA)\n"
         "  FROM \"VORTA_FIS.SALDO_CONTA\"\n"
@@ -305,12 +333,8 @@ void RebuildBalances(sqlite3* db)
 
 void CreateSessionTables(sqlite3* db)
 {
-    sql::Exec(db, QStringLiteral(
-        "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.CLAUSULA_IN\" (\n"
-        "  CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n"
-        "CREATE INDEX IF NOT EXISTS temp.\"VORTA.CLAUSULA_IN_CHAVE\" ON \"VORTA.CLAUSULA_IN\" (CHAVE, NUMERO);\n"
-        "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.VORTA_SESSION\" (\n"
-        "  NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER);\n"));
+    for (const auto& table : kSessionTables)
+        sql::Exec(db, QString::fromUtf8(table.definition));
 }
 
 } // namespace server

@@ -96,8 +96,9 @@ int main(int argc, char** argv)
         module.Exit();
         return rc;
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("vorta-host"), toolkit::ExceptionMessage(e));
         err << toolkit::ExceptionMessage(e) << "\n";
+        err.flush();
+        QMessageBox::critical(nullptr, QStringLiteral("vorta-host"), toolkit::ExceptionMessage(e));
         return 1;
     }
 }

@@ -43,9 +43,11 @@ void Document::DropPagesFrom(int count)
 
 int Document::FontIndex(const FontSpec& spec)
 {
-    for (size_t i = 0; i < fonts_.size(); ++i)
-        if (fonts_[i] == spec)
+    for (size_t i = 0; i < fonts_.size(); ++i) {
+        const FontSpec& f = fonts_[i];
+        if (f.size == spec.size && f.bold == spec.bold && f.italic == spec.italic && f == spec)
             return int(i);
+    }
     fonts_.push_back(spec);
     return int(fonts_.size() - 1);
 }

@@ -47,6 +47,25 @@ Qt::Alignment QtAlignment(Align alignment)
     return Qt::AlignLeft;
 }
 
+// The characters of `text` that fit `width`: the start of it, or its end when right-aligned (what
+// a box clipping the text would show).
+QString FitToWidth(const FontSpec& font, const QString& text, double width, Align alignment)
+{
+    constexpr double kSlack = 0.5;  // points: rounding between measuring and drawing
+    if (EstimatedTextWidth(font, text) <= width || TextWidth(font, text) <= width + kSlack)
+        return text;
+    int low = 0, high = int(text.size());  // longest part that fits, by bisection
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        const QString part = alignment == Align::Right ? text.right(mid) : text.left(mid);
+        if (TextWidth(font, part) <= width + kSlack)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return alignment == Align::Right ? text.right(low) : text.left(low);
+}
+
 } // namespace
 
 void TextElement::Layout(ElementOutput& out) const
@@ -55,7 +74,7 @@ void TextElement::Layout(ElementOutput& out) const
     if (!out.document && !stretches)
         return;  // measuring: only a stretching text can change the band's height
 
-    const QString text = Text();
+    QString text = Text();
     const QRectF box = BoundsPoints();
     const double lineHeight = LineHeight(font_);
     QStringList lines;
@@ -69,6 +88,8 @@ void TextElement::Layout(ElementOutput& out) const
     if (!out.document || text.isEmpty())
         return;
 
+    if (ClipsToWidth() && !wordWrap_ && !autoSize_ && box.width() > 0)
+        lines[0] = text = FitToWidth(font_, text, box.width(), alignment_);
     const int font = out.document->FontIndex(font_);
     const Qt::Alignment alignment = QtAlignment(alignment_);
     double x = box.left();

@@ -95,6 +95,11 @@ public:
 
     void Layout(ElementOutput& out) const override;
 
+protected:
+    // Whether a single-line text wider than the element is cut to its box, as data of unknown
+    // length must be so that it does not run into the next column.
+    virtual bool ClipsToWidth() const { return false; }
+
 private:
     FontSpec font_;
     Align alignment_ = Align::Left;
@@ -129,6 +134,9 @@ public:
     const QString& DisplayFormat() const { return format_; }
     void SetDisplayFormat(const QString& format) { format_ = format; }
     QString Text() const override;
+
+protected:
+    bool ClipsToWidth() const override { return true; }
 
 private:
     DataPipeline* pipeline_ = nullptr;

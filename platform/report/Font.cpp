@@ -1,10 +1,11 @@
 #include "report/Font.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QTextLayout>
 #include <QTextOption>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -27,25 +28,31 @@ QFont BaseFont(const FontSpec& spec)
 struct Measurer {
     QFont font;
     QFontMetricsF metrics;
-    explicit Measurer(const QFont& f) : font(f), metrics(f) {}
+    double latin1[256];  // advance of each Latin-1 character, for quick estimates
+    explicit Measurer(const QFont& f) : font(f), metrics(f)
+    {
+        for (int c = 0; c < 256; ++c)
+            latin1[c] = metrics.horizontalAdvance(QChar(c));
+    }
 };
 
+bool SameFace(const FontSpec& a, const FontSpec& b)
+{
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+           && a.family == b.family;
+}
+
+// A report uses a handful of fonts: a short list searched in order is the fastest cache.
 const Measurer& MeasurerFor(const FontSpec& spec)
 {
-    static QHash<QString, std::shared_ptr<Measurer>> cache;
-    const QString key = QStringLiteral("%1|%2|%3%4%5")
-                            .arg(spec.family)
-                            .arg(spec.size)
-                            .arg(spec.bold)
-                            .arg(spec.italic)
-                            .arg(spec.underline);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        QFont font = BaseFont(spec);
-        font.setPixelSize(qMax(1, qRound(spec.size * kScale)));
-        it = cache.insert(key, std::make_shared<Measurer>(font));
-    }
-    return **it;
+    static std::vector<std::pair<FontSpec, std::unique_ptr<Measurer>>> cache;
+    for (const auto& [face, measurer] : cache)
+        if (SameFace(face, spec))
+            return *measurer;
+    QFont font = BaseFont(spec);
+    font.setPixelSize(qMax(1, qRound(spec.size * kScale)));
+    cache.emplace_back(spec, std::make_unique<Measurer>(font));
+    return *cache.back().second;
 }
 
 // The measuring font is a whole number of pixels; this corrects for the rounding.
@@ -75,6 +82,18 @@ double LineHeight(const FontSpec& spec)
     return m.metrics.lineSpacing() * Correction(spec, m);
 }
 
+double EstimatedTextWidth(const FontSpec& spec, const QString& text)
+{
+    const Measurer& m = MeasurerFor(spec);
+    double width = 0;
+    for (QChar c : text) {
+        if (c.unicode() > 255)
+            return TextWidth(spec, text);
+        width += m.latin1[c.unicode()];
+    }
+    return width * Correction(spec, m);
+}
+
 QStringList WrapText(const FontSpec& spec, const QString& text, double width)
 {
     const Measurer& m = MeasurerFor(spec);
@@ -96,7 +115,10 @@ QStringList WrapText(const FontSpec& spec, const QString& text, double width)
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(scaledWidth);
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            QString text = paragraph.mid(line.textStart(), line.textLength());
+            while (!text.isEmpty() && text.back().isSpace())  // the space the line broke at
+                text.chop(1);
+            lines << text;
         }
         layout.endLayout();
     }

@@ -28,6 +28,8 @@ QFont DeviceFont(const FontSpec& spec, double logicalDpi);
 // lays out the same lines.
 double TextWidth(const FontSpec& spec, const QString& text);
 double LineHeight(const FontSpec& spec);
+// The sum of the characters' advances: the width without kerning, found without laying out.
+double EstimatedTextWidth(const FontSpec& spec, const QString& text);
 // Lines of `text` broken at word boundaries to fit `width` points (and at its own line breaks);
 // a word longer than the width is broken inside.
 QStringList WrapText(const FontSpec& spec, const QString& text, double width);

@@ -181,7 +181,6 @@ void Generator::Emit(std::vector<PageItem>& items, double top)
         return;
     const double left = report_.margins_.left();
     Page& page = document_->LastPage();
-    page.items.reserve(page.items.size() + items.size());
     for (PageItem& item : items) {
         std::visit(
             [&](auto& it) {

@@ -25,8 +25,10 @@ toolkit::TDateTime DataPipeline::FieldDate(const QString& name) const
 MemoryPipeline::MemoryPipeline(QStringList fieldNames, QString userName)
     : DataPipeline(std::move(userName)), names_(std::move(fieldNames))
 {
-    for (int i = 0; i < names_.size(); ++i)
+    for (int i = 0; i < names_.size(); ++i) {
         index_.insert(names_[i].toUpper(), i);
+        index_.insert(names_[i], i);
+    }
 }
 
 void MemoryPipeline::AddRecord(std::vector<toolkit::Variant> values)
@@ -58,7 +60,9 @@ void MemoryPipeline::Next()
 
 toolkit::Variant MemoryPipeline::FieldValue(const QString& name) const
 {
-    const auto it = index_.constFind(name.toUpper());
+    auto it = index_.constFind(name);  // names are mostly written as declared
+    if (it == index_.constEnd())
+        it = index_.constFind(name.toUpper());
     if (it == index_.constEnd())
         throw toolkit::Exception(QStringLiteral("Field '%1' not found").arg(name));
     if (records_.empty())

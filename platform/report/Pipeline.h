@@ -64,7 +64,7 @@ public:
 
 private:
     QStringList names_;
-    QHash<QString, int> index_;  // upper-case name -> column
+    QHash<QString, int> index_;  // name as declared and in capitals -> column
     std::vector<std::vector<toolkit::Variant>> records_;
     int current_ = 0;
     bool eof_ = true;

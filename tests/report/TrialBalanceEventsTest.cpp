@@ -120,3 +120,38 @@ TEST(TrialBalanceEvents, HeaderElementVisibleOnFirstPageOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TrialBalanceEvents, LongDataIsCutToItsColumn)
+{
+    TrialBalanceLayout layout({});
+    auto row = testreport::TrialBalanceRow(1, 4);
+    const QString longDescription =
+        "PROVISAO PARA CREDITOS DE LIQUIDACAO DUVIDOSA SOBRE DUPLICATAS A RECEBER DE CLIENTES NO EXTERIOR";
+    row[2] = toolkit::Variant::UString(longDescription);
+    row[3] = toolkit::Variant::Double(-123456789012.34);  // wider than its 20 mm column
+    layout.rows.AddRecord(row);
+    auto document = layout.report.Generate();
+
+    const double descriptionWidth = MmToPoints(85.196);
+    bool sawDescription = false, sawAmount = false;
+    for (const PageItem& item : document->PageAt(0).items) {
+        const auto* t = std::get_if<TextItem>(&item);
+        if (!t)
+            continue;
+        if (t->text.startsWith("PROVISAO")) {
+            sawDescription = true;
+            EXPECT_LT(t->text.size(), longDescription.size());
+            EXPECT_TRUE(longDescription.startsWith(t->text));
+            EXPECT_LE(TextWidth(layout.fields[2]->Font(), t->text), descriptionWidth + 0.5);
+        }
+        if (t->text.endsWith(",34") || t->text.endsWith(".34")) {
+            sawAmount = true;  // right-aligned: the end of the number stays
+            EXPECT_LE(TextWidth(layout.fields[3]->Font(), t->text), MmToPoints(20.108) + 0.5);
+        }
+    }
+    EXPECT_TRUE(sawDescription && sawAmount);
+}
+
+} // namespace

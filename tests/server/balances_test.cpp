@@ -199,7 +199,7 @@ TEST(SaldoConta, AlwaysEqualsTheJournal)
     const QStringList totals = StoredTotals(db);
     server::RebuildBalances(db.handle());
     EXPECT_EQ(StoredTotals(db), totals);
-    for (const QString& row : db.Query(QStringLiteral("SELECT CODIGO_CONTA_CONTABIL, ID_FILIAL, DATA, SALDO_CENTAVOS FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\"")))
+    for (const QString& row : db.Query(QStringLiteral("SELECT CODIGO_CONTA_CONTABIL, ID_FILIAL, DIA, SALDO_CENTAVOS FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\"")))
         EXPECT_TRUE(kept.contains(row)) << row.toStdString();
 }
 

@@ -276,4 +276,8 @@ TEST(DeploymentSettings, RoundTripsAnyValueAndFindsItsPath)
     EXPECT_EQ(server::DeploymentSettingsPath(), QStringLiteral("/cfg/vorta/balancete.ini"));
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(server::DeploymentSettingsPath(), QDir::homePath() + QStringLiteral("/.config/vorta/balancete.ini"));
+
+    // A file others can read is refused: its passwords are no secret any more.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    EXPECT_FALSE(server::ReadDeploymentSettings(path, read, &error));
 }

@@ -216,6 +216,13 @@ TEST(Credentials, PasswordsAreSaltedHashesCheckedAtLogonAndSetRole)
     EXPECT_EQ(role("VORTA_USER", "rolepass"), QStringLiteral("ORA-01979: missing or invalid password for role 'VORTA_USER'"));
     EXPECT_TRUE(role("OUTRO_PAPEL", "x").startsWith(QStringLiteral("ORA-01919")));
 
+    for (int i = 0; i < 50; ++i) {
+        const QString password = server::RandomPassword(29);
+        ASSERT_EQ(password.size(), 29);
+        ASSERT_TRUE(password[0].isLetter()) << password.toStdString();
+        ASSERT_EQ(password.toUpper(), password);
+    }
+
     ServerDb empty(QStringLiteral(":memory:"), false);
     db::sqlite::CallContext emptyCall{empty.state()};
     EXPECT_THROW(registry.logonHook(emptyCall, QStringLiteral("DEMO"), QStringLiteral("S3nha")), db::EDatabaseError);

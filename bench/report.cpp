@@ -1,0 +1,198 @@
+// Report engine: 5,000 trial balance rows generated and written as PDF, against drawing the same
+// texts and lines directly with QPainter on a QPdfWriter; painting a page in the viewer; peak
+// memory of generating and caching every page.
+#include "../tests/report/TrialBalanceLayout.h"
+
+#include "report/Devices.h"
+#include "report/Viewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 5000;
+
+QTemporaryDir& Scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+long StatusKb(const char* key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Peak resident memory while generating and caching all pages, above what the process held before
+// (the first iteration counts: later ones reuse memory the allocator kept). Run it first, in a
+// process of its own for a clean figure: --benchmark_filter=PeakMemory.
+void BM_PeakMemoryGenerateAndCache(benchmark::State& state)
+{
+    double peakMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto layout = std::make_unique<testreport::TrialBalanceLayout>(testreport::ChartLevels(kRows));
+        QFile clear("/proc/self/clear_refs");  // "5" resets the peak to the current size
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        const long before = StatusKb("VmRSS:");
+        state.ResumeTiming();
+        auto document = layout->report.Generate();
+        state.PauseTiming();
+        peakMb = qMax(peakMb, (StatusKb("VmHWM:") - before) / 1024.0);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB_above_start"] = peakMb;
+    state.counters["peak_MB_process"] = StatusKb("VmHWM:") / 1024.0;
+}
+BENCHMARK(BM_PeakMemoryGenerateAndCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EngineGenerateAndWritePdf(benchmark::State& state)
+{
+    testreport::TrialBalanceLayout layout(testreport::ChartLevels(kRows));
+    layout.report.SetDeviceType(report::DeviceType::PdfFile);
+    layout.report.SetTextFileName(Scratch().filePath("engine.pdf"));
+    for (auto _ : state)
+        layout.report.Print();
+    state.counters["pages"] = layout.report.Pages()->PageCount();
+    state.counters["bytes"] = QFile(Scratch().filePath("engine.pdf")).size();
+}
+BENCHMARK(BM_EngineGenerateAndWritePdf)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_EngineGenerateOnly(benchmark::State& state)
+{
+    testreport::TrialBalanceLayout layout(testreport::ChartLevels(kRows));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layout.report.Generate());
+}
+BENCHMARK(BM_EngineGenerateOnly)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The physical limit: the texts of every page, already formatted and placed, drawn one by one
+// with QPainter on a QPdfWriter, with the rules, the logo and the same fonts; argument 0 writes
+// the file directly, 1 the way the engine does (QSaveFile: synced to disk, then renamed).
+struct PreparedText {
+    QRectF rect;
+    QString text;
+    int font;
+    int flags;
+};
+struct PreparedPage {
+    std::vector<PreparedText> texts;
+    std::vector<QLineF> lines;
+    std::vector<QRectF> images;
+};
+
+std::vector<PreparedPage> Prepare(const report::Document& document)
+{
+    std::vector<PreparedPage> pages(document.PageCount());
+    for (int p = 0; p < document.PageCount(); ++p)
+        for (const report::PageItem& item : document.PageAt(p).items) {
+            if (const auto* t = std::get_if<report::TextItem>(&item))
+                pages[p].texts.push_back({t->rect, t->text, t->font, int(t->alignment) | Qt::AlignTop | Qt::TextDontClip});
+            else if (const auto* l = std::get_if<report::LineItem>(&item))
+                pages[p].lines.push_back(l->line);
+            else if (const auto* i = std::get_if<report::ImageItem>(&item))
+                pages[p].images.push_back(i->target);
+        }
+    return pages;
+}
+
+void BM_DirectQPainterPdf(benchmark::State& state)
+{
+    testreport::TrialBalanceLayout layout(testreport::ChartLevels(kRows));
+    auto document = layout.report.Generate();
+    const std::vector<PreparedPage> pages = Prepare(*document);
+    QImage logo(120, 40, QImage::Format_RGB32);
+    logo.fill(QColor(30, 90, 160));
+    const QString file = Scratch().filePath("direct.pdf");
+    const bool safeWrite = state.range(0) == 1;  // the engine's way: temporary file, synced, renamed
+    for (auto _ : state) {
+        QSaveFile saveFile(file);
+        QFile plainFile(file);
+        QIODevice& device = safeWrite ? static_cast<QIODevice&>(saveFile) : plainFile;
+        device.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&device);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        writer.setResolution(1200);
+        std::vector<QFont> fonts;
+        for (const report::FontSpec& spec : document->Fonts())
+            fonts.push_back(report::DeviceFont(spec, writer.logicalDpiY()));
+        QPainter painter(&writer);
+        const double scale = writer.logicalDpiX() / 72.0;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            painter.save();
+            painter.scale(scale, scale);
+            for (const QRectF& target : pages[p].images)
+                painter.drawImage(target, logo);
+            QPen pen(Qt::black);
+            pen.setWidthF(0.75);
+            painter.setPen(pen);
+            for (const QLineF& line : pages[p].lines)
+                painter.drawLine(line);
+            int current = -1;
+            for (const PreparedText& t : pages[p].texts) {
+                if (t.font != current) {
+                    painter.setFont(fonts[t.font]);
+                    painter.setPen(document->Fonts()[t.font].color);
+                    current = t.font;
+                }
+                painter.drawText(t.rect, t.flags, t.text);
+            }
+            painter.restore();
+        }
+        painter.end();
+        if (safeWrite)
+            saveFile.commit();
+    }
+    state.counters["pages"] = pages.size();
+    state.counters["bytes"] = QFile(file).size();
+}
+BENCHMARK(BM_DirectQPainterPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_ViewerPaintPageAtPageWidth(benchmark::State& state)
+{
+    testreport::TrialBalanceLayout layout(testreport::ChartLevels(kRows));
+    report::Viewer viewer;
+    viewer.resize(1280, 900);
+    viewer.show();
+    viewer.SetReport(&layout.report);
+    layout.report.SetDeviceType(report::DeviceType::Screen);
+    layout.report.Print();
+    viewer.SetZoomSetting(report::ZoomSetting::PageWidth);
+    viewer.GotoPage(2);
+    QImage target(viewer.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        viewer.viewport()->render(&target);
+    state.counters["px_per_pt"] = viewer.PixelsPerPoint();
+}
+BENCHMARK(BM_ViewerPaintPageAtPageWidth)->Unit(benchmark::kMillisecond);
+
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,131 @@
+// The trial balance's hot path over the default benchmark database: every (account, branch)
+// previous balance at one date, cold (nothing remembered) and warm. The database is built with
+// `vorta-db create --bench` (timed here) unless VORTA_BENCH_DB names an existing one.
+#include "server/CreateCommand.h"
+#include "server/Routines.h"
+#include "server/Schema.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QString DatabasePath()
+{
+    const QString given = qEnvironmentVariable("VORTA_BENCH_DB");
+    if (!given.isEmpty() && QFileInfo::exists(given))
+        return given;
+    const QString path = QDir::temp().filePath(QStringLiteral("vorta-bench-server.db"));
+    qputenv("VORTA_SETTINGS", QDir::temp().filePath(QStringLiteral("vorta-bench-server.ini")).toUtf8());
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    QElapsedTimer clock;
+    clock.start();
+    const int status = server::RunCreateCommand({QStringLiteral("create"), path, QStringLiteral("--bench"),
+                                                 QStringLiteral("2000,10,1095,200"), QStringLiteral("--force")},
+                                                out, err);
+    out.flush();
+    err.flush();
+    if (status != 0)
+        throw std::runtime_error(errText.toStdString());
+    std::fprintf(stderr, "vorta-db create --bench 2000,10,1095,200: %.1f s\n", double(clock.elapsed()) / 1000.0);
+    return path;
+}
+
+struct Fixture {
+    sqlite3* db = nullptr;
+    std::unique_ptr<db::sqlite::SessionState> state = std::make_unique<db::sqlite::SessionState>();
+    sqlite3_stmt* all = nullptr;
+    sqlite3_stmt* touch = nullptr;
+    int64_t pairs = 0;
+
+    Fixture()
+    {
+        const QString path = DatabasePath();
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        server::InstallOnConnection(db, *state);
+        server::CreateSessionTables(db);
+        const QString sql = QStringLiteral(
+            "WITH RECURSIVE B(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM B WHERE N <= (SELECT count(*) FROM \"VORTA_FIS.FILIAL\"))"
+            " SELECT count(*), sum(%1(C.CODIGO_CONTA_CONTABIL, ?1, B.N, NULL, NULL, NULL))"
+            " FROM \"VORTA_FIS.CONTA_CONTABIL\" C, B")
+                                .arg(db::sqlite::RoutineSqlName(QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR")));
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &all, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        // A change of this connection's own: whatever was remembered is forgotten.
+        sqlite3_prepare_v2(db, "INSERT INTO \"VORTA.CLAUSULA_IN\" (CHAVE, NUMERO) VALUES (-1, 0)", -1, &touch, nullptr);
+    }
+    ~Fixture()
+    {
+        sqlite3_finalize(all);
+        sqlite3_finalize(touch);
+        state.reset();
+        sqlite3_close(db);
+    }
+
+    double Run(const char* date)
+    {
+        sqlite3_bind_text(all, 1, date, -1, SQLITE_STATIC);
+        if (sqlite3_step(all) != SQLITE_ROW)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        pairs = sqlite3_column_int64(all, 0);
+        const double sum = sqlite3_column_double(all, 1);
+        sqlite3_reset(all);
+        return sum;
+    }
+
+    void Forget()
+    {
+        sqlite3_step(touch);
+        sqlite3_reset(touch);
+    }
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+// Every previous balance of the chart and the branches (head office included) at one date, with
+// nothing remembered from an earlier call: what one trial balance costs at most.
+void BM_SaldoAnteriorAllPairsCold(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Forget();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(f.Run("2024-07-01 00:00:00"));
+    }
+    state.counters["pairs"] = double(f.pairs);
+    state.counters["per_call"] = benchmark::Counter(double(f.pairs), benchmark::Counter::kIsIterationInvariantRate
+                                                                         | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SaldoAnteriorAllPairsCold)->Unit(benchmark::kMillisecond);
+
+// The same again without a change in between: the answers are remembered (a trial balance asks
+// for each account once per ancestor row).
+void BM_SaldoAnteriorAllPairsWarm(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    f.Forget();
+    f.Run("2024-07-01 00:00:00");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.Run("2024-07-01 00:00:00"));
+    state.counters["per_call"] = benchmark::Counter(double(f.pairs), benchmark::Counter::kIsIterationInvariantRate
+                                                                         | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SaldoAnteriorAllPairsWarm)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
