@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
@@ -77,7 +78,10 @@ int main(int argc, char** argv)
     QCommandLineOption moduleOption(QStringLiteral("module"), QStringLiteral("Caminho de libbalancete.so."), QStringLiteral("arquivo"));
     QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Fecha após N milissegundos (testes)."),
                                   QStringLiteral("ms"));
-    parser.addOptions({languageOption, companyOption, moduleOption, quitOption});
+    QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                        QStringLiteral("Grava uma imagem da tela em ARQUIVO e fecha (documentação e testes)."),
+                                        QStringLiteral("arquivo"));
+    parser.addOptions({languageOption, companyOption, moduleOption, quitOption, screenshotOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -90,6 +94,16 @@ int main(int argc, char** argv)
 
         HostWindow window(session, module);
         window.show();
+        if (parser.isSet(screenshotOption)) {
+            const QString file = parser.value(screenshotOption);
+            QTimer::singleShot(1500, &app, [&app, &window, file] {
+                QScreen* screen = window.screen();
+                const bool saved = screen && screen->grabWindow(0).save(file);
+                if (!saved)
+                    std::fprintf(stderr, "vorta-host: não foi possível gravar %s\n", qPrintable(file));
+                app.quit();
+            });
+        }
         if (parser.isSet(quitOption))
             QTimer::singleShot(parser.value(quitOption).toInt(), &app, &QApplication::quit);
         const int rc = app.exec();

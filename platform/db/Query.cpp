@@ -14,24 +14,37 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 bool IsParamChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 
+// The index just past a comment starting at i ("--" to the end of the line, "/* */"), or i.
+int SkipComment(const QString& sql, int i)
+{
+    const int n = sql.size();
+    if (i + 1 >= n)
+        return i;
+    if (sql[i] == u'-' && sql[i + 1] == u'-') {
+        const int end = sql.indexOf(QLatin1Char('\n'), i);
+        return end < 0 ? n : end;
+    }
+    if (sql[i] == u'/' && sql[i + 1] == u'*') {
+        const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
 // First keyword of a statement, past blanks and comments, in capitals.
 QString FirstKeyword(const QString& sql)
 {
     int i = 0;
     const int n = sql.size();
     while (i < n) {
-        const QChar c = sql[i];
-        if (c.isSpace() || c == u'(') {
+        if (sql[i].isSpace() || sql[i] == u'(') {
             ++i;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
+            continue;
         }
+        const int next = SkipComment(sql, i);
+        if (next == i)
+            break;
+        i = next;
     }
     int j = i;
     while (j < n && sql[j].isLetter())
@@ -62,12 +75,8 @@ QStringList ParseParamNames(const QString& sql)
                 ++i;
             }
             ++i;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
+        } else if (const int next = SkipComment(sql, i); next != i) {
+            i = next;
         } else if (c == u':' && i + 1 < n && IsParamChar(sql[i + 1])) {
             int j = i + 1;
             while (j < n && IsParamChar(sql[j]))
