@@ -6,7 +6,6 @@
 #include "toolkit/gui/Application.h"
 #include "ui/Glyphs.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +14,7 @@
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTableView>
 #include <QTextEdit>
 
 TF_Print_Form5* F_Print_Form5 = nullptr;
@@ -116,8 +116,8 @@ TSpeedButton* TF_Print_Form5::ToolButton(const char* name, const QString& captio
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     button->setToolTip(hint);
-    button->setIcon(Glyph(GlyphKind(glyph), 14));
-    button->setIconSize(QSize(14, 14));
+    button->setIcon(Glyph(GlyphKind(glyph), 12));
+    button->setIconSize(QSize(12, 12));
     button->setFixedSize(65, 26);
     button->setFont(FormFont(true));
     QPalette palette = button->palette();
@@ -231,7 +231,7 @@ void TF_Print_Form5::FormKeyPress(QObject*, QChar& Key)
     QWidget* active = QApplication::focusWidget();
     if (active && active->window() != this)
         active = nullptr;
-    if (auto* grid = qobject_cast<QAbstractItemView*>(active)) {
+    if (auto* grid = qobject_cast<QTableView*>(active)) {
         // A data grid moves on to its next column, wrapping to the first; the key stays.
         QAbstractItemModel* model = grid->model();
         if (model && model->columnCount() > 0) {

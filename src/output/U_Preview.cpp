@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <climits>
 #include <cmath>
@@ -231,6 +232,12 @@ QAction* TF_Preview::MenuItem(const char* name, const QString& caption, const QK
 void TF_Preview::Execute(report::Report* Report)
 {
     ppViewer1->SetReport(Report);
+    // Centred at its design size for when the user restores it from maximised.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect normal(QPoint(0, 0), size());
+        normal.moveCenter(screen->availableGeometry().center());
+        move(normal.topLeft());
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }
