@@ -1,5 +1,7 @@
 // The report window base: the run guard around a derived window's handler, Enter moving through
 // the fields, and the captions, hints and dialog texts following the language dispatcher.
+#include "OutputTestSupport.h"
+
 #include "data/U_Datamodule_Library.h"
 #include "output/C_Print_Form5.h"
 #include "toolkit/Exceptions.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -207,6 +210,18 @@ TEST_F(PrintForm5Test, SairClosesTheWindow)
     EXPECT_FALSE(form->B_Envia->isVisible());
     Click(form->B_Sair);
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(PrintForm5Test, ConfiguraRunsThePrintDialogWithPageRanges)
+{
+    bool pageRanges = false;
+    testoutput::WhenActive([&]() -> QWidget* { return form->PrintDialog1; }, [&](QWidget* dialog) {
+        pageRanges = form->PrintDialog1->testOption(QAbstractPrintDialog::PrintPageRange);
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    form->B_ConfiguraClick(form.get());
+    EXPECT_TRUE(pageRanges);
+    EXPECT_TRUE(form->isVisible());  // the result is ignored
 }
 
 TEST(PrintForm5Language, CaptionsHintsAndDialogTextsFollowTheDispatcher)
