@@ -7,12 +7,12 @@
 //      B_Exportar->OnClick, making that button visible), telling the buttons apart by Sender;
 //   2. then calls its FormCreate, which calls TF_Print_Form5::FormCreate first: the base captures
 //      the handlers bound at that moment and guards them (a handler bound later runs unguarded);
-//   It declares Q_OBJECT: the base's caption translations name the window by its class name
-//   TF_Print_Form5, and a class of its own keeps the derived window's caption out of them.
 //   3. rebinds OnShow to its own FormShow, which calls TF_Print_Form5::FormShow first;
 //   4. in the handler, calls TF_Print_Form5::B_VisualizaClick first, prepares its query and
 //      report, and then for B_Visualiza sets the device "Screen" and calls Preview(Sender, report),
 //      for B_Imprime sets the device "Printer" and prints the report.
+// It declares Q_OBJECT: the base's caption translations name the window by its class name
+// TF_Print_Form5, and a class name of its own keeps the derived window's caption out of them.
 #pragma once
 
 #include "toolkit/gui/Event.h"
