@@ -1,0 +1,109 @@
+// TF_Print_Form5: the base of the module's report windows. A white tool bar with the report
+// buttons, Enter moving to the next field, a guard against a second run while one is in progress,
+// and the preview of a derived window's report.
+//
+// A derived window:
+//   1. binds its one report handler to B_Visualiza->OnClick and B_Imprime->OnClick (and to
+//      B_Exportar->OnClick, making that button visible), telling the buttons apart by Sender;
+//   2. then calls its FormCreate, which calls TF_Print_Form5::FormCreate first: the base captures
+//      the handlers bound at that moment and guards them (a handler bound later runs unguarded);
+//   3. rebinds OnShow to its own FormShow, which calls TF_Print_Form5::FormShow first;
+//   4. in the handler, calls TF_Print_Form5::B_VisualizaClick first, prepares its query and
+//      report, and then for B_Visualiza sets the device "Screen" and calls Preview(Sender, report),
+//      for B_Imprime sets the device "Printer" and prints the report.
+// It declares Q_OBJECT: the base's caption translations name the window by its class name
+// TF_Print_Form5, and a class name of its own keeps the derived window's caption out of them.
+#pragma once
+
+#include "toolkit/gui/Event.h"
+#include "toolkit/gui/Language.h"
+#include "ui/SpeedButton.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QString>
+#include <memory>
+
+class QPrintDialog;
+class QPrinter;
+
+namespace db {
+class Query;
+}
+namespace report {
+class Report;
+}
+
+class TF_Print_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Print_Form5(QWidget* parent = nullptr);
+    ~TF_Print_Form5() override;
+
+    // The client area below the tool bar starts at this height.
+    static constexpr int ToolBarHeight = 37;
+
+    QFrame* Panel_ToolBar;
+    QFrame* Panel_TopToolBar;
+    QFrame* ToolBar1;
+    QFrame* Bevel_Panel;
+    TSpeedButton* B_Visualiza;
+    TSpeedButton* B_Imprime;
+    TSpeedButton* B_Exportar;
+    TSpeedButton* B_Envia;
+    TSpeedButton* B_Sair;
+    QFrame* ToolButton1;
+    // Created by its first use (B_ConfiguraClick): building a print dialog asks the print system
+    // for its printers, which a window that never opens it should not wait for.
+    QPrintDialog* PrintDialog1 = nullptr;
+    toolkit::LanguageTranslator* siLang_F_Print_Form5;
+
+    // Declared for derived windows; nothing in the base reads or writes them.
+    db::Query* MainTable = nullptr;
+    report::Report* ppRelatorio = nullptr;
+    int QuantidadeColunas = 0;
+    int forma_exportar = 0;
+    QString caminho;
+
+    // Window events, bound to the base's handlers; a derived window rebinds them to its own.
+    toolkit::Event OnShow;
+    toolkit::KeyPressEvent OnKeyPress;
+
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void FormKeyPress(QObject* Sender, QChar& Key);
+    void B_VisualizaClick(QObject* Sender);
+    void B_ImprimeClick(QObject* Sender);
+    void B_SairClick(QObject* Sender);
+    void ToolButton6Click(QObject* Sender);
+    void B_ConfiguraClick(QObject* Sender);
+
+    // Shows the report (device type already "Screen") in a modal preview window and returns when
+    // the user closes it; the preview window is released on every path.
+    void Preview(QObject* Sender, report::Report* Report);
+
+    // Whether a guarded run of B_Visualiza or B_Imprime is in progress.
+    bool Running() const { return BotaoClicado; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TSpeedButton* ToolButton(const char* name, const QString& caption, const QString& hint, int glyph);
+    void ExecutaVisualiza(QObject* Sender);
+    void ExecutaImprime(QObject* Sender);
+    void Executa(const toolkit::Event& handler, QObject* Sender);
+    void AddTranslations();
+
+    bool BotaoClicado = false;
+    toolkit::Event EventoVisualizaFilho;
+    toolkit::Event EventoImprimeFilho;
+    bool centred_ = false;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// The hidden instance that the export dialog runs its exports with.
+extern TF_Print_Form5* F_Print_Form5;
