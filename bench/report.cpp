@@ -129,8 +129,8 @@ void BM_DirectQPainterPdf(benchmark::State& state)
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         writer.setResolution(1200);
         std::vector<QFont> fonts;
-        for (const report::FontSpec& spec : document->Fonts())
-            fonts.push_back(report::DeviceFont(spec, writer.logicalDpiY()));
+        for (const report::FontSpec& fontSpec : document->Fonts())
+            fonts.push_back(report::DeviceFont(fontSpec, writer.logicalDpiY()));
         QPainter painter(&writer);
         const double scale = writer.logicalDpiX() / 72.0;
         for (size_t p = 0; p < pages.size(); ++p) {

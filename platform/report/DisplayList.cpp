@@ -41,14 +41,14 @@ void Document::DropPagesFrom(int count)
         pages_.resize(count);
 }
 
-int Document::FontIndex(const FontSpec& spec)
+int Document::FontIndex(const FontSpec& fontSpec)
 {
     for (size_t i = 0; i < fonts_.size(); ++i) {
         const FontSpec& f = fonts_[i];
-        if (f.size == spec.size && f.bold == spec.bold && f.italic == spec.italic && f == spec)
+        if (f.size == fontSpec.size && f.bold == fontSpec.bold && f.italic == fontSpec.italic && f == fontSpec)
             return int(i);
     }
-    fonts_.push_back(spec);
+    fonts_.push_back(fontSpec);
     return int(fonts_.size() - 1);
 }
 

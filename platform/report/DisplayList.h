@@ -60,7 +60,7 @@ public:
     void DropPagesFrom(int count);
 
     const std::vector<FontSpec>& Fonts() const { return fonts_; }
-    int FontIndex(const FontSpec& spec);  // adds the font on first use
+    int FontIndex(const FontSpec& fontSpec);  // adds the font on first use
 
 private:
     QPageSize paperSize_;

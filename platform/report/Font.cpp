@@ -14,12 +14,12 @@ namespace {
 // Measurement size: one point is drawn this many pixels high.
 constexpr double kScale = 20.0;
 
-QFont BaseFont(const FontSpec& spec)
+QFont BaseFont(const FontSpec& fontSpec)
 {
-    QFont font(spec.family);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(fontSpec.family);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
     return font;
@@ -43,61 +43,61 @@ bool SameFace(const FontSpec& a, const FontSpec& b)
 }
 
 // A report uses a handful of fonts: a short list searched in order is the fastest cache.
-const Measurer& MeasurerFor(const FontSpec& spec)
+const Measurer& MeasurerFor(const FontSpec& fontSpec)
 {
     static std::vector<std::pair<FontSpec, std::unique_ptr<Measurer>>> cache;
     for (const auto& [face, measurer] : cache)
-        if (SameFace(face, spec))
+        if (SameFace(face, fontSpec))
             return *measurer;
-    QFont font = BaseFont(spec);
-    font.setPixelSize(qMax(1, qRound(spec.size * kScale)));
-    cache.emplace_back(spec, std::make_unique<Measurer>(font));
+    QFont font = BaseFont(fontSpec);
+    font.setPixelSize(qMax(1, qRound(fontSpec.size * kScale)));
+    cache.emplace_back(fontSpec, std::make_unique<Measurer>(font));
     return *cache.back().second;
 }
 
 // The measuring font is a whole number of pixels; this corrects for the rounding.
-double Correction(const FontSpec& spec, const Measurer& m)
+double Correction(const FontSpec& fontSpec, const Measurer& m)
 {
-    return spec.size * kScale / m.font.pixelSize() / kScale;
+    return fontSpec.size * kScale / m.font.pixelSize() / kScale;
 }
 
 } // namespace
 
-QFont DeviceFont(const FontSpec& spec, double logicalDpi)
+QFont DeviceFont(const FontSpec& fontSpec, double logicalDpi)
 {
-    QFont font = BaseFont(spec);
-    font.setPointSizeF(spec.size * 72.0 / logicalDpi);
+    QFont font = BaseFont(fontSpec);
+    font.setPointSizeF(fontSpec.size * 72.0 / logicalDpi);
     return font;
 }
 
-double TextWidth(const FontSpec& spec, const QString& text)
+double TextWidth(const FontSpec& fontSpec, const QString& text)
 {
-    const Measurer& m = MeasurerFor(spec);
-    return m.metrics.horizontalAdvance(text) * Correction(spec, m);
+    const Measurer& m = MeasurerFor(fontSpec);
+    return m.metrics.horizontalAdvance(text) * Correction(fontSpec, m);
 }
 
-double LineHeight(const FontSpec& spec)
+double LineHeight(const FontSpec& fontSpec)
 {
-    const Measurer& m = MeasurerFor(spec);
-    return m.metrics.lineSpacing() * Correction(spec, m);
+    const Measurer& m = MeasurerFor(fontSpec);
+    return m.metrics.lineSpacing() * Correction(fontSpec, m);
 }
 
-double EstimatedTextWidth(const FontSpec& spec, const QString& text)
+double EstimatedTextWidth(const FontSpec& fontSpec, const QString& text)
 {
-    const Measurer& m = MeasurerFor(spec);
+    const Measurer& m = MeasurerFor(fontSpec);
     double width = 0;
     for (QChar c : text) {
         if (c.unicode() > 255)
-            return TextWidth(spec, text);
+            return TextWidth(fontSpec, text);
         width += m.latin1[c.unicode()];
     }
-    return width * Correction(spec, m);
+    return width * Correction(fontSpec, m);
 }
 
-QStringList WrapText(const FontSpec& spec, const QString& text, double width)
+QStringList WrapText(const FontSpec& fontSpec, const QString& text, double width)
 {
-    const Measurer& m = MeasurerFor(spec);
-    const double scaledWidth = width / Correction(spec, m);
+    const Measurer& m = MeasurerFor(fontSpec);
+    const double scaledWidth = width / Correction(fontSpec, m);
     QStringList lines;
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -22,16 +22,16 @@ struct FontSpec {
 
 // The font for a painter whose logical unit is one point on a device of `logicalDpi`: Qt sizes
 // point fonts by the device resolution, so the size is scaled back to one unit per point.
-QFont DeviceFont(const FontSpec& spec, double logicalDpi);
+QFont DeviceFont(const FontSpec& fontSpec, double logicalDpi);
 
 // Measurement in points, taken from unhinted outlines at a large size so that every device
 // lays out the same lines.
-double TextWidth(const FontSpec& spec, const QString& text);
-double LineHeight(const FontSpec& spec);
+double TextWidth(const FontSpec& fontSpec, const QString& text);
+double LineHeight(const FontSpec& fontSpec);
 // The sum of the characters' advances: the width without kerning, found without laying out.
-double EstimatedTextWidth(const FontSpec& spec, const QString& text);
+double EstimatedTextWidth(const FontSpec& fontSpec, const QString& text);
 // Lines of `text` broken at word boundaries to fit `width` points (and at its own line breaks);
 // a word longer than the width is broken inside.
-QStringList WrapText(const FontSpec& spec, const QString& text, double width);
+QStringList WrapText(const FontSpec& fontSpec, const QString& text, double width);
 
 } // namespace report

@@ -9,8 +9,8 @@ namespace report {
 PagePainter::PagePainter(const Document& document, double logicalDpi) : document_(document)
 {
     fonts_.reserve(document.Fonts().size());
-    for (const FontSpec& spec : document.Fonts())
-        fonts_.push_back(DeviceFont(spec, logicalDpi));
+    for (const FontSpec& fontSpec : document.Fonts())
+        fonts_.push_back(DeviceFont(fontSpec, logicalDpi));
 }
 
 double PagePainter::PointScale(const QPaintDevice& device)

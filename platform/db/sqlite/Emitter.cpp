@@ -52,15 +52,15 @@ void Emitter::As(const Expr& e, Type want)
     }
 }
 
-void Emitter::Fn(const char* name, const Expr& call, const char* spec)
+void Emitter::Fn(const char* name, const Expr& call, const char* conversions)
 {
     Put(name);
     Put("(");
-    size_t n = qstrlen(spec);
+    size_t n = qstrlen(conversions);
     for (size_t i = 0; i < call.args.size(); ++i) {
         if (i)
             Put(", ");
-        char c = n ? spec[std::min(i, n - 1)] : 'x';
+        char c = n ? conversions[std::min(i, n - 1)] : 'x';
         As(*call.args[i], c == 'n' ? Type::Number : c == 'd' ? Type::Date : c == 's' ? Type::Text : Type::Unknown);
     }
     Put(")");

@@ -35,9 +35,9 @@ public:
     void EmitExpr(const Expr& e);
     // The expression converted as Oracle converts it where a value of type `want` is needed.
     void As(const Expr& e, Type want);
-    // name(arg0, arg1, ...) with each argument converted by its letter in `spec`:
+    // name(arg0, arg1, ...) with each argument converted by its letter in `conversions`:
     // n number, d date, s text, x as it is (the last letter repeats for further arguments).
-    void Fn(const char* name, const Expr& call, const char* spec);
+    void Fn(const char* name, const Expr& call, const char* conversions);
     // Oracle's comparison of two values: the text side becomes a number or a date.
     void Compare(const Expr& l, const char* op, const Expr& r);
 

@@ -43,7 +43,7 @@ Type Decode(const Expr& e)
 }
 
 // ---- builders ----
-#define SIMPLE(fn, spec) [](Emitter& o, const Expr& e) { o.Fn(fn, e, spec); }
+#define SIMPLE(fn, conversions) [](Emitter& o, const Expr& e) { o.Fn(fn, e, conversions); }
 
 void EmitCoalesce(Emitter& o, const Expr& e)
 {
