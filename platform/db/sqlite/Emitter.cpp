@@ -447,6 +447,30 @@ void Emitter::Items(const Block& b, const std::vector<QString>* names, bool posi
     }
 }
 
+void Emitter::GroupHavingOrder(const Block& b, const std::vector<OrderItem>& orderBy)
+{
+    if (!b.groupBy.empty()) {
+        Put(" GROUP BY ");
+        for (size_t i = 0; i < b.groupBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            EmitExpr(*b.groupBy[i]);
+        }
+    }
+    if (b.having) {
+        Put(" HAVING ");
+        EmitExpr(*b.having);
+    }
+    if (!orderBy.empty()) {
+        Put(" ORDER BY ");
+        for (size_t i = 0; i < orderBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            OrderTerm(orderBy[i], QString());
+        }
+    }
+}
+
 void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names)
 {
     bool limitSource = b.rownumLimit && (b.aggregate || b.distinct);
@@ -495,26 +519,7 @@ void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, c
         Put(" WHERE ");
         EmitExpr(*b.where);
     }
-    if (!b.groupBy.empty()) {
-        Put(" GROUP BY ");
-        for (size_t i = 0; i < b.groupBy.size(); ++i) {
-            if (i)
-                Put(", ");
-            EmitExpr(*b.groupBy[i]);
-        }
-    }
-    if (b.having) {
-        Put(" HAVING ");
-        EmitExpr(*b.having);
-    }
-    if (!orderBy.empty()) {
-        Put(" ORDER BY ");
-        for (size_t i = 0; i < orderBy.size(); ++i) {
-            if (i)
-                Put(", ");
-            OrderTerm(orderBy[i], QString());
-        }
-    }
+    GroupHavingOrder(b, orderBy);
     if (b.rownumLimit && !limitSource)
         Limit(*b.rownumLimit);
 }
@@ -625,26 +630,7 @@ void Emitter::LimitedJoin(const Block& b, const std::vector<OrderItem>& orderBy,
     Put(" FROM (");
     Put(inner);
     Put(") AS \"_R\"");
-    if (!b.groupBy.empty()) {
-        Put(" GROUP BY ");
-        for (size_t i = 0; i < b.groupBy.size(); ++i) {
-            if (i)
-                Put(", ");
-            EmitExpr(*b.groupBy[i]);
-        }
-    }
-    if (b.having) {
-        Put(" HAVING ");
-        EmitExpr(*b.having);
-    }
-    if (!orderBy.empty()) {
-        Put(" ORDER BY ");
-        for (size_t i = 0; i < orderBy.size(); ++i) {
-            if (i)
-                Put(", ");
-            OrderTerm(orderBy[i], QString());
-        }
-    }
+    GroupHavingOrder(b, orderBy);
     remap_ = saved;
 }
 

@@ -48,6 +48,7 @@ public:
 
 private:
     void EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names);
+    void GroupHavingOrder(const Block& b, const std::vector<OrderItem>& orderBy);
     void Operand(const Query& q, const std::vector<QString>* names, bool left);
     void Items(const Block& b, const std::vector<QString>* names, bool positional);
     void From(const Block& b, bool limitSource);
