@@ -83,3 +83,20 @@ TEST(Library, AHandleOfAnotherSessionReachesTheCaller)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Library, LoadsIntoAHostThatIsNotAQtProgram)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(VORTA_PLAIN_HOST), {kLibrary});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("ok"));
+}
+
+} // namespace
