@@ -13,19 +13,16 @@ ModuleLoader::ModuleLoader(const QString& path)
     library_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library_)
         throw toolkit::Exception(QStringLiteral("Não foi possível carregar o módulo %1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
-    sync_ = reinterpret_cast<SyncFn>(dlsym(library_, "DBSync"));
-    exit_ = reinterpret_cast<ExitFn>(dlsym(library_, "LibExit"));
-    openTrialBalance_ = reinterpret_cast<OpenFn>(dlsym(library_, "Ex_F_RelBalancete"));
+    sync_ = reinterpret_cast<DBSyncProc>(dlsym(library_, "DBSync"));
+    exit_ = reinterpret_cast<LibExitProc>(dlsym(library_, "LibExit"));
+    openTrialBalance_ = reinterpret_cast<ExFRelBalanceteProc>(dlsym(library_, "Ex_F_RelBalancete"));
     if (!sync_ || !exit_)
         throw toolkit::Exception(QStringLiteral("O módulo %1 não exporta DBSync e LibExit.").arg(path));
 }
 
-ModuleLoader::~ModuleLoader()
-{
-    Exit();
-    if (library_)
-        dlclose(library_);
-}
+// The library stays mapped until the process ends: LibExit leaves the module's open windows to
+// the application, and they are destroyed with it, after this object, by code of the library.
+ModuleLoader::~ModuleLoader() { Exit(); }
 
 QString ModuleLoader::DefaultPath()
 {

@@ -1,6 +1,8 @@
 // Loads libbalancete.so the way the accounting application does and calls its exports.
 #pragma once
 
+#include "module/Exports.h"
+
 #include <QString>
 
 namespace db {
@@ -10,7 +12,7 @@ class Connection;
 class ModuleLoader {
 public:
     explicit ModuleLoader(const QString& path);  // dlopen; throws toolkit::Exception
-    ~ModuleLoader();                            // LibExit (when not done) and dlclose
+    ~ModuleLoader();                            // LibExit when not done yet
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
 
@@ -23,12 +25,9 @@ public:
     void Exit();
 
 private:
-    using SyncFn = void (*)(int, void*, int);
-    using OpenFn = void (*)(int, bool);
-    using ExitFn = void (*)();
     void* library_ = nullptr;
-    SyncFn sync_ = nullptr;
-    OpenFn openTrialBalance_ = nullptr;
-    ExitFn exit_ = nullptr;
+    DBSyncProc sync_ = nullptr;
+    ExFRelBalanceteProc openTrialBalance_ = nullptr;
+    LibExitProc exit_ = nullptr;
     bool exited_ = false;
 };

@@ -389,8 +389,11 @@ Database& Query::ResolveDatabase()
             throw EDatabaseError(QStringLiteral("The query's database no longer exists"));
         return *database_;
     }
-    database_ = &Session::Default().DatabaseByName(databaseName_);
-    return *database_;
+    // Only an open query keeps the database it found by name (and is known to it), so that a
+    // database destroyed meanwhile is never reached through a stale pointer.
+    if (active_ && database_)
+        return *database_;
+    return Session::Default().DatabaseByName(databaseName_);
 }
 
 void Query::SqlChanged()
@@ -430,11 +433,9 @@ std::vector<BoundParam> Query::Bindings() const
     return bound;
 }
 
-ResultSet Query::Run()
+ResultSet Query::Run(Database& database)
 {
-    Database& database = ResolveDatabase();
-    Connection& connection = database.EnsureConnection();
-    return connection.Execute(sql_.Text(), Bindings());
+    return database.EnsureConnection().Execute(sql_.Text(), Bindings());
 }
 
 void Query::Open()
@@ -444,7 +445,8 @@ void Query::Open()
     const QString keyword = FirstKeyword(sql_.Text());
     if (keyword != QLatin1String("SELECT") && keyword != QLatin1String("WITH"))
         throw EDatabaseError(QStringLiteral("Error creating cursor handle: the statement is not a query"));
-    ResultSet result = Run();
+    Database& database = ResolveDatabase();
+    ResultSet result = Run(database);
     if (!result.isQuery)
         throw EDatabaseError(QStringLiteral("Error creating cursor handle: the statement is not a query"));
     fields_.clear();
@@ -454,7 +456,8 @@ void Query::Open()
     rowsAffected_ = 0;
     active_ = true;
     editing_ = false;
-    database_->Attach(this);
+    database_ = &database;
+    database.Attach(this);
     First();
     if (AfterOpen)
         AfterOpen(this);
@@ -463,7 +466,7 @@ void Query::Open()
 void Query::ExecSQL()
 {
     Close();
-    ResultSet result = Run();
+    ResultSet result = Run(ResolveDatabase());
     rowsAffected_ = result.isQuery ? int64_t(result.rows.size()) : result.rowsAffected;
 }
 

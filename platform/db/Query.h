@@ -178,7 +178,7 @@ private:
     std::vector<BoundParam> Bindings() const;
     const Value& CurrentValue(int column) const;
     void SetCurrentValue(int column, Value v);
-    ResultSet Run();
+    ResultSet Run(Database& database);
     void Unlink();          // stop referring to the database
     void OnDatabaseGone();  // the database is being destroyed
 

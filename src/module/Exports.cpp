@@ -1,14 +1,8 @@
 // The functions the host calls. They catch nothing: failures reach the host as exceptions.
+#include "Exports.h"
 #include "ModuleLifetime.h"
 
-#include <cstdint>
-
-#if defined(__i386__)
-// The host calls with the register convention: first three arguments in EAX, EDX, ECX.
-#define VORTA_EXPORT extern "C" __attribute__((visibility("default"), regparm(3)))
-#else
-#define VORTA_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
+#define VORTA_EXPORT extern "C" __attribute__((visibility("default"))) VORTA_MODULE_CALL
 
 VORTA_EXPORT void DBSync(int32_t /*unused*/, void* handle, int32_t /*unused*/)
 {
@@ -16,3 +10,7 @@ VORTA_EXPORT void DBSync(int32_t /*unused*/, void* handle, int32_t /*unused*/)
 }
 
 VORTA_EXPORT void LibExit() { FinalizaModulo(); }
+
+// The signatures must stay those the hosts call through: these fail to compile otherwise.
+[[maybe_unused]] static constexpr DBSyncProc kDBSyncSignature = &DBSync;
+[[maybe_unused]] static constexpr LibExitProc kLibExitSignature = &LibExit;

@@ -7,21 +7,35 @@
 
 namespace {
 ModuleState g_state = ModuleState::Released;
+// Why the start-up block could not create the module (empty when it did). The library is being
+// loaded when that happens, so the failure waits here for the first call of the host.
+QString g_startUpError;
 }
 
 ModuleState EstadoModulo() { return g_state; }
 
 void IniciaModulo()
 {
-    toolkit::Application::EnsureQtApplication();
-    // The lookup dialogs and the error window join here, before the data module, as they are built.
-    DataModule_Library = new TDataModule_Library(&toolkit::Application::Instance());
-    toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    g_state = ModuleState::Loaded;
+    try {
+        toolkit::Application::EnsureQtApplication();
+        // The lookup dialogs and the error window join here, before the data module, as they are built.
+        DataModule_Library = new TDataModule_Library(&toolkit::Application::Instance());
+        toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        g_startUpError.clear();
+        g_state = ModuleState::Loaded;
+    } catch (const std::exception& e) {
+        // An exception must not leave a library constructor: the host would be aborted.
+        g_startUpError = toolkit::ExceptionMessage(e);
+        g_state = ModuleState::Released;
+    }
 }
+
+QString ErroInicializacao() { return g_startUpError; }
 
 void SincronizaModulo(db::Connection* handle)
 {
+    if (!g_startUpError.isEmpty())
+        throw toolkit::Exception(QStringLiteral("O módulo não pôde ser iniciado: ") + g_startUpError);
     if (g_state == ModuleState::Released)
         throw toolkit::Exception(QStringLiteral("O módulo já foi liberado (LibExit) e não pode ser usado."));
     toolkit::Application::EnsureQtApplication();

@@ -2,6 +2,8 @@
 // connection and the release before unloading. The exported functions call these.
 #pragma once
 
+#include <QString>
+
 namespace db {
 class Connection;
 }
@@ -10,8 +12,10 @@ enum class ModuleState { Loaded, Bound, Released };
 
 ModuleState EstadoModulo();
 
-// Creates the module-wide instances in their fixed order and sets the short date format.
+// Creates the module-wide instances in their fixed order and sets the short date format. Never
+// throws: a failure is kept and reported by the first DBSync.
 void IniciaModulo();
+QString ErroInicializacao();
 
 // DBSync: the module's own application, the exception handler, and the host session handover.
 // Failures propagate to the caller; the steps after a failure are not performed.

@@ -284,6 +284,32 @@ TEST_F(QueryTest, FieldTextFollowsFormatSettings)
     EXPECT_EQ(q.FieldByName(QStringLiteral("NADA")).AsString(), QString());
 }
 
+TEST_F(QueryTest, AQueryOutlivesTheDatabaseItFoundByName)
+{
+    auto first = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    ScriptedConnection host;
+    first->SetHandle(&host);
+    db::Query q(QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("delete vorta.clausula_in"));
+    host.next.isQuery = false;
+    q.ExecSQL();  // runs without keeping the database
+    q.SQL().Clear();
+    q.SQL().Add(QStringLiteral("select 1 x from dual"));
+    host.next.isQuery = false;  // the engine answers as if it were no query: the open fails
+    EXPECT_THROW(q.Open(), db::EDatabaseError);
+    EXPECT_TRUE(first->DataSets().empty());
+    first.reset();
+
+    // The next database of that name is the one the query finds.
+    db::Database second(QStringLiteral("DATA_BASE"));
+    ScriptedConnection other;
+    second.SetHandle(&other);
+    other.next = Rows({{"X", db::FieldType::Float}}, {{Value{int64_t(2)}}});
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 2);
+    EXPECT_EQ(second.DataSets().size(), 1u);
+}
+
 TEST_F(QueryTest, OpenRefusesStatementsThatAreNotQueries)
 {
     db::Database database(QStringLiteral("Data_Base"));

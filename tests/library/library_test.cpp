@@ -2,6 +2,7 @@
 #include "module/ModuleFixture.h"
 
 #include "db/Database.h"
+#include "module/Exports.h"
 #include "toolkit/gui/Language.h"
 
 #include <QProcess>
@@ -37,8 +38,8 @@ TEST(Library, LoadSyncAndExitAsAHostDoes)
 
     void* library = dlopen(kLibrary.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    auto dbSync = reinterpret_cast<void (*)(int, void*, int)>(dlsym(library, "DBSync"));
-    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    auto dbSync = reinterpret_cast<DBSyncProc>(dlsym(library, "DBSync"));
+    auto libExit = reinterpret_cast<LibExitProc>(dlsym(library, "LibExit"));
     ASSERT_NE(dbSync, nullptr);
     ASSERT_NE(libExit, nullptr);
 
@@ -75,8 +76,8 @@ TEST(Library, AHandleOfAnotherSessionReachesTheCaller)
     auto foreign = db::sqlite::Open(database.Path(), moduletest::kUser, moduletest::kPassword, QStringLiteral("Outra"));
     void* library = dlopen(kLibrary.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    auto dbSync = reinterpret_cast<void (*)(int, void*, int)>(dlsym(library, "DBSync"));
-    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    auto dbSync = reinterpret_cast<DBSyncProc>(dlsym(library, "DBSync"));
+    auto libExit = reinterpret_cast<LibExitProc>(dlsym(library, "LibExit"));
     EXPECT_THROW(dbSync(0, foreign.get(), 0), db::EDatabaseError);
     libExit();
     dlclose(library);
@@ -86,17 +87,30 @@ TEST(Library, AHandleOfAnotherSessionReachesTheCaller)
 
 namespace {
 
-TEST(Library, LoadsIntoAHostThatIsNotAQtProgram)
+// Runs the plain host on the library; returns its standard output, checking a clean exit.
+QByteArray RunPlainHost(const QStringList& extra)
 {
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     host.setProcessEnvironment(env);
-    host.start(QStringLiteral(VORTA_PLAIN_HOST), {kLibrary});
-    ASSERT_TRUE(host.waitForFinished(60000));
+    host.start(QStringLiteral(VORTA_PLAIN_HOST), QStringList{kLibrary} + extra);
+    EXPECT_TRUE(host.waitForFinished(60000));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
-    EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("ok"));
+    return host.readAllStandardOutput();
+}
+
+TEST(Library, LoadsIntoAHostThatIsNotAQtProgram)
+{
+    EXPECT_EQ(RunPlainHost({}).trimmed(), QByteArray("ok"));
+}
+
+TEST(Library, AConsoleHostIsRefusedAtTheFirstCallNotAborted)
+{
+    const QByteArray out = RunPlainHost({QStringLiteral("--console")});
+    EXPECT_TRUE(out.startsWith("refused: O módulo não pôde ser iniciado")) << out.toStdString();
+    EXPECT_TRUE(out.trimmed().endsWith("ok")) << out.toStdString();
 }
 
 } // namespace

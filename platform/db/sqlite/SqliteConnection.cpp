@@ -6,6 +6,7 @@
 #include "Lru.h"
 #include "Translator.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -481,6 +482,12 @@ std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const 
     }
     if (server.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
+    // A client connects to an existing database: a mistyped name must not create an empty one.
+    if (server != QLatin1String(":memory:") && !QFileInfo::exists(server))
+        throw EDatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(server));
+    // Logging on without a user name would make the client the schema owner.
+    if (user.isEmpty())
+        throw EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     return Open(server, user, password, sessionName);
 }
 
