@@ -2,6 +2,7 @@
 // temporary tables per connection, atomic blocks, session formats, roles, binding, caches.
 #include "translator_support.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace {
@@ -213,11 +214,29 @@ TEST(Session, SchemaChangesInvalidateCachedTranslations)
 TEST(Session, OpenFromParametersAndUserNames)
 {
     testsupport::TempDir dir;
+    db::sqlite::Open(dir.Path("p.db"));  // the database exists before a client connects to it
     auto c = db::sqlite::OpenFromParams({"SERVER NAME=" + dir.Path("p.db"), "USER NAME=maria", "PASSWORD=x"}, "Outra");
     EXPECT_EQ(c->UserName(), "MARIA");
     EXPECT_EQ(c->SessionName(), "Outra");
     EXPECT_EQ(trtest::ShowRows(c->Execute("SELECT USER FROM DUAL", {})), "MARIA");
     EXPECT_THROW(db::sqlite::OpenFromParams({"USER NAME=maria"}, "Default"), db::EDatabaseError);
+    // A mistyped database is an error and is not created; a logon needs a user name.
+    struct Case {
+        QStringList params;
+        const char* error;
+    } refused[] = {
+        {{"SERVER NAME=" + dir.Path("outro.db"), "USER NAME=maria"}, "ORA-12154"},
+        {{"SERVER NAME=" + dir.Path("p.db"), "USER NAME=", "PASSWORD=x"}, "ORA-01017"},
+    };
+    for (const Case& r : refused) {
+        try {
+            db::sqlite::OpenFromParams(r.params, "Default");
+            ADD_FAILURE() << "connected with " << r.params.join(';').toStdString();
+        } catch (const db::EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QLatin1String(r.error))) << e.Message().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.Path("outro.db")));
     TestDb owner;
     EXPECT_EQ(owner.conn->UserName(), "VORTA");
 }
