@@ -7,6 +7,8 @@
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
 
+#include <cmath>
+
 namespace report {
 
 // ---- Element ---------------------------------------------------------------------------------
@@ -87,6 +89,13 @@ void TextElement::Layout(ElementOutput& out) const
         out.requiredHeight = box.top() + qMax(box.height(), lines.size() * lineHeight);
     if (!out.document || text.isEmpty())
         return;
+    // A wrapped text that may not stretch keeps to its box: the lines that do not fit are not
+    // printed, rather than printed over whatever lies below the box.
+    if (wordWrap_ && !stretch_ && box.height() > 0) {
+        const int fit = qMax(1, int(std::floor(box.height() / lineHeight + 1e-6)));
+        if (lines.size() > fit)
+            lines.resize(fit);
+    }
 
     if (ClipsToWidth() && !wordWrap_ && !autoSize_ && box.width() > 0)
         lines[0] = text = FitToWidth(font_, text, box.width(), alignment_);

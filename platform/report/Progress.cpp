@@ -34,8 +34,11 @@ void GenerationProgress::RecordDone()
 
 void GenerationProgress::PageStarted(int pageNo)
 {
-    if (ScreenDevice* screen = report_.Screen())
-        screen->PageGenerated(pageNo);
+    // Only a run to the screen feeds the viewer; a print or PDF run from the preview must not
+    // leave its status on "generating".
+    if (report_.Device() == DeviceType::Screen)
+        if (ScreenDevice* screen = report_.Screen())
+            screen->PageGenerated(pageNo);
     Update(false);
 }
 

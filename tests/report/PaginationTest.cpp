@@ -271,4 +271,27 @@ TEST(Pagination, WordWrapStretchesTheDetailBand)
     }
 }
 
+TEST(Pagination, WordWrapWithoutStretchKeepsToItsBox)
+{
+    SmallReport r(0);
+    const QString longText =
+        "Os dados deste relatório podem estar inconsistentes, pois houve liberação de fechamento nos dias "
+        "01/03/2024, 02/03/2024, 03/03/2024, 04/03/2024, 05/03/2024 que ainda não foram reprocessadas.";
+    r.rows.AddRecord({toolkit::Variant::Integer(1), toolkit::Variant::UString(longText)});
+    auto* text = static_cast<DBText*>(r.report.Detail().FindElement("text"));
+    text->SetWordWrap(true);
+    text->SetStretch(false);
+    const double lineHeight = LineHeight(text->Font());
+    text->SetBounds(0, 2, 120, 2.5 * lineHeight);  // room for two lines
+    r.report.Detail().SetHeight(40);
+    auto document = r.report.Generate();
+
+    const QStringList lines = WrapText(text->Font(), longText, 120);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_TRUE(FindText(*document, 0, lines[0]).has_value());
+    EXPECT_TRUE(FindText(*document, 0, lines[1]).has_value());
+    for (int i = 2; i < lines.size(); ++i)
+        EXPECT_FALSE(FindText(*document, 0, lines[i]).has_value()) << "line " << i + 1 << " printed outside its box";
+}
+
 } // namespace

@@ -148,6 +148,19 @@ TEST_F(ViewerFixture, PrintsThePagesItShowsWithoutRunningTheEventsAgain)
     EXPECT_TRUE(testreport::PdfPageText(dir.Path("preview.pdf"), 1).contains("Balancete"));
 }
 
+TEST_F(ViewerFixture, APdfRunWithTheViewerAttachedLeavesItsStatusAlone)
+{
+    testsupport::TempDir dir;
+    layout.report.Print();
+    const QString shown = viewer->Status();
+    QSignalSpy statuses(viewer.get(), &Viewer::StatusChanged);
+    layout.report.SetDeviceType(DeviceType::PdfFile);
+    layout.report.SetTextFileName(dir.Path("outro.pdf"));
+    layout.report.Print();
+    EXPECT_EQ(viewer->Status(), shown);
+    EXPECT_TRUE(statuses.isEmpty());
+}
+
 TEST(Viewer, EitherSideMayGoFirst)
 {
     auto viewer = std::make_unique<Viewer>();
