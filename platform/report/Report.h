@@ -144,7 +144,13 @@ public:
     void PrintPages();
 
     ScreenDevice* Screen() const { return screen_; }
-    void SetScreenDevice(ScreenDevice* screen) { screen_ = screen; }
+    // A screen replaced by another is told so, as if the report were gone for it.
+    void SetScreenDevice(ScreenDevice* screen)
+    {
+        if (screen_ && screen_ != screen)
+            screen_->ReportDestroyed();
+        screen_ = screen;
+    }
 
 private:
     friend class Generator;
