@@ -3,7 +3,7 @@
 #include "server/BenchData.h"
 #include "server/Credentials.h"
 #include "server/DemoData.h"
-#include "server/DeploymentSettings.h"
+#include "db/ClientSettings.h"
 #include "server/Routines.h"
 #include "server/Schema.h"
 #include "server/Sql.h"
@@ -154,10 +154,17 @@ int RunCreateCommand(const QStringList& argsIn, QTextStream& out, QTextStream& e
     }
     out << "Banco de dados criado: " << target << " (" << clock.elapsed() << " ms)\n";
 
-    const QString settingsPath = DeploymentSettingsPath();
-    QString error;
-    if (!WriteDeploymentSettings(settingsPath, {target, kDemoUser, userPassword, rolePassword}, &error)) {
-        err << "vorta-db create: configurações não gravadas: " << error << "\n";
+    // The settings name one database: a demo database takes them over; any other database only
+    // when there are none yet, so that creating a benchmark file does not disconnect the demo.
+    const QString settingsPath = db::ClientSettings::DefaultPath();
+    if (!demo && QFileInfo::exists(settingsPath)) {
+        out << "Configurações existentes em " << settingsPath << " mantidas; as senhas deste banco não foram gravadas.\n";
+        return 0;
+    }
+    try {
+        db::ClientSettings{target, kDemoUser, userPassword, rolePassword}.Save(settingsPath);
+    } catch (const db::EDatabaseError& e) {
+        err << "vorta-db create: configurações não gravadas: " << e.Message() << "\n";
         return 1;
     }
     out << "Credenciais do usuário " << kDemoUser << " e do papel " << kRole << " gravadas em " << settingsPath << "\n";

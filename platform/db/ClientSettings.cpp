@@ -53,11 +53,14 @@ ClientSettings ClientSettings::Load(const QString& path)
 }
 
 namespace {
-// QSettings would sort and re-escape; the file is small enough to write by hand.
+// QSettings would sort and re-escape; the file is small enough to write by hand. A value read back
+// through QSettings loses a leading "@" (its mark for typed values) unless it is doubled.
 QString IniValue(const QString& v)
 {
     QString escaped = v;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    if (escaped.startsWith(QLatin1Char('@')))
+        escaped.prepend(QLatin1Char('@'));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 } // namespace
@@ -65,8 +68,11 @@ QString IniValue(const QString& v)
 void ClientSettings::Save(const QString& path) const
 {
     const QFileInfo info(path);
+    const bool created = !QFileInfo::exists(info.absolutePath());
     if (!QDir().mkpath(info.absolutePath()))
         throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta %1").arg(info.absolutePath()));
+    if (created)  // a folder of our own holds secrets: its owner only
+        QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         throw EDatabaseError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));

@@ -5,7 +5,7 @@
 #include "server/BrazilianIds.h"
 #include "server/CreateCommand.h"
 #include "server/Credentials.h"
-#include "server/DeploymentSettings.h"
+#include "db/ClientSettings.h"
 
 #include <QDate>
 #include <QFile>
@@ -171,8 +171,7 @@ TEST_F(DemoBooks, CompaniesChartAndSettingsLookReal)
     // The deployment settings: owner-only, pointing at the file, with credentials that log on.
     const QString settingsPath = dir_->Path(QStringLiteral("cfg/balancete.ini"));
     EXPECT_EQ(ModeOf(settingsPath), 0600);
-    server::DeploymentSettings settings;
-    ASSERT_TRUE(server::ReadDeploymentSettings(settingsPath, settings));
+    const db::ClientSettings settings = db::ClientSettings::Load(settingsPath);
     EXPECT_EQ(settings.server, Path());
     EXPECT_EQ(settings.user, QStringLiteral("DEMO"));
     EXPECT_EQ(settings.rolePassword.size(), 29);
@@ -244,7 +243,10 @@ TEST(CreateCommand, RefusesToOverwriteWithoutForceAndBuildsBenchData)
     EXPECT_EQ(RunCreate({QStringLiteral("create"), path}, &output), 1);
     EXPECT_TRUE(output.contains(QStringLiteral("--force"))) << output.toStdString();
     EXPECT_EQ(QFile(path).size(), size);
+    // The settings written by the first creation name it; a second, non-demo database keeps them.
+    const QString settingsBefore = db::ClientSettings::Load(dir.Path(QStringLiteral("s.ini"))).password;
     EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--force")}, &output), 0) << output.toStdString();
+    EXPECT_EQ(db::ClientSettings::Load(dir.Path(QStringLiteral("s.ini"))).password, settingsBefore);
     ServerDb db(path, false);
     EXPECT_EQ(db.Text(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\"")), QStringLiteral("0"));
     EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("1,2")}, &output), 2);
@@ -252,32 +254,3 @@ TEST(CreateCommand, RefusesToOverwriteWithoutForceAndBuildsBenchData)
     qunsetenv("VORTA_SETTINGS");
 }
 
-TEST(DeploymentSettings, RoundTripsAnyValueAndFindsItsPath)
-{
-    testsupport::TempDir dir;
-    const QString path = dir.Path(QStringLiteral("x/y/balancete.ini"));
-    const server::DeploymentSettings written{QStringLiteral("/dados/my db;1 \"x\".db"), QStringLiteral("DEMO"),
-                                             QStringLiteral("a=b#c\\d"), QString()};
-    ASSERT_TRUE(server::WriteDeploymentSettings(path, written));
-    EXPECT_EQ(ModeOf(path), 0600);
-    server::DeploymentSettings read;
-    ASSERT_TRUE(server::ReadDeploymentSettings(path, read));
-    EXPECT_EQ(read.server, written.server);
-    EXPECT_EQ(read.password, written.password);
-    EXPECT_EQ(read.rolePassword, QString());
-    QString error;
-    EXPECT_FALSE(server::ReadDeploymentSettings(dir.Path(QStringLiteral("nada.ini")), read, &error));
-    EXPECT_FALSE(error.isEmpty());
-
-    qputenv("VORTA_SETTINGS", "/tmp/explicit.ini");
-    EXPECT_EQ(server::DeploymentSettingsPath(), QStringLiteral("/tmp/explicit.ini"));
-    qunsetenv("VORTA_SETTINGS");
-    qputenv("XDG_CONFIG_HOME", "/cfg");
-    EXPECT_EQ(server::DeploymentSettingsPath(), QStringLiteral("/cfg/vorta/balancete.ini"));
-    qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(server::DeploymentSettingsPath(), QDir::homePath() + QStringLiteral("/.config/vorta/balancete.ini"));
-
-    // A file others can read is refused: its passwords are no secret any more.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    EXPECT_FALSE(server::ReadDeploymentSettings(path, read, &error));
-}

@@ -4,7 +4,7 @@
 
 #include "db/sqlite/SqliteDriver.h"
 #include "server/CreateCommand.h"
-#include "server/DeploymentSettings.h"
+#include "db/ClientSettings.h"
 #include "toolkit/DateTime.h"
 
 #include <QDate>
@@ -24,7 +24,7 @@ protected:
         QString outText, errText;
         QTextStream out(&outText), err(&errText);
         ASSERT_EQ(server::RunCreateCommand({QStringLiteral("create"), dir_->Path(QStringLiteral("demo.db")), QStringLiteral("--demo")}, out, err), 0);
-        ASSERT_TRUE(server::ReadDeploymentSettings(dir_->Path(QStringLiteral("balancete.ini")), *settings_));
+        *settings_ = db::ClientSettings::Load(dir_->Path(QStringLiteral("balancete.ini")));
         qunsetenv("VORTA_SETTINGS");
     }
     static void TearDownTestSuite()
@@ -61,12 +61,12 @@ protected:
     }
 
     static testsupport::TempDir* dir_;
-    static server::DeploymentSettings* settings_;
+    static db::ClientSettings* settings_;
     std::unique_ptr<db::sqlite::SqliteConnection> con_;
 };
 
 testsupport::TempDir* ModuleStatements::dir_ = nullptr;
-server::DeploymentSettings* ModuleStatements::settings_ = new server::DeploymentSettings;
+db::ClientSettings* ModuleStatements::settings_ = new db::ClientSettings;
 
 } // namespace
 

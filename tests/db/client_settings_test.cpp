@@ -1,0 +1,61 @@
+// The deployment settings file: what is written is read back exactly, it stays with its owner,
+// and a file others can read is refused.
+#include "common/TestSupport.h"
+#include "db/ClientSettings.h"
+#include "db/Value.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+int ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+TEST(ClientSettings, RoundTripsAnyValueWithOwnerOnlyPermissions)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.Path(QStringLiteral("x/y/balancete.ini"));
+    const QString values[] = {QStringLiteral("a=b#c\\d;e"), QStringLiteral("@dup"), QStringLiteral("@ByteArray(zz)"),
+                              QStringLiteral("\"aspas\" e espaços "), QStringLiteral("ção")};
+    for (const QString& value : values) {
+        const db::ClientSettings written{QStringLiteral("/dados/my db;1 \"x\".db"), QStringLiteral("DEMO"), value, value};
+        written.Save(path);
+        const db::ClientSettings read = db::ClientSettings::Load(path);
+        EXPECT_EQ(read.server, written.server);
+        EXPECT_EQ(read.user, written.user);
+        EXPECT_EQ(read.password, value) << value.toStdString();
+        EXPECT_EQ(read.rolePassword, value) << value.toStdString();
+    }
+    EXPECT_EQ(ModeOf(path), 0600);
+    EXPECT_EQ(ModeOf(dir.Path(QStringLiteral("x/y"))), 0700);
+
+    // A file others can read is refused: its passwords are no secret any more.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    EXPECT_THROW(db::ClientSettings::Load(path), db::EDatabaseError);
+    EXPECT_THROW(db::ClientSettings::Load(dir.Path(QStringLiteral("nada.ini"))), db::EDatabaseError);
+}
+
+TEST(ClientSettings, DefaultPathFollowsTheEnvironment)
+{
+    const QByteArray settings = qgetenv("VORTA_SETTINGS"), config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("VORTA_SETTINGS", "/tmp/explicit.ini");
+    EXPECT_EQ(db::ClientSettings::DefaultPath(), QStringLiteral("/tmp/explicit.ini"));
+    qunsetenv("VORTA_SETTINGS");
+    qputenv("XDG_CONFIG_HOME", "/cfg");
+    EXPECT_EQ(db::ClientSettings::DefaultPath(), QStringLiteral("/cfg/vorta/balancete.ini"));
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(db::ClientSettings::DefaultPath(), QDir::homePath() + QStringLiteral("/.config/vorta/balancete.ini"));
+    if (!settings.isEmpty())
+        qputenv("VORTA_SETTINGS", settings);
+    if (!config.isEmpty())
+        qputenv("XDG_CONFIG_HOME", config);
+}
+
+} // namespace
