@@ -143,6 +143,15 @@ TEST(TranslationFile, UnreadableFileIsReportedAndTheDataModuleStillExists)
 {
     const QString path = TDataModule_Library::TranslationFilePath();
     ASSERT_FALSE(QFile::exists(path)) << "a translation file is in the way: " << path.toStdString();
+    // Whatever happens below, nothing is left beside the test executable for the next run.
+    struct Cleanup {
+        QString path;
+        ~Cleanup()
+        {
+            QFile::remove(path);
+            QDir().rmdir(path);
+        }
+    } cleanup{path};
     {
         TDataModule_Library missing;  // no file: nothing happens
         EXPECT_FALSE(missing.cxLocalizer.Active());
@@ -166,13 +175,15 @@ TEST(TranslationFile, UnreadableFileIsReportedAndTheDataModuleStillExists)
         ASSERT_EQ(recorder.Shown().size(), 1u);
         EXPECT_TRUE(recorder.Shown()[0].text.contains(QStringLiteral("traducaodevexpress.ini")));
     }
-    QDir().rmdir(path);
 }
 
 TEST(ModuleLifetime, LibExitTwiceAndNothingAfterIt)
 {
     ModuleDatabase database;
     IniciaModulo();
+    struct Release {
+        ~Release() { FinalizaModulo(); }  // even when an assertion ends the test early
+    } release;
     ASSERT_NE(DataModule_Library, nullptr);
     EXPECT_EQ(EstadoModulo(), ModuleState::Loaded);
     SincronizaModulo(&database.Host());
