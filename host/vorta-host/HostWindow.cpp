@@ -2,6 +2,8 @@
 
 #include "ModuleLoader.h"
 
+#include "db/Identifiers.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -12,10 +14,7 @@ HostSession::HostSession(const db::ClientSettings& settings, const QString& lang
     : database_(settings.server), company_(company), language_(language)
 {
     connection_ = db::sqlite::Open(settings.server, settings.user, settings.password);
-    QString rolePassword = settings.rolePassword;
-    if (rolePassword.contains(QLatin1Char('"')))
-        throw toolkit::Exception(QStringLiteral("A senha do papel VORTA_USER contém aspas."));
-    Run(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY \"%1\"").arg(rolePassword));
+    Run(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + db::QuoteIdentifier(settings.rolePassword));
     Run(QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END;"));
     Run(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), db::Value{company.toDouble()}}});
     Run(QStringLiteral("DELETE vorta.vorta_session WHERE name LIKE '*BDE*%'"));

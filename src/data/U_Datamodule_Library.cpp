@@ -2,6 +2,7 @@
 
 #include "U_VORTA.h"
 #include "db/ClientSettings.h"
+#include "db/Identifiers.h"
 #include "db/Query.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/Application.h"
@@ -14,15 +15,6 @@ TDataModule_Library* DataModule_Library = nullptr;
 namespace {
 
 const QString kServerName = QStringLiteral("SERVER NAME");
-
-// Oracle takes a role password as an identifier; quoting keeps its case and stops a password
-// from ever being read as more SQL. A password that cannot be quoted is refused.
-QString QuotedRolePassword(const QString& password)
-{
-    if (password.contains(QLatin1Char('"')) || password.contains(QLatin1Char('\n')) || password.contains(QLatin1Char('\r')))
-        throw toolkit::Exception(QStringLiteral("A senha do papel VORTA_USER contém caracteres não permitidos."));
-    return QLatin1Char('"') + password + QLatin1Char('"');
-}
 
 } // namespace
 
@@ -123,7 +115,9 @@ void TDataModule_Library::Database1AfterConnect(QObject* Sender)
     const db::ClientSettings settings = db::ClientSettings::Load(db::ClientSettings::DefaultPath());
 
     db::Query q(*Database1);
-    q.SQL().Add(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + QuotedRolePassword(settings.rolePassword));
+    // The role password is an identifier of the statement: quoted, it keeps its case and can
+    // never be read as more SQL.
+    q.SQL().Add(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + db::QuoteIdentifier(settings.rolePassword));
     q.ExecSQL();
 
     q.SQL().Clear();

@@ -1,6 +1,7 @@
 // The database layer above the driver: named databases, handles, parameters and the client-side
 // result set, driven through a scripted connection.
 #include "db/Database.h"
+#include "db/Identifiers.h"
 #include "db/Query.h"
 #include "toolkit/FormatSettings.h"
 
@@ -323,6 +324,18 @@ TEST_F(QueryTest, OpenRefusesStatementsThatAreNotQueries)
     host.next.rowsAffected = 4;
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuoteIdentifier, KeepsTheTextOrRefusesIt)
+{
+    EXPECT_EQ(db::QuoteIdentifier(QStringLiteral("Abc123")), QStringLiteral("\"Abc123\""));
+    EXPECT_EQ(db::QuoteIdentifier(QStringLiteral("a b;c")), QStringLiteral("\"a b;c\""));
+    for (const QString& bad : {QStringLiteral("x\" OR \"1"), QStringLiteral("a\nb"), QStringLiteral("a\rb"), QString()})
+        EXPECT_THROW(db::QuoteIdentifier(bad), db::EDatabaseError) << bad.toStdString();
 }
 
 } // namespace
