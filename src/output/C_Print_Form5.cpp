@@ -21,15 +21,6 @@ TF_Print_Form5* F_Print_Form5 = nullptr;
 
 namespace {
 
-QFont FormFont(bool bold = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
-
 QFrame* WhitePanel(QWidget* parent, const char* name)
 {
     auto* panel = new QFrame(parent);
@@ -112,16 +103,8 @@ TF_Print_Form5::~TF_Print_Form5()
 
 TSpeedButton* TF_Print_Form5::ToolButton(const char* name, const QString& caption, const QString& hint, int glyph)
 {
-    auto* button = new TSpeedButton(ToolBar1);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setIcon(Glyph(GlyphKind(glyph), 12));
-    button->setIconSize(QSize(12, 12));
-    button->setFixedSize(65, 26);
-    button->setFont(FormFont(true));
+    auto* button = TSpeedButton::ToolBarButton(ToolBar1, name, caption, hint, Glyph(GlyphKind(glyph), 12), 12, QSize(65, 26));
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     palette.setColor(QPalette::Button, Qt::white);
     button->setPalette(palette);
     return button;

@@ -16,15 +16,6 @@ TF_Preview* F_Preview = nullptr;
 
 namespace {
 
-QFont FormFont(int pixelHeight, bool bold = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
-
 QFrame* LoweredPanel(QWidget* parent, const char* name, const QRect& geometry)
 {
     auto* panel = new QFrame(parent);
@@ -78,17 +69,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
 
     auto toolButton = [&](const char* name, const QString& caption, const QString& hint, GlyphKind glyph,
                           void (TF_Preview::*handler)(QObject*)) {
-        auto* button = new TSpeedButton(ToolBar1);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setToolTip(hint);
-        button->setIcon(Glyph(glyph, 24));
-        button->setIconSize(QSize(24, 24));
-        button->setFixedSize(65, 50);
-        button->setFont(FormFont(11, true));
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-        button->setPalette(palette);
+        auto* button = TSpeedButton::ToolBarButton(ToolBar1, name, caption, hint, Glyph(glyph, 24), 24, QSize(65, 50));
         button->OnClick = [this, handler](QObject* sender) { (this->*handler)(sender); };
         bar->addWidget(button);
         return button;

@@ -51,3 +51,29 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         style()->drawItemText(&painter, textRect, flags, palette(), enabled, text(), QPalette::ButtonText);
     }
 }
+
+QFont FormFont(int pixelHeight, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+TSpeedButton* TSpeedButton::ToolBarButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                                          const QIcon& glyph, int glyphSize, QSize size)
+{
+    auto* button = new TSpeedButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setIcon(glyph);
+    button->setIconSize(QSize(glyphSize, glyphSize));
+    button->setFixedSize(size);
+    button->setFont(FormFont(11, true));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    button->setPalette(palette);
+    return button;
+}
