@@ -43,26 +43,30 @@ Generator::Snapshot Generator::Take() const
     Snapshot snapshot;
     for (const Band* band : {&report_.header_, &report_.detail_, &report_.footer_, &report_.summary_}) {
         snapshot.bands.push_back({band->HeightPoints(), band->Visible()});
+        auto& elements = snapshot.elements.emplace_back();
         for (const auto& element : band->Elements())
-            snapshot.elements.push_back({element->BoundsPoints(), element->Visible()});
+            elements.push_back({element->BoundsPoints(), element->Visible()});
     }
     return snapshot;
 }
 
 void Generator::Restore(const Snapshot& snapshot)
 {
-    size_t b = 0, e = 0;
+    size_t b = 0;
     for (Band* band : {&report_.header_, &report_.detail_, &report_.footer_, &report_.summary_}) {
         band->SetHeightPoints(snapshot.bands[b].first);
         band->SetVisible(snapshot.bands[b].second);
-        ++b;
+        // Elements an event added to a band come after the ones it had and keep what they have.
+        const auto& saved = snapshot.elements[b];
+        size_t e = 0;
         for (const auto& element : band->Elements()) {
-            if (e >= snapshot.elements.size())
-                return;  // elements added by an event keep what they have
-            element->SetBoundsPoints(snapshot.elements[e].first);
-            element->SetVisible(snapshot.elements[e].second);
+            if (e >= saved.size())
+                break;
+            element->SetBoundsPoints(saved[e].first);
+            element->SetVisible(saved[e].second);
             ++e;
         }
+        ++b;
     }
 }
 

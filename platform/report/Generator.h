@@ -34,7 +34,7 @@ private:
     // the report as it found it, so the next run gives the same pages.
     struct Snapshot {
         std::vector<std::pair<double, bool>> bands;
-        std::vector<std::pair<QRectF, bool>> elements;
+        std::vector<std::vector<std::pair<QRectF, bool>>> elements;  // per band, in band order
     };
     Snapshot Take() const;
     void Restore(const Snapshot& snapshot);

@@ -294,4 +294,21 @@ TEST(Pagination, WordWrapWithoutStretchKeepsToItsBox)
         EXPECT_FALSE(FindText(*document, 0, lines[i]).has_value()) << "line " << i + 1 << " printed outside its box";
 }
 
+TEST(Pagination, ElementsAddedByAnEventDoNotShiftWhatIsRestored)
+{
+    SmallReport r(3);
+    auto* text = r.report.Detail().FindElement("text");
+    bool added = false;
+    r.report.BeforePrint = [&] {
+        if (!added) {  // a header element appears during the first pass only
+            added = true;
+            r.report.Header().AddLabel("late")->SetBounds(50, 30, 10, 5);
+        }
+    };
+    r.report.Detail().BeforePrint = [&] { text->SetTop(7); };
+    r.report.Generate();
+    EXPECT_EQ(text->BoundsPoints(), QRectF(0, 0, 100, 20));  // the detail text gets its own layout back
+    EXPECT_EQ(r.report.Header().FindElement("late")->BoundsPoints(), QRectF(50, 30, 10, 5));
+}
+
 } // namespace
