@@ -165,7 +165,7 @@ void TF_Print_Form5::keyPressEvent(QKeyEvent* event)
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !OnKeyPress)
+    if (event->type() != QEvent::KeyPress || !OnKeyPress || replaying_)
         return QDialog::eventFilter(watched, event);
     // Only the first delivery, to the focused control of this window (a key ignored by the
     // control reaches its parents again through this filter).
@@ -185,9 +185,13 @@ bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event)
     if (!handled || key.isNull())
         return true;  // the window took the key
     if (key != original) {
-        // The window replaced the character: the control receives the replacement.
-        QKeyEvent replaced(QEvent::KeyPress, 0, keyEvent->modifiers(), QString(key));
+        // The window replaced the character: the control receives the replacement, once (the
+        // window has seen it already), with the key code a keyboard would give it.
+        const int code = key.unicode() < 0x80 ? int(key.toUpper().unicode()) : int(Qt::Key_unknown);
+        QKeyEvent replaced(QEvent::KeyPress, code, keyEvent->modifiers(), QString(key));
+        replaying_ = true;
         QApplication::sendEvent(widget, &replaced);
+        replaying_ = false;
         return true;
     }
     return QDialog::eventFilter(watched, event);

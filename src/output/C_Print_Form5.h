@@ -92,6 +92,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool replaying_ = false;  // a replaced character on its way to the control
     TSpeedButton* ToolButton(const char* name, const QString& caption, const QString& hint, int glyph);
     void ExecutaVisualiza(QObject* Sender);
     void ExecutaImprime(QObject* Sender);

@@ -204,6 +204,27 @@ TEST_F(PrintForm5Test, EnterMovesToTheNextFieldExceptInMemosAndGrids)
     }
 }
 
+TEST_F(PrintForm5Test, ACharacterTheWindowReplacesReachesTheControlOnce)
+{
+    int calls = 0;
+    form->OnKeyPress = [&](QObject*, QChar& key) {
+        ++calls;
+        if (key == QLatin1Char('1'))
+            key = QLatin1Char('7');
+        else if (key == QLatin1Char('7'))
+            key = QLatin1Char('1');  // a swap: the replacement must not come back here
+    };
+    form->Edit1->setFocus();
+    form->Edit1->setText("ab");
+    form->Edit1->end(false);
+    QTest::keyClick(form->Edit1, Qt::Key_1);
+    EXPECT_EQ(form->Edit1->text(), QString("ab7"));
+    form->NumEdit1->setFocus();  // selects all
+    QTest::keyClick(form->NumEdit1, Qt::Key_1);
+    EXPECT_EQ(form->NumEdit1->text(), QString("7"));
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(PrintForm5Test, SairClosesTheWindow)
 {
     EXPECT_FALSE(form->B_Exportar->isVisible());
