@@ -259,14 +259,17 @@ void TF_Print_Form5::Executa(const toolkit::Event& handler, QObject* Sender)
 {
     // Taking the focus away runs the exit handling of the control being edited (validation,
     // look-ups) before the report reads the options.
-    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == this)
-        focused->clearFocus();
+    QWidget* left = QApplication::focusWidget();
+    if (left && left->window() == this)
+        left->clearFocus();
+    else
+        left = nullptr;
     // Generation and the modal preview pump window messages, so a second click can arrive.
     if (BotaoClicado)
         toolkit::Abort();
-    // A control whose validation failed takes the focus back: the run would read a value the
-    // user has been told is wrong.
-    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == this)
+    // The control just left took the focus back because its validation failed: the run would
+    // read a value the user has been told is wrong.
+    if (left && QApplication::focusWidget() == left)
         toolkit::Abort();
     BotaoClicado = true;
     const auto reset = qScopeGuard([this] { BotaoClicado = false; });
