@@ -9,16 +9,11 @@ namespace db::sqlite::ora {
 
 namespace {
 
-bool DateArg(sqlite3_value* v, const SessionState& s, OraDate& out)
-{
-    return ToDate(v, s, out);
-}
-
 void OraDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const SessionState& s = Session(ctx);
     OraDate d;
-    const bool hasDate = DateArg(argv[0], s, d);
+    const bool hasDate = ToDate(argv[0], s, d);
     const Num n = ToNum(argv[1], s);
     if (!hasDate || n.kind == Num::Null) {
         sqlite3_result_null(ctx);
@@ -35,8 +30,8 @@ void OraDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const SessionState& s = Session(ctx);
     OraDate a, b;
-    const bool hasA = DateArg(argv[0], s, a);
-    const bool hasB = DateArg(argv[1], s, b);
+    const bool hasA = ToDate(argv[0], s, a);
+    const bool hasB = ToDate(argv[1], s, b);
     if (!hasA || !hasB) {
         sqlite3_result_null(ctx);
         return;
@@ -158,7 +153,7 @@ void DatePeriod(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool round
 {
     const SessionState& s = Session(ctx);
     OraDate d;
-    if (!DateArg(argv[0], s, d) || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
+    if (!ToDate(argv[0], s, d) || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -181,7 +176,7 @@ void OraRoundDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void OraLastDay(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     OraDate d;
-    if (!DateArg(argv[0], Session(ctx), d)) {
+    if (!ToDate(argv[0], Session(ctx), d)) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -194,7 +189,7 @@ void OraAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const SessionState& s = Session(ctx);
     OraDate d;
-    const bool hasDate = DateArg(argv[0], s, d);
+    const bool hasDate = ToDate(argv[0], s, d);
     const Num n = ToNum(argv[1], s);
     if (!hasDate || n.kind == Num::Null) {
         sqlite3_result_null(ctx);
