@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QVBoxLayout>
 
 HostSession::HostSession(const db::ClientSettings& settings, const QString& language, const QString& company)
     : database_(settings.server), company_(company), language_(language)

@@ -8,7 +8,6 @@
 #include <memory>
 
 class ModuleLoader;
-class QLabel;
 
 // The host's own connection, prepared as the accounting application prepares it: role, national
 // settings, current company, and the session parameter rows the module takes over.
