@@ -1,6 +1,7 @@
 #include "ModuleLifetime.h"
 
 #include "data/U_Datamodule_Library.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/Application.h"
@@ -19,6 +20,8 @@ void IniciaModulo()
     try {
         toolkit::Application::EnsureQtApplication();
         // The lookup dialogs and the error window join here, before the data module, as they are built.
+        // The windows have no owner among the widgets: LibExit frees them.
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
         DataModule_Library = new TDataModule_Library(&toolkit::Application::Instance());
         toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
         g_startUpError.clear();
@@ -47,6 +50,9 @@ void FinalizaModulo()
 {
     if (g_state == ModuleState::Released)
         return;
+    TF_PesquisaGlobal5* pesquisa5 = F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    delete pesquisa5;
     TDataModule_Library* dataModule = DataModule_Library;
     DataModule_Library = nullptr;
     delete dataModule;
