@@ -251,18 +251,21 @@ void TF_Erro::MostraInconsistencias()
 {
     ExecutaBloco(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;")
                  + QStringLiteral("END;"));
+    // The window of this run, whatever another run nested in its modal loop does to the global.
+    TF_ProcessarContabilizacaoInconsistencia* window = nullptr;
     std::exception_ptr failure;
     try {
-        F_ProcessarContabilizacaoInconsistencia = new TF_ProcessarContabilizacaoInconsistencia;
-        F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->Close();
-        F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->Open();
-        if (!F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->IsEmpty())
-            F_ProcessarContabilizacaoInconsistencia->exec();
+        window = new TF_ProcessarContabilizacaoInconsistencia;
+        F_ProcessarContabilizacaoInconsistencia = window;
+        window->Q_Inconsistencia->Close();
+        window->Q_Inconsistencia->Open();
+        if (!window->Q_Inconsistencia->IsEmpty())
+            window->exec();
     } catch (...) {
         failure = std::current_exception();
     }
     // Whatever happened above: the window goes and the recorded inconsistencies are cleared.
-    toolkit::Application::Release(F_ProcessarContabilizacaoInconsistencia);
+    toolkit::Application::Release(window);
     ExecutaBloco(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;")
                  + QStringLiteral("  DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
     if (failure)
