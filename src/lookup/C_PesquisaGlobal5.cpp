@@ -109,8 +109,8 @@ toolkit::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, i
     lines.Add(QStringLiteral("SELECT * FROM ("));
     lines.Add(SQL);
     lines.Add(QStringLiteral(")"));
-    lines.Add(kMarcadorWhere);
-    lines.Add(kMarcadorOrderBy);
+    lines.Add(kClausulaWhere);
+    lines.Add(kClausulaOrderBy);
     const QString order = OrderField.trimmed();
     if (!order.isEmpty())
         lines.Add(QStringLiteral("ORDER BY \"") + order + QLatin1Char('"'));
@@ -194,7 +194,7 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int Column)
 {
     const QString field = DBGrid1->ColumnFieldName(Column);
     toolkit::WaitCursor hourglass;
-    AplicaOrdenacao(Query->SQL(), field);
+    OrdenaPorCampo(*Query, field);
     Query->Open();
 }
 

@@ -107,29 +107,16 @@ int LinhaDoMarcador(const db::SqlLines& linhas, const QString& marcador)
 int AplicaFiltro(db::SqlLines& linhas, const QString& campo, const QString& operador, const QString& palavra,
                  RegraCaixa regra)
 {
-    const int w = LinhaDoMarcador(linhas, kMarcadorWhere);
-    const int o = LinhaDoMarcador(linhas, kMarcadorOrderBy);
+    const int w = LinhaDoMarcador(linhas, kClausulaWhere);
+    const int o = LinhaDoMarcador(linhas, kClausulaOrderBy);
     if (w < 0 || o < 0)
         throw toolkit::Exception(QStringLiteral("A consulta não tem as marcas das cláusulas WHERE e ORDER BY."));
     for (int i = 0; i < o - w; ++i)
         linhas.Delete(w);
-    linhas.Insert(w, kMarcadorWhere);
+    linhas.Insert(w, kClausulaWhere);
     linhas.Insert(w + 1, QStringLiteral("WHERE ") + ColunaPorRegra(campo, regra) + QLatin1Char(' ') +
                              PredicadoSql(operador, ValorPorRegra(palavra, regra)));
     return w + 1;
-}
-
-void AplicaOrdenacao(db::SqlLines& linhas, const QString& campo)
-{
-    const int o = LinhaDoMarcador(linhas, kMarcadorOrderBy);
-    if (o >= 0) {
-        while (linhas.Count() > o)
-            linhas.Delete(o);
-    } else {
-        linhas.Add(kMarcadorWhere);
-    }
-    linhas.Add(kMarcadorOrderBy);
-    linhas.Add(QStringLiteral("ORDER BY ") + IdentificadorSql(campo));
 }
 
 QString TextoOrdenado(const QString& texto, const QString& campo)

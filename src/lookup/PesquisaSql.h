@@ -1,7 +1,9 @@
-// The statement rewriting shared by the lookup dialogs and the consultation windows: the caller's
-// statement held as lines around the WHERE and ORDER BY marker comments, the filter line built
-// from a typed word, and the ordering lines of a clicked column title.
+// The statement rewriting of the lookup windows: the filter line built from a typed word between
+// the WHERE and ORDER BY marker comments (the ordering by a clicked title is the consultation
+// windows' OrdenaPorCampo), and the older lookup's ascending/descending toggle.
 #pragma once
+
+#include "ui/C_Consult_Form5.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,9 +11,6 @@
 namespace db {
 class SqlLines;
 }
-
-inline const QString kMarcadorWhere = QStringLiteral("/* Clausula WHERE */");
-inline const QString kMarcadorOrderBy = QStringLiteral("/* Clausula ORDER BY */");
 
 // The comparisons of the search panel, in the order of the lookup dialog's list.
 inline const QStringList kOperadores = {
@@ -47,10 +46,6 @@ int LinhaDoMarcador(const db::SqlLines& linhas, const QString& marcador);
 // Returns the index of the filter line.
 int AplicaFiltro(db::SqlLines& linhas, const QString& campo, const QString& operador, const QString& palavra,
                  RegraCaixa regra);
-
-// Replaces the ORDER BY marker and every line after it by the marker and "ORDER BY "<campo>""
-// (ascending on that one column); a statement without the marker first gets the WHERE marker.
-void AplicaOrdenacao(db::SqlLines& linhas, const QString& campo);
 
 // The statement of the older lookup's title click: the text with its WHERE and ORDER BY parts
 // split as the routine does, ordered by the clicked column and toggled between ascending and

@@ -11,7 +11,7 @@ namespace {
 
 QStringList Statement(const QString& callerSql)
 {
-    return {QStringLiteral("SELECT * FROM ("), callerSql, QStringLiteral(")"), kMarcadorWhere, kMarcadorOrderBy};
+    return {QStringLiteral("SELECT * FROM ("), callerSql, QStringLiteral(")"), kClausulaWhere, kClausulaOrderBy};
 }
 
 void Fill(db::SqlLines& lines, const QStringList& text)
@@ -63,7 +63,7 @@ TEST(PesquisaSql, FilterLineReplacesThePreviousOneBetweenTheMarkers)
     AplicaFiltro(q.SQL(), QStringLiteral("X"), QStringLiteral("Contendo"), QStringLiteral("a"), RegraCaixa::Maiusculas);
     AplicaFiltro(q.SQL(), QStringLiteral("X"), QStringLiteral("="), QStringLiteral("b"), RegraCaixa::Identico);
     const QStringList expected = {QStringLiteral("SELECT * FROM ("), QStringLiteral("select 1 x from dual"), QStringLiteral(")"),
-                                  kMarcadorWhere, QStringLiteral("WHERE \"X\" = 'b' "), kMarcadorOrderBy,
+                                  kClausulaWhere, QStringLiteral("WHERE \"X\" = 'b' "), kClausulaOrderBy,
                                   QStringLiteral("ORDER BY \"X\"")};
     EXPECT_EQ(q.SQL().Lines(), expected);
 }
@@ -75,30 +75,25 @@ TEST(PesquisaSql, AWordHoldingAMarkerOrQuotesStaysInsideItsLiteral)
     const QString word = QStringLiteral("x' /* Clausula WHERE */ /* Clausula ORDER BY */ \"; --");
     AplicaFiltro(q.SQL(), QStringLiteral("X"), QStringLiteral("Contendo"), word, RegraCaixa::Identico);
     AplicaFiltro(q.SQL(), QStringLiteral("X"), QStringLiteral("Contendo"), word, RegraCaixa::Identico);
-    AplicaOrdenacao(q.SQL(), QStringLiteral("X"));
+    OrdenaPorCampo(q, QStringLiteral("X"));
     ASSERT_EQ(q.SQL().Count(), 7);
-    EXPECT_EQ(q.SQL()[3], kMarcadorWhere);
+    EXPECT_EQ(q.SQL()[3], kClausulaWhere);
     EXPECT_EQ(q.SQL()[4], QStringLiteral("WHERE \"X\" LIKE '%x'' /* Clausula WHERE */ /* Clausula ORDER BY */ \"; --%' "));
-    EXPECT_EQ(q.SQL()[5], kMarcadorOrderBy);
+    EXPECT_EQ(q.SQL()[5], kClausulaOrderBy);
     EXPECT_EQ(q.SQL()[6], QStringLiteral("ORDER BY \"X\""));
 }
 
-TEST(PesquisaSql, TitleOrderingReplacesTheTailAndKeepsTheFilter)
+TEST(PesquisaSql, TitleOrderingKeepsTheFilterAndASearchKeepsTheOrdering)
 {
     db::Query q;
     Fill(q.SQL(), Statement(QStringLiteral("select 1 x from dual")));
     AplicaFiltro(q.SQL(), QStringLiteral("X"), QStringLiteral("="), QStringLiteral("1"), RegraCaixa::Identico);
-    AplicaOrdenacao(q.SQL(), QStringLiteral("Razão \"S\""));
-    AplicaOrdenacao(q.SQL(), QStringLiteral("X"));
+    OrdenaPorCampo(q, QStringLiteral("Razão \"S\""));
+    OrdenaPorCampo(q, QStringLiteral("X"));
+    AplicaFiltro(q.SQL(), QStringLiteral("X"), QStringLiteral("="), QStringLiteral("2"), RegraCaixa::Identico);
     ASSERT_EQ(q.SQL().Count(), 7);
-    EXPECT_EQ(q.SQL()[4], QStringLiteral("WHERE \"X\" = '1' "));
+    EXPECT_EQ(q.SQL()[4], QStringLiteral("WHERE \"X\" = '2' "));
     EXPECT_EQ(q.SQL()[6], QStringLiteral("ORDER BY \"X\""));
-
-    // A statement without markers gets both.
-    Fill(q.SQL(), {QStringLiteral("select 1 x from dual")});
-    AplicaOrdenacao(q.SQL(), QStringLiteral("X"));
-    EXPECT_EQ(q.SQL().Lines(), (QStringList{QStringLiteral("select 1 x from dual"), kMarcadorWhere, kMarcadorOrderBy,
-                                            QStringLiteral("ORDER BY \"X\"")}));
 }
 
 TEST(PesquisaSql, OlderTitleOrderingTogglesAndKeepsOneClause)
