@@ -146,7 +146,8 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
-    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // Either Enter key; the menu names the first.
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     // The shortcut works while the memo has the focus, whether the menu is open or not.
     Fechar1->setShortcutContext(Qt::WidgetShortcut);
     Memo1->addAction(Fechar1);
@@ -251,18 +252,21 @@ void TF_Erro::MostraInconsistencias()
 {
     ExecutaBloco(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;")
                  + QStringLiteral("END;"));
+    // The window of this run, whatever another run nested in its modal loop does to the global.
+    TF_ProcessarContabilizacaoInconsistencia* window = nullptr;
     std::exception_ptr failure;
     try {
-        F_ProcessarContabilizacaoInconsistencia = new TF_ProcessarContabilizacaoInconsistencia;
-        F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->Close();
-        F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->Open();
-        if (!F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->IsEmpty())
-            F_ProcessarContabilizacaoInconsistencia->exec();
+        window = new TF_ProcessarContabilizacaoInconsistencia;
+        F_ProcessarContabilizacaoInconsistencia = window;
+        window->Q_Inconsistencia->Close();
+        window->Q_Inconsistencia->Open();
+        if (!window->Q_Inconsistencia->IsEmpty())
+            window->exec();
     } catch (...) {
         failure = std::current_exception();
     }
     // Whatever happened above: the window goes and the recorded inconsistencies are cleared.
-    toolkit::Application::Release(F_ProcessarContabilizacaoInconsistencia);
+    toolkit::Application::Release(window);
     ExecutaBloco(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;")
                  + QStringLiteral("  DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
     if (failure)
