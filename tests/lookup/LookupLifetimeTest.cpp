@@ -1,5 +1,8 @@
 // The lookup windows are created once, hidden, when the module starts and freed by LibExit.
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "module/ModuleLifetime.h"
 #include "toolkit/gui/Dialogs.h"
 
@@ -14,10 +17,16 @@ TEST(LookupLifetime, CreatedHiddenAtStartAndFreedByLibExit)
     struct Release {
         ~Release() { FinalizaModulo(); }
     } release;
-    ASSERT_NE(F_PesquisaGlobal5, nullptr);
-    EXPECT_FALSE(F_PesquisaGlobal5->isVisible());
-    const QPointer<QWidget> pesquisa5 = F_PesquisaGlobal5;
+    const QPointer<QWidget> windows[] = {F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report};
+    for (const auto& window : windows) {
+        ASSERT_FALSE(window.isNull());
+        EXPECT_FALSE(window->isVisible());
+    }
     FinalizaModulo();
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
     EXPECT_EQ(F_PesquisaGlobal5, nullptr);
-    EXPECT_TRUE(pesquisa5.isNull());
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+    for (const auto& window : windows)
+        EXPECT_TRUE(window.isNull());
 }
