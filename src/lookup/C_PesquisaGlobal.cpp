@@ -55,9 +55,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TPesquisaForm(parent)
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setGeometry(8, 30, 311, 22);
     B_Pesquisa = TSpeedButton::ToolBarButton(Panel1, "B_Pesquisa", QStringLiteral("&Pesquisar"), QString(),
-                                             Glyph(GlyphKind::Find, 16), 16, QSize(90, 26));
+                                             Glyph(GlyphKind::Find, 16), 16, QSize(90, 36));
     B_Pesquisa->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    B_Pesquisa->move(326, 28);
+    B_Pesquisa->move(326, 23);
 
     DBGrid1 = new toolkit::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
