@@ -259,6 +259,7 @@ void TF_RelBalancete::CriaControles()
     Edit1->setMaxLength(120);
     Edit1->setText(QStringLiteral("SALDOS INICIAIS EM 00/00/0000 QUE TRANSFERIMOS DO EXERCÍCIO CONTÁBL ANTERIOR PARA O "
                                   "EXERCÍCIO ORA INICIADO"));
+    Edit1->setCursorPosition(0);  // the text shows from its start
     // Only the group's caption is bold; its controls keep the window's font.
     for (QWidget* w : g->findChildren<QWidget*>())
         if (w != CheckBox3 && w != Label5 && w != Label8)
@@ -287,6 +288,7 @@ void TF_RelBalancete::CriaRelatorio()
     ppRelatorio = &Layout->ppRelatorio;
     BDERelatorio->OnLast = [this] { BDERelatorioLast(); };
     ppRelatorio->BeforePrint = [this] { ppRelatorioBeforePrint(); };
+    ppRelatorio->AfterPrint = [this] { paginasGeradas_ = !ppRelatorio->WasCancelled(); };
     Layout->ppHeaderBand1->BeforePrint = [this] { ppHeaderBand1BeforePrint(); };
     Layout->ppDetailBand1->BeforePrint = [this] { ppDetailBand1BeforePrint(); };
     Layout->ppDetailBand1->AfterPrint = [this] { ppDetailBand1AfterPrint(); };
@@ -454,6 +456,7 @@ void TF_RelBalancete::B_VisualizaClick(QObject* Sender)
     ResolveFiliais();
     AbreRelatorio();
     LeLiberacao();
+    paginasGeradas_ = false;
 
     switch (saida_) {
     case Saida::Nenhuma:
@@ -476,7 +479,9 @@ void TF_RelBalancete::B_VisualizaClick(QObject* Sender)
         }
         break;
     }
-    if (CheckBox2->isChecked() && CheckBox3->isChecked())
+    // Only pages that went out continue the book: a print dialog cancelled, a generation stopped
+    // or an export without the report leaves the stored number as it was.
+    if (CheckBox2->isChecked() && CheckBox3->isChecked() && paginasGeradas_)
         GravaUltimaPagina();
 }
 

@@ -137,6 +137,7 @@ private:
 
     int32_t empresaMatriz_ = 0;
     QString legendaFiliais_;
+    bool paginasGeradas_ = false;  // the run's pages reached their device
     Saida saida_ = Saida::PorBotao;
     QString arquivoSaida_;
 };

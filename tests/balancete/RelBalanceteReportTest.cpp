@@ -5,10 +5,14 @@
 
 #include "balancete/BalanceteReport.h"
 #include "common/TestSupport.h"
+#include "output/OutputTestSupport.h"
+#include "output/U_Preview.h"
 #include "report/ReportTestSupport.h"
 #include "report/Units.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -95,6 +99,45 @@ TEST_F(BalanceteReportTest, BookNumberingContinuesTheBookAndStoresItsLastPage)
         EXPECT_EQ(TextsAt(*pages, p, numberLeft), QStringList{QString::number(p + 1)}) << p;
     EXPECT_EQ(StoredLastPage(), QStringLiteral("43"));
     EXPECT_EQ(testreport::PdfPageCount(pdf), 3);
+}
+
+TEST_F(BalanceteReportTest, PreviewShowsThePagesAndThenStoresTheLastPage)
+{
+    TF_RelBalancete& w = Open();
+    w.CheckBox2->setChecked(true);
+    w.CheckBox3->setChecked(true);
+    w.DefineSaida(TF_RelBalancete::Saida::PorBotao);
+    bool previewed = false;
+    testoutput::WhenActive([] { return static_cast<QWidget*>(F_Preview); },
+                           [&](QWidget* preview) {
+                               previewed = F_Preview->Executed();
+                               preview->close();
+                           });
+    w.B_Visualiza->Click();
+    EXPECT_TRUE(previewed);
+    ASSERT_TRUE(w.ppRelatorio->Pages());
+    EXPECT_EQ(w.ppRelatorio->Pages()->PageCount(), 1);
+    EXPECT_EQ(StoredLastPage(), QStringLiteral("41"));
+}
+
+TEST_F(BalanceteReportTest, ACancelledPrintStoresNoPageNumber)
+{
+    TF_RelBalancete& w = Open();
+    w.CheckBox2->setChecked(true);
+    w.CheckBox3->setChecked(true);
+    w.DefineSaida(TF_RelBalancete::Saida::PorBotao);
+    bool dialogShown = false;
+    testoutput::WhenActive([] { return QApplication::activeModalWidget(); },
+                           [&](QWidget* dialog) {
+                               dialogShown = true;
+                               static_cast<QDialog*>(dialog)->reject();
+                           });
+    try {
+        w.B_Imprime->Click();
+    } catch (const toolkit::EAbort&) {
+    }
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(StoredLastPage(), QStringLiteral("40"));
 }
 
 TEST_F(BalanceteReportTest, ReleaseWarningKeepsTheTallHeader)
