@@ -95,14 +95,26 @@ TEST(Library, TrialBalanceModalIsFreedModelessOnlyHides)
     dbSync(0, &database.Host(), 0);
 
     // Modal: the call returns once the window is closed, and the window is gone then.
+    // (The window's creation pumps events: wait for it to be up before closing it.)
     bool shownModal = false;
-    QTimer::singleShot(100, [&] {
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         const QList<QWidget*> windows = TrialBalanceWindows();
-        shownModal = windows.size() == 1 && windows[0]->isVisible() && windows[0]->windowTitle() == QLatin1String("Balancete");
-        for (QWidget* w : windows)
-            w->close();
+        if (windows.size() == 1 && windows[0]->isVisible()) {
+            shownModal = windows[0]->windowTitle() == QLatin1String("Balancete");
+            windows[0]->close();
+        } else if (++tries > 500) {
+            for (QWidget* w : windows)
+                w->close();
+        } else {
+            return;
+        }
+        poll.stop();
     });
+    poll.start(20);
     open(0, true);
+    poll.stop();
     EXPECT_TRUE(shownModal);
     EXPECT_TRUE(TrialBalanceWindows().isEmpty());
 
