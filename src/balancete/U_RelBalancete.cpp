@@ -474,8 +474,7 @@ void TF_RelBalancete::B_VisualizaClick(QObject* Sender)
             ppRelatorio->SetDeviceType(report::DeviceType::Printer);
             ppRelatorio->Print();
         } else {
-            // The export dialog is offered here once the module has it.
-            return;
+            exportar_relatorio(Q_Relatorio.get(), ppRelatorio, 9);
         }
         break;
     }
