@@ -1,12 +1,21 @@
 #include "ModuleLifetime.h"
 
+#include "balancete/U_RelBalancete.h"
 #include "data/U_Datamodule_Library.h"
+#include "data/U_VORTA.h"
 #include "errors/U_Erro.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/Application.h"
+#include "toolkit/gui/Dialogs.h"
+
+#include <QApplication>
+
+#include <memory>
 
 namespace {
+// How far the server's clock may be from the local one before a modal trial balance is refused.
+constexpr double kToleranciaRelogio = 0.125;  // days
 ModuleState g_state = ModuleState::Released;
 // Why the start-up block could not create the module (empty when it did). The library is being
 // loaded when that happens, so the failure waits here for the first call of the host.
@@ -74,4 +83,32 @@ void FinalizaModulo()
     DataModule_Library = nullptr;
     delete dataModule;
     g_state = ModuleState::Released;
+}
+
+bool RelogioDiverge(double servidor, double local)
+{
+    return servidor - kToleranciaRelogio > local || servidor + kToleranciaRelogio < local;
+}
+
+void AbreBalancete(bool modal)
+{
+    toolkit::Application::EnsureQtApplication();
+    auto janela = std::make_unique<TF_RelBalancete>();
+    F_RelBalancete = janela.get();
+    const toolkit::TDateTime servidor = DataHoraServidor();
+    const toolkit::TDateTime local = toolkit::Now();
+    if (modal) {
+        if (RelogioDiverge(servidor, local)) {
+            toolkit::MessageDlg(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                                toolkit::MsgDlgType::Warning, toolkit::MsgDlgBtn::OK);
+            return;
+        }
+        janela->exec();
+        return;
+    }
+    // A modeless window only hides when closed; it goes when the application's event loop ends,
+    // while the application can still take a window down.
+    TF_RelBalancete* independente = janela.release();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, independente, [independente] { delete independente; });
+    independente->show();
 }

@@ -6,7 +6,10 @@
 #include "toolkit/gui/Application.h"
 #include "toolkit/gui/Language.h"
 
+#include <QApplication>
 #include <QProcess>
+#include <QTimer>
+#include <QWidget>
 #include <QRegularExpression>
 
 #include <dlfcn.h>
@@ -28,7 +31,7 @@ TEST(Library, ExportsOnlyTheHostEntryPoints)
             exported << parts[2];
     }
     exported.sort();
-    EXPECT_EQ(exported, (QStringList{"DBSync", "LibExit"}));
+    EXPECT_EQ(exported, (QStringList{"DBSync", "Ex_F_RelBalancete", "LibExit"}));
 }
 
 TEST(Library, LoadSyncAndExitAsAHostDoes)
@@ -71,6 +74,65 @@ TEST(Library, LoadSyncAndExitAsAHostDoes)
     EXPECT_EQ(toolkit::LanguageDispatcher::Find(kDispatcher), nullptr);
     EXPECT_EQ(db::Session::Default().FindDatabase(QStringLiteral("Data_Base")), nullptr);
     EXPECT_EQ(database.Scalar(QStringLiteral("select 1 from dual")), QStringLiteral("1"));  // handle still open
+    EXPECT_EQ(dlclose(library), 0);
+}
+
+// The trial balance windows that are open now, by their object name.
+QList<QWidget*> TrialBalanceWindows()
+{
+    QList<QWidget*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_RelBalancete"))
+            found << w;
+    return found;
+}
+
+TEST(Library, TrialBalanceModalIsFreedModelessOnlyHides)
+{
+    moduletest::ModuleDatabase database;
+    void* library = dlopen(kLibrary.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<DBSyncProc>(dlsym(library, "DBSync"));
+    auto open = reinterpret_cast<ExFRelBalanceteProc>(dlsym(library, "Ex_F_RelBalancete"));
+    auto libExit = reinterpret_cast<LibExitProc>(dlsym(library, "LibExit"));
+    ASSERT_NE(open, nullptr);
+    dbSync(0, &database.Host(), 0);
+
+    // Modal: the call returns once the window is closed, and the window is gone then.
+    // (The window's creation pumps events: wait for it to be up before closing it.)
+    bool shownModal = false;
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QList<QWidget*> windows = TrialBalanceWindows();
+        if (windows.size() == 1 && windows[0]->isVisible()) {
+            shownModal = windows[0]->windowTitle() == QLatin1String("Balancete");
+            windows[0]->close();
+        } else if (++tries > 500) {
+            for (QWidget* w : windows)
+                w->close();
+        } else {
+            return;
+        }
+        poll.stop();
+    });
+    poll.start(20);
+    open(0, true);
+    poll.stop();
+    EXPECT_TRUE(shownModal);
+    EXPECT_TRUE(TrialBalanceWindows().isEmpty());
+
+    // Modeless: each call another window, shown at once; closing one only hides it.
+    open(0, false);
+    open(0, false);
+    QList<QWidget*> windows = TrialBalanceWindows();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_TRUE(windows[0]->isVisible() && windows[1]->isVisible());
+    windows[0]->close();
+    EXPECT_FALSE(windows[0]->isVisible());
+    EXPECT_EQ(TrialBalanceWindows().size(), 2);
+    qDeleteAll(windows);  // the library must stay mapped while its windows exist
+    libExit();
     EXPECT_EQ(dlclose(library), 0);
 }
 
