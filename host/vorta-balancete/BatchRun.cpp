@@ -14,7 +14,8 @@
 #include "toolkit/gui/Dialogs.h"
 #include "ui/NumEdit.h"
 
-#include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>

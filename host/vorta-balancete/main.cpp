@@ -9,23 +9,25 @@
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const ParsedCommandLine line = ParseCommandLine(arguments);
+    if (line.kind != ParsedCommandLine::Kind::Run) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        if (line.kind == ParsedCommandLine::Kind::Help) {
+            out << BatchHelp();
+            return 0;
+        }
+        err << "vorta-balancete: " << line.error << "\n" << BatchUsage();
+        return kExitUsage;
+    }
+
     // The window is never shown: no display is needed, whatever the environment says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorta-balancete"));
-    QTextStream out(stdout);
     QTextStream err(stderr);
-
-    const ParsedCommandLine line = ParseCommandLine(app.arguments().mid(1));
-    switch (line.kind) {
-    case ParsedCommandLine::Kind::Help:
-        out << BatchHelp();
-        return 0;
-    case ParsedCommandLine::Kind::Error:
-        err << "vorta-balancete: " << line.error << "\n" << BatchUsage();
-        return kExitUsage;
-    case ParsedCommandLine::Kind::Run:
-        break;
-    }
     return RunBatch(line.options, err);
 }

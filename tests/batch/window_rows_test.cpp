@@ -16,16 +16,18 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+using batchtest::BatchDatabase;
+
 namespace {
 
 // The module bound to a connection the test prepared as the host does.
 class BoundWindow {
 public:
-    explicit BoundWindow(const BatchDatabase& db)
+    explicit BoundWindow(const BatchDatabase& books)
         : previous_(qgetenv("VORTA_SETTINGS"))
     {
-        qputenv("VORTA_SETTINGS", db.SettingsPath().toUtf8());
-        session_ = std::make_unique<HostSession>(db::ClientSettings::Load(db.SettingsPath()), QStringLiteral("1"), QStringLiteral("1"));
+        qputenv("VORTA_SETTINGS", books.SettingsPath().toUtf8());
+        session_ = std::make_unique<HostSession>(db::ClientSettings::Load(books.SettingsPath()), QStringLiteral("1"), QStringLiteral("1"));
         IniciaModulo();
         SincronizaModulo(session_->Handle());
         window_ = std::make_unique<TF_RelBalancete>();
@@ -48,8 +50,6 @@ private:
     std::unique_ptr<HostSession> session_;
     std::unique_ptr<TF_RelBalancete> window_;
 };
-
-using batchtest::BatchDatabase;
 
 } // namespace
 
