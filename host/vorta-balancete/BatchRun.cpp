@@ -1,0 +1,219 @@
+#include "BatchRun.h"
+
+#include "TsvOutput.h"
+#include "balancete/U_RelBalancete.h"
+#include "common/HostSession.h"
+#include "db/ClientSettings.h"
+#include "module/ModuleLifetime.h"
+#include "report/Report.h"
+#include "server/Routines.h"
+#include "toolkit/Exceptions.h"
+#include "toolkit/Variant.h"
+#include "toolkit/gui/Application.h"
+#include "toolkit/gui/DBLookupComboBox.h"
+#include "toolkit/gui/Dialogs.h"
+#include "ui/NumEdit.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The module bound to the batch's connection for the length of a run, released on every path.
+class BoundModule {
+public:
+    explicit BoundModule(db::Connection* handle)
+    {
+        IniciaModulo();
+        if (!ErroInicializacao().isEmpty())
+            throw toolkit::Exception(QStringLiteral("O módulo não pôde ser iniciado: ") + ErroInicializacao());
+        SincronizaModulo(handle);
+    }
+    ~BoundModule() { FinalizaModulo(); }
+    BoundModule(const BoundModule&) = delete;
+    BoundModule& operator=(const BoundModule&) = delete;
+};
+
+// Nothing may wait for a person: the dialogs a handler shows are recorded and answered with
+// their default button, and an error that reaches the application object's handler is kept
+// instead of opening the error window.
+class Unattended {
+public:
+    Unattended()
+    {
+        previous_ = std::move(toolkit::Application::Instance().OnException);
+        toolkit::Application::Instance().OnException = [this](QObject*, const std::exception& e) {
+            if (error_.isEmpty())
+                error_ = toolkit::ExceptionMessage(e);
+        };
+    }
+    ~Unattended() { toolkit::Application::Instance().OnException = std::move(previous_); }
+
+    // What the run told the user, in the order it was told: the dialogs' texts, then the error.
+    QStringList Messages() const
+    {
+        QStringList messages;
+        for (const toolkit::ShownDialog& d : dialogs_.Shown())
+            messages << d.text;
+        if (!error_.isEmpty())
+            messages << error_;
+        return messages;
+    }
+    bool Failed() const { return !error_.isEmpty() || !dialogs_.Shown().empty(); }
+
+private:
+    toolkit::DialogRecorder dialogs_;
+    toolkit::ExceptionHandler previous_;
+    QString error_;
+};
+
+// A check box or radio button put in the state asked for by clicking it, as a user would: its
+// handlers run, and a control the window has disabled stays as it is and says so.
+void SetChecked(QAbstractButton* button, bool checked)
+{
+    if (button->isChecked() != checked)
+        button->click();
+    if (button->isChecked() != checked)
+        throw toolkit::Exception(QStringLiteral("A opção \"%1\" não pode ser alterada agora.").arg(button->text().trimmed()));
+}
+
+// The window's controls set from the options, in the order a user fills the window in: the
+// period first, since choosing the company reads the fiscal year of the month chosen.
+void SetControls(TF_RelBalancete& w, const BatchOptions& o)
+{
+    w.NumEdit3->SetValue(o.month);
+    w.NumEdit2->SetValue(o.year);
+    w.DBLookupComboBox1->SetKeyValue(toolkit::Variant::Double(o.company));
+    if (w.DBLookupComboBox1->KeyValue().IsNull() || w.EmpresaSelecionada() != double(o.company))
+        throw toolkit::Exception(QStringLiteral("A empresa %1 não está na lista de empresas do balancete "
+                                                "(não existe, é uma filial de outra empresa ou o usuário não tem acesso a ela).")
+                                     .arg(o.company));
+    w.DBLookupComboBox1CloseUp(w.DBLookupComboBox1);
+    if (!o.branches.isEmpty()) {
+        if (!w.MemoFilial->isEnabled())
+            throw toolkit::Exception(QStringLiteral("As filiais da empresa %1 (coligada) são fixas; --branch não se aplica a ela.")
+                                         .arg(o.company));
+        w.MemoFilial->setPlainText(o.branches.join(QLatin1Char('\n')));
+    }
+    if (o.classification) {
+        SetChecked(w.CheckBox8, true);
+        w.Edit2->setText(*o.classification);
+    }
+    if (o.level) {
+        SetChecked(w.CheckBox4, true);
+        w.NumEdit1->SetValue(*o.level);
+    }
+    SetChecked(w.CheckBox6, !o.showAll);
+    SetChecked(w.CheckBox1, o.signatures);
+    SetChecked(w.CheckBox5, o.withoutClosing);
+    SetChecked(w.CheckBox2, o.bookNumbering);
+    SetChecked(w.CheckBox3, o.storePage);
+    SetChecked(o.alphabetical ? w.RadioButton2 : w.RadioButton1, true);
+    if (o.opening) {
+        SetChecked(w.CheckBox7, true);
+        w.Edit1->setText(*o.opening);
+        SetChecked(o.textAllPages ? w.RadioButton4 : w.RadioButton3, true);
+    }
+}
+
+// The PDF is written under a name of its own beside the target and takes the target's place only
+// once the whole run has succeeded: a failure after the pages (storing the page number) must not
+// leave a report behind, nor cost the file that was there.
+class PdfTarget {
+public:
+    explicit PdfTarget(const QString& file)
+        : file_(QFileInfo(file).absoluteFilePath()),
+          pending_(file_ + QStringLiteral(".%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)))
+    {
+    }
+    ~PdfTarget() { QFile::remove(pending_); }
+    PdfTarget(const PdfTarget&) = delete;
+    PdfTarget& operator=(const PdfTarget&) = delete;
+
+    const QString& Pending() const { return pending_; }
+    void Commit()
+    {
+        if (std::rename(QFile::encodeName(pending_).constData(), QFile::encodeName(file_).constData()) != 0)
+            throw toolkit::Exception(QStringLiteral("Não foi possível gravar %1.").arg(file_));
+    }
+
+private:
+    QString file_;
+    QString pending_;
+};
+
+// Runs the window's report handler for the output asked for. Returns the text to write for --tsv.
+std::optional<QByteArray> Produce(TF_RelBalancete& w, const BatchOptions& o, const PdfTarget* pdf)
+{
+    w.ppRelatorio->SetShowCancelDialog(false);
+    switch (o.output) {
+    case BatchOutput::Tsv:
+        w.DefineSaida(TF_RelBalancete::Saida::Nenhuma);
+        w.B_Visualiza->Click();
+        return TsvOf(*w.Q_Relatorio);
+    case BatchOutput::Pdf:
+        w.DefineSaida(TF_RelBalancete::Saida::ArquivoPdf, pdf->Pending());
+        w.B_Visualiza->Click();
+        return std::nullopt;
+    case BatchOutput::Print:
+        w.DefineSaida(TF_RelBalancete::Saida::PorBotao);
+        w.ppRelatorio->SetShowPrintDialog(false);  // the default printer, without asking
+        w.B_Imprime->Click();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunBatch(const BatchOptions& options, QTextStream& err)
+{
+    auto fail = [&err](const QStringList& messages) {
+        for (const QString& m : messages)
+            err << m << "\n";
+        err.flush();
+        return kExitFailed;
+    };
+    try {
+        if (options.output == BatchOutput::Print && QPrinterInfo::defaultPrinter().isNull())
+            throw toolkit::Exception(QStringLiteral("Não há impressora padrão configurada neste computador."));
+        server::RegisterRoutines();
+        const db::ClientSettings settings = db::ClientSettings::Load(db::ClientSettings::DefaultPath());
+        HostSession session(settings, QStringLiteral("1"), QString::number(options.company));
+        BoundModule module(session.Handle());
+        Unattended unattended;
+        std::optional<QByteArray> text;
+        std::optional<PdfTarget> pdf;
+        if (options.output == BatchOutput::Pdf)
+            pdf.emplace(options.file);
+        try {
+            TF_RelBalancete window;  // hidden: never shown
+            window.FormShow(&window);
+            SetControls(window, options);
+            if (!unattended.Failed())
+                text = Produce(window, options, pdf ? &*pdf : nullptr);
+        } catch (const toolkit::EAbort&) {
+            // A validation of the window stopped the run; its message was recorded.
+            if (!unattended.Failed())
+                return fail({QStringLiteral("O relatório foi interrompido.")});
+        }
+        if (unattended.Failed())
+            return fail(unattended.Messages());
+        if (text)
+            WriteWhole(options.file, *text);
+        if (pdf)
+            pdf->Commit();
+        return 0;
+    } catch (const std::exception& e) {
+        return fail({toolkit::ExceptionMessage(e)});
+    }
+}
