@@ -1,6 +1,7 @@
 // Report engine: 5,000 trial balance rows generated and written as PDF, against drawing the same
 // texts and lines directly with QPainter on a QPdfWriter; painting a page in the viewer; peak
 // memory of generating and caching every page.
+#include "BenchSupport.h"
 #include "../tests/report/TrialBalanceLayout.h"
 
 #include "report/Devices.h"
@@ -25,17 +26,6 @@ QTemporaryDir& Scratch()
     return dir;
 }
 
-long StatusKb(const char* key)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // Peak resident memory while generating and caching all pages, above what the process held before
 // (the first iteration counts: later ones reuse memory the allocator kept). Run it first, in a
 // process of its own for a clean figure: --benchmark_filter=PeakMemory.
@@ -45,19 +35,16 @@ void BM_PeakMemoryGenerateAndCache(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto layout = std::make_unique<testreport::TrialBalanceLayout>(testreport::ChartLevels(kRows));
-        QFile clear("/proc/self/clear_refs");  // "5" resets the peak to the current size
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
-        const long before = StatusKb("VmRSS:");
+        benchsupport::ResetPeak();
+        const long before = benchsupport::StatusKb("VmRSS:");
         state.ResumeTiming();
         auto document = layout->report.Generate();
         state.PauseTiming();
-        peakMb = qMax(peakMb, (StatusKb("VmHWM:") - before) / 1024.0);
+        peakMb = qMax(peakMb, (benchsupport::StatusKb("VmHWM:") - before) / 1024.0);
         state.ResumeTiming();
     }
     state.counters["peak_MB_above_start"] = peakMb;
-    state.counters["peak_MB_process"] = StatusKb("VmHWM:") / 1024.0;
+    state.counters["peak_MB_process"] = benchsupport::StatusKb("VmHWM:") / 1024.0;
 }
 BENCHMARK(BM_PeakMemoryGenerateAndCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -39,6 +39,8 @@
 //     ora_sign(n)  ora_mod(n, m)  ora_abs(n)
 //     ora_last_day(d)  ora_add_months(d, n)
 //     ora_greatest(x, ...)  ora_least(x, ...)   (NULL when any argument is NULL)
+//     ora_like_low(p [, esc])  ora_like_high(p [, esc])   bounds of the texts LIKE p can match:
+//                          every match m has low <= m < high in binary order (valid UTF-8)
 //     ora_sysdate()   the local clock to the second, as canonical text
 //     ora_user()      the connection's user, in capitals
 //   server routines from the Registry: a routine named "SCHEMA.PKG.NAME" is the SQL function
@@ -137,7 +139,7 @@ private:
     std::vector<Routine> routines_;
 };
 
-// Installs the ora_* functions on a connection.
+// Installs the ora_* functions on a connection and makes its LIKE case-sensitive, as Oracle's.
 void RegisterOracleFunctions(sqlite3* db, SessionState& state);
 
 // Canonical date text <-> days since 30 December 1899.

@@ -79,6 +79,7 @@ struct SqliteConnection::Impl {
                                            }};
     sqlite3_stmt* versionStmt = nullptr;
     int schemaVersion = -1;
+    TranslateOptions options;
 
     ~Impl()
     {
@@ -120,13 +121,13 @@ struct SqliteConnection::Impl {
             return *t;
         std::shared_ptr<const Translation> t;
         try {
-            t = Translate(sql, *catalog);
+            t = Translate(sql, *catalog, options);
         } catch (const EDatabaseError& e) {
             // a global temporary table defined by another connection after this one opened
             if (!e.Message().startsWith(QLatin1String("ORA-00942")))
                 throw;
             catalog->CreateTemporaryTables();
-            t = Translate(sql, *catalog);
+            t = Translate(sql, *catalog, options);
         }
         translations.Insert(sql, t);
         return t;
@@ -348,6 +349,12 @@ void SqliteConnection::ResetCaches()
     impl_->ResetCaches();
 }
 
+void SqliteConnection::SetTranslateOptions(const TranslateOptions& options)
+{
+    impl_->options = options;
+    impl_->ResetCaches();
+}
+
 void SqliteConnection::ExecNative(const QString& sql)
 {
     QByteArray u = sql.toUtf8();
@@ -444,7 +451,6 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
     sqlite3_extended_result_codes(d->db, 0);
     sqlite3_busy_timeout(d->db, 10000);
     Exec(d->db, "PRAGMA journal_mode=WAL");
-    Exec(d->db, "PRAGMA case_sensitive_like=ON");
     Exec(d->db, "PRAGMA synchronous=NORMAL");
     d->state.db = d->db;
     d->state.userName = user.isEmpty() ? QStringLiteral("VORTA") : user.trimmed().toUpper();

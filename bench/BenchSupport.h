@@ -1,0 +1,76 @@
+// Pieces the benchmark programs share: the default benchmark database, the trial balance
+// statement as the module sends it, and the process's memory figures.
+#pragma once
+
+#include "server/CreateCommand.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+#include <stdexcept>
+
+namespace benchsupport {
+
+// VORTA_BENCH_DB when it names an existing file; otherwise `vorta-db create --bench` with the
+// default size into the temporary folder (timed; about a minute), replacing what is there.
+inline QString DatabasePath()
+{
+    const QString given = qEnvironmentVariable("VORTA_BENCH_DB");
+    if (!given.isEmpty() && QFileInfo::exists(given))
+        return given;
+    const QString path = QDir::temp().filePath(QStringLiteral("vorta-bench-server.db"));
+    qputenv("VORTA_SETTINGS", QDir::temp().filePath(QStringLiteral("vorta-bench-server.ini")).toUtf8());
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    QElapsedTimer clock;
+    clock.start();
+    const int status = server::RunCreateCommand({QStringLiteral("create"), path, QStringLiteral("--bench"),
+                                                 QStringLiteral("2000,10,1095,200"), QStringLiteral("--force")},
+                                                out, err);
+    out.flush();
+    err.flush();
+    if (status != 0)
+        throw std::runtime_error(errText.toStdString());
+    std::fprintf(stderr, "vorta-db create --bench 2000,10,1095,200: %.1f s\n", double(clock.elapsed()) / 1000.0);
+    return path;
+}
+
+// The trial balance report statement, as written in the statements fixture of the tests.
+inline QString TrialBalanceStatement()
+{
+    QFile f(QStringLiteral(VORTA_SOURCE_DIR "/tests/fixtures/module_statements.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString all = QString::fromUtf8(f.readAll());
+    const QString marker = QStringLiteral("--@ Q_Relatorio\n");
+    const qsizetype at = all.indexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype end = all.indexOf(QLatin1String("\n--@ "), at + marker.size());
+    return all.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
+}
+
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when unreadable.
+inline long StatusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Resets the peak resident size (VmHWM) to the current one.
+inline void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace benchsupport
