@@ -129,7 +129,7 @@ int RunCreateCommand(const QStringList& argsIn, QTextStream& out, QTextStream& e
         sql::Transaction tx(c.db);
         CreateTables(c.db);
         if (demo)
-            FillDemoData(c.db, QDate::currentDate().year() - 2, {kDemoUser, QStringLiteral("VORTA")});
+            FillDemoData(c.db, QDate::currentDate(), {kDemoUser, QStringLiteral("VORTA")});
         else if (bench)
             FillBenchData(c.db, *bench);
         RebuildBalances(c.db);  // also creates the triggers

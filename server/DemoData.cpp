@@ -530,22 +530,26 @@ void CloseYear(Books& b, Unit& u, int year)
                 lines, QStringLiteral("ENCERRAMENTO"), QString::number(year), 9);
 }
 
-void PayYearTaxesAndDividends(Books& b, Unit& u, int year)
+// The year's payments of the previous year's taxes and dividends, those due up to the books' last day.
+void PayYearTaxesAndDividends(Books& b, Unit& u, int year, const QDate& lastDay)
 {
     const QDate january = LastBusinessDay(year, 1);
+    if (january > lastDay)
+        return;
     const int64_t irpj = -b.Balance(u, "2.1.3.01.006"), csll = -b.Balance(u, "2.1.3.01.007");
     b.Post(u, january, QStringLiteral("Recolhimento de IRPJ e CSLL do exercício %1").arg(year - 1),
            {{"2.1.3.01.006", 'D', irpj}, {"2.1.3.01.007", 'D', csll}, {"1.1.1.02.001", 'C', irpj + csll}},
            QStringLiteral("DARF"));
     const int64_t retained = -b.Balance(u, "3.1.3.01.001");
-    if (retained > 0) {
+    if (retained > 0 && QDate(year, 4, 30) <= lastDay) {
         const int64_t legal = Pct(retained, 500) / 100 * 100;
         const int64_t dividends = Pct(retained, 3000) / 100 * 100;
         b.Post(u, QDate(year, 4, 30), QStringLiteral("Destinação do lucro do exercício %1 conf. ata da AGO").arg(year - 1),
                {{"3.1.3.01.001", 'D', legal + dividends}, {"3.1.2.01.001", 'C', legal}, {"2.1.5.01.003", 'C', dividends}},
                QStringLiteral("ATA"));
-        b.Post(u, NthBusinessDay(year, 5, 10), QStringLiteral("Pagamento de dividendos aos sócios"),
-               {{"2.1.5.01.003", 'D', dividends}, {"1.1.1.02.001", 'C', dividends}}, QStringLiteral("TED"));
+        if (NthBusinessDay(year, 5, 10) <= lastDay)
+            b.Post(u, NthBusinessDay(year, 5, 10), QStringLiteral("Pagamento de dividendos aos sócios"),
+                   {{"2.1.5.01.003", 'D', dividends}, {"1.1.1.02.001", 'C', dividends}}, QStringLiteral("TED"));
     }
 }
 
@@ -571,8 +575,10 @@ std::map<QString, int64_t> WriteChart(DataWriter& w, int64_t company, int64_t fi
 
 } // namespace
 
-DemoInfo FillDemoData(sqlite3* db, int firstYear, const QStringList& users)
+DemoInfo FillDemoData(sqlite3* db, const QDate& lastMonth, const QStringList& users)
 {
+    const int firstYear = lastMonth.year() - 2;
+    const QDate lastDay(lastMonth.year(), lastMonth.month(), lastMonth.daysInMonth());
     DataWriter w(db);
     const QString root = QStringLiteral("23714589");
     w.Company(1, QStringLiteral("COMERCIAL ALVORADA DISTRIBUIDORA DE ALIMENTOS LTDA"), CnpjWithCheckDigits(root + QStringLiteral("0001")),
@@ -620,18 +626,19 @@ DemoInfo FillDemoData(sqlite3* db, int firstYear, const QStringList& users)
         books.Post(u, start, QStringLiteral("Constituição do fundo fixo de caixa"),
                    {{"1.1.1.01.002", 'D', fund}, {"1.1.1.02.002", 'C', fund}});
     }
-    for (int year = firstYear; year <= firstYear + 1; ++year) {
+    for (int year = firstYear; year <= lastDay.year(); ++year) {
         if (year > firstYear)
             for (Unit& u : units)
-                PayYearTaxesAndDividends(books, u, year);
-        for (QDate day(year, 1, 2); day.year() == year; day = day.addDays(1))
+                PayYearTaxesAndDividends(books, u, year, lastDay);
+        for (QDate day(year, 1, 2); day.year() == year && day <= lastDay; day = day.addDays(1))
             for (Unit& u : units)
                 SimulateDay(books, u, day);
-        for (Unit& u : units)
-            CloseYear(books, u, year);
+        if (year < lastDay.year())
+            for (Unit& u : units)
+                CloseYear(books, u, year);
     }
 
-    // Fiscal years: the two of the books and the one after, with the book's pages used so far.
+    // Fiscal years: the closed ones with the book's pages used, and the open one.
     sql::Statement config(db, QStringLiteral(
         "INSERT INTO \"VORTA_FIS.CONFIGURACAO_EXERCICIO\" (CODIGO_EMPRESA, DATA_INICIO, DATA_FINAL, NUMERO_LIVRO,"
         " ULTIMA_PAGINA, CONTADOR_NOME, CONTADOR_CRC, DIRETOR_NOME, DIRETOR_CPF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
@@ -641,7 +648,7 @@ DemoInfo FillDemoData(sqlite3* db, int firstYear, const QStringList& users)
     const QString cpfs[] = {QStringLiteral("318475062"), QStringLiteral("318475062"), QStringLiteral("318475062"),
                             QStringLiteral("204957318"), QStringLiteral("560193847")};
     for (int company = 1; company <= 5; ++company) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i <= lastDay.year() - firstYear; ++i) {
             const int year = firstYear + i;
             config.Bind(1, int64_t(company)).Bind(2, routines::DayText(QDate(year, 1, 1)))
                 .Bind(3, routines::DayText(QDate(year, 12, 31))).Bind(4, int64_t(10 + company * 3 + i))
@@ -667,7 +674,7 @@ DemoInfo FillDemoData(sqlite3* db, int firstYear, const QStringList& users)
             allowed.Bind(1, user.toUpper()).Bind(2, int64_t(company));
             allowed.Run();
         }
-    return {firstYear};
+    return {firstYear, lastDay};
 }
 
 } // namespace server

@@ -1,4 +1,5 @@
 // vorta-db: runs statements of the Oracle dialect on a database file, and creates databases.
+#include "common/TabText.h"
 #include "db/Value.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "server/CreateCommand.h"
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -26,56 +26,6 @@ const char* const kUsage =
     "      group of companies, --bench with deterministic data for benchmarks\n"
     "      (default 2000,10,1095,200). An existing FILE is kept unless --force is given.\n"
     "  vorta-db --help\n";
-
-// Shortest text that reads back to the same double, "." as separator, no grouping.
-QString FloatText(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc())
-        return QString::number(value, 'g', 17);
-    return QString::fromLatin1(buffer, int(end - buffer));
-}
-
-QString Escaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == u'\t')
-            out += QLatin1String("\\t");
-        else if (c == u'\n')
-            out += QLatin1String("\\n");
-        else if (c == u'\\')
-            out += QLatin1String("\\\\");
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString CellText(const db::Value& value)
-{
-    return std::visit(
-        [](const auto& x) -> QString {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                return {};
-            else if constexpr (std::is_same_v<T, int64_t>)
-                return QString::number(x);
-            else if constexpr (std::is_same_v<T, double>)
-                return FloatText(x);
-            else if constexpr (std::is_same_v<T, QString>)
-                return Escaped(x);
-            else if constexpr (std::is_same_v<T, QByteArray>)
-                return QStringLiteral("0x") + QString::fromLatin1(x.toHex());
-            else
-                return db::sqlite::CanonicalDate(x.days);
-        },
-        value);
-}
 
 int RunSql(QStringList args, QTextStream& out, QTextStream& err)
 {
@@ -105,19 +55,19 @@ int RunSql(QStringList args, QTextStream& out, QTextStream& err)
         }
         QStringList line;
         for (const auto& column : result.columns)
-            line << Escaped(column.name);
-        out << line.join(QLatin1Char('\t')) << "\n";
+            line << tabtext::Escaped(column.name);
+        out << tabtext::Line(line);
         if (types) {
             line.clear();
             for (const auto& column : result.columns)
                 line << db::FieldTypeName(column.type);
-            out << line.join(QLatin1Char('\t')) << "\n";
+            out << tabtext::Line(line);
         }
         for (const auto& row : result.rows) {
             line.clear();
             for (const auto& cell : row)
-                line << CellText(cell);
-            out << line.join(QLatin1Char('\t')) << "\n";
+                line << tabtext::Cell(cell);
+            out << tabtext::Line(line);
         }
         return 0;
     } catch (const std::exception& e) {

@@ -410,21 +410,28 @@ FormatSettings FormatSettings::ForLocale(const QString& localeName)
     QLocale locale = cLocale ? QLocale::c() : QLocale(name);
     ApplyNumbers(locale, fs);
     ApplyDates(locale, cLocale, fs);
+    if (!cLocale)
+        fs.CurrencyString = locale.currencySymbol(QLocale::CurrencySymbol);
+    return fs;
+}
+
+FormatSettings FormatSettings::FromEnvironment()
+{
+    // The locale a category of the process follows; without regional settings, the program's own.
+    auto localeOf = [](const char* category) {
+        QString name = BareLocaleName(LocaleNameFromEnvironment(category));
+        return name == QLatin1String("C") ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale(name);
+    };
+    FormatSettings fs;
+    ApplyNumbers(localeOf("LC_NUMERIC"), fs);
+    ApplyDates(localeOf("LC_TIME"), false, fs);
+    fs.CurrencyString = localeOf("LC_MONETARY").currencySymbol(QLocale::CurrencySymbol);
     return fs;
 }
 
 FormatSettings& DefaultFormatSettings()
 {
-    static FormatSettings settings = [] {
-        QString numericName = BareLocaleName(LocaleNameFromEnvironment("LC_NUMERIC"));
-        QString timeName = BareLocaleName(LocaleNameFromEnvironment("LC_TIME"));
-        FormatSettings fs;
-        bool numericC = numericName == QLatin1String("C");
-        bool timeC = timeName == QLatin1String("C");
-        ApplyNumbers(numericC ? QLocale::c() : QLocale(numericName), fs);
-        ApplyDates(timeC ? QLocale::c() : QLocale(timeName), timeC, fs);
-        return fs;
-    }();
+    static FormatSettings settings = FormatSettings::FromEnvironment();
     return settings;
 }
 

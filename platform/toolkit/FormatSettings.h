@@ -18,13 +18,19 @@ struct FormatSettings {
     QString LongMonthNames[12];
     QString ShortDayNames[7];   // Sunday first
     QString LongDayNames[7];
+    QString CurrencyString;     // "R$" in Brazil
+
 
     // Settings of a locale name such as "pt_BR" ("," "." "dd/mm/yyyy" for Brazilian Portuguese).
     static FormatSettings ForLocale(const QString& localeName);
+    // Settings of the process locale as it stands now: numbers from LC_ALL / LC_NUMERIC / LANG,
+    // dates from LC_ALL / LC_TIME / LANG, the currency from LC_ALL / LC_MONETARY / LANG. A category
+    // left unset, C or POSIX (a machine without regional settings) takes Brazilian Portuguese.
+    static FormatSettings FromEnvironment();
 };
 
-// The settings in force for the process: taken from the process locale (LC_ALL, LC_NUMERIC,
-// LANG) the first time they are asked for; the module changes fields of it (short date format).
+// The settings in force for the process: FormatSettings::FromEnvironment() the first time they
+// are asked for; the module changes fields of it (short date format).
 FormatSettings& DefaultFormatSettings();
 
 enum class FloatFormat { General, Exponent, Fixed, Number };

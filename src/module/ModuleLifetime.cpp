@@ -1,6 +1,7 @@
 #include "ModuleLifetime.h"
 
 #include "data/U_Datamodule_Library.h"
+#include "errors/U_Erro.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/Application.h"
@@ -10,6 +11,16 @@ ModuleState g_state = ModuleState::Released;
 // Why the start-up block could not create the module (empty when it did). The library is being
 // loaded when that happens, so the failure waits here for the first call of the host.
 QString g_startUpError;
+bool g_handlerInstalled = false;
+
+// Every error that leaves a window of the module goes to the error window while it exists.
+void TrataExcecao(QObject* sender, const std::exception& error)
+{
+    if (F_Erro)
+        F_Erro->Translate(sender, error);
+    else
+        toolkit::Application::Instance().ShowException(error);
+}
 }
 
 ModuleState EstadoModulo() { return g_state; }
@@ -18,7 +29,8 @@ void IniciaModulo()
 {
     try {
         toolkit::Application::EnsureQtApplication();
-        // The lookup dialogs and the error window join here, before the data module, as they are built.
+        // The lookup dialogs join here, before the error window, as they are built.
+        F_Erro = new TF_Erro;
         DataModule_Library = new TDataModule_Library(&toolkit::Application::Instance());
         toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
         g_startUpError.clear();
@@ -39,6 +51,8 @@ void SincronizaModulo(db::Connection* handle)
     if (g_state == ModuleState::Released)
         throw toolkit::Exception(QStringLiteral("O módulo já foi liberado (LibExit) e não pode ser usado."));
     toolkit::Application::EnsureQtApplication();
+    toolkit::Application::Instance().OnException = TrataExcecao;
+    g_handlerInstalled = true;
     DataModule_Library->AssumeHostSession(handle);
     g_state = ModuleState::Bound;
 }
@@ -47,6 +61,15 @@ void FinalizaModulo()
 {
     if (g_state == ModuleState::Released)
         return;
+    TF_Erro* erro = F_Erro;
+    F_Erro = nullptr;
+    delete erro;
+    // The handler is code of this library, which the host unloads next: errors go back to the
+    // default box rather than into unmapped code.
+    if (g_handlerInstalled) {
+        toolkit::Application::Instance().OnException = nullptr;
+        g_handlerInstalled = false;
+    }
     TDataModule_Library* dataModule = DataModule_Library;
     DataModule_Library = nullptr;
     delete dataModule;

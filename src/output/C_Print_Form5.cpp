@@ -4,36 +4,17 @@
 #include "output/U_Preview.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/gui/Application.h"
-#include "ui/Glyphs.h"
+#include "ui/FormKeys.h"
+#include "ui/ToolBar.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QTableView>
-#include <QTextEdit>
 
 TF_Print_Form5* F_Print_Form5 = nullptr;
-
-namespace {
-
-QFrame* WhitePanel(QWidget* parent, const char* name)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::NoFrame);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
-    return panel;
-}
-
-} // namespace
 
 TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
 {
@@ -47,33 +28,20 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
     setPalette(palette);
     setFixedSize(481, 199);
 
-    Panel_ToolBar = WhitePanel(this, "Panel_ToolBar");
-    Panel_TopToolBar = WhitePanel(Panel_ToolBar, "Panel_TopToolBar");
-    ToolBar1 = WhitePanel(Panel_ToolBar, "ToolBar1");
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-
-    auto* bar = new QHBoxLayout(ToolBar1);
-    bar->setContentsMargins(1, 0, 0, 2);
-    bar->setSpacing(0);
-    B_Visualiza = ToolButton("B_Visualiza", QStringLiteral("&Visualiza"), QStringLiteral("Exibir o relatório em vídeo"),
-                             int(GlyphKind::View));
-    B_Imprime = ToolButton("B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
-                           int(GlyphKind::Print));
-    B_Exportar = ToolButton("B_Exportar", QStringLiteral("E&xportar"), QStringLiteral("Exportar"),
-                            int(GlyphKind::Export));
-    B_Envia = ToolButton("B_Envia", QStringLiteral("&Envia"), QStringLiteral("Enviar E-mail"), int(GlyphKind::Send));
-    B_Sair = ToolButton("B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), int(GlyphKind::Exit));
-    ToolButton1 = new QFrame(ToolBar1);
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton1->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-    ToolButton1->setFixedSize(8, 24);
-    for (QWidget* w : {static_cast<QWidget*>(B_Visualiza), static_cast<QWidget*>(B_Imprime),
-                       static_cast<QWidget*>(B_Exportar), static_cast<QWidget*>(B_Envia),
-                       static_cast<QWidget*>(B_Sair), static_cast<QWidget*>(ToolButton1)})
-        bar->addWidget(w);
-    bar->addStretch(1);
+    ToolBarStrip strip(this);
+    Panel_ToolBar = strip.Panel_ToolBar;
+    Panel_TopToolBar = strip.Panel_TopToolBar;
+    ToolBar1 = strip.ToolBar1;
+    Bevel_Panel = strip.Bevel_Panel;
+    B_Visualiza = strip.AddButton("B_Visualiza", QStringLiteral("&Visualiza"),
+                                  QStringLiteral("Exibir o relatório em vídeo"), GlyphKind::View);
+    B_Imprime = strip.AddButton("B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
+                                GlyphKind::Print);
+    B_Exportar = strip.AddButton("B_Exportar", QStringLiteral("E&xportar"), QStringLiteral("Exportar"),
+                                 GlyphKind::Export);
+    B_Envia = strip.AddButton("B_Envia", QStringLiteral("&Envia"), QStringLiteral("Enviar E-mail"), GlyphKind::Send);
+    B_Sair = strip.AddButton("B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), GlyphKind::Exit);
+    ToolButton1 = strip.AddDivider("ToolButton1");
     // Export and mail are offered only by the windows that make them visible.
     B_Exportar->setVisible(false);
     B_Envia->setVisible(false);
@@ -89,25 +57,15 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
     AddTranslations();
 
     // Key preview: the window sees the keys of its controls before they do.
-    qApp->installEventFilter(this);
+    new KeyPreviewFilter(this, OnKeyPress);
     resizeEvent(nullptr);
 }
 
 TF_Print_Form5::~TF_Print_Form5()
 {
-    qApp->removeEventFilter(this);
     delete PrintDialog1;  // before the printer it works on
     if (F_Print_Form5 == this)
         F_Print_Form5 = nullptr;
-}
-
-TSpeedButton* TF_Print_Form5::ToolButton(const char* name, const QString& caption, const QString& hint, int glyph)
-{
-    auto* button = TSpeedButton::ToolBarButton(ToolBar1, name, caption, hint, Glyph(GlyphKind(glyph), 12), 12, QSize(65, 26));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, Qt::white);
-    button->setPalette(palette);
-    return button;
 }
 
 void TF_Print_Form5::AddTranslations()
@@ -163,40 +121,6 @@ void TF_Print_Form5::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || !OnKeyPress || replaying_)
-        return QDialog::eventFilter(watched, event);
-    // Only the first delivery, to the focused control of this window (a key ignored by the
-    // control reaches its parents again through this filter).
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget != QApplication::focusWidget() || widget->window() != this)
-        return QDialog::eventFilter(watched, event);
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (keyEvent->text().size() != 1 || keyEvent->modifiers().testFlag(Qt::AltModifier))
-        return QDialog::eventFilter(watched, event);
-    const QChar original = keyEvent->text().at(0);
-    QChar key = original;
-    bool handled = false;
-    toolkit::Application::Run(this, [&] {
-        OnKeyPress(this, key);
-        handled = true;
-    });
-    if (!handled || key.isNull())
-        return true;  // the window took the key
-    if (key != original) {
-        // The window replaced the character: the control receives the replacement, once (the
-        // window has seen it already), with the key code a keyboard would give it.
-        const int code = key.unicode() < 0x80 ? int(key.toUpper().unicode()) : int(Qt::Key_unknown);
-        QKeyEvent replaced(QEvent::KeyPress, code, keyEvent->modifiers(), QString(key));
-        replaying_ = true;
-        QApplication::sendEvent(widget, &replaced);
-        replaying_ = false;
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 // --- handlers ----------------------------------------------------------------------------------
 
 void TF_Print_Form5::FormCreate(QObject*)
@@ -213,27 +137,7 @@ void TF_Print_Form5::FormShow(QObject*) {}
 
 void TF_Print_Form5::FormKeyPress(QObject*, QChar& Key)
 {
-    if (Key != QChar(13))
-        return;
-    QWidget* active = QApplication::focusWidget();
-    if (active && active->window() != this)
-        active = nullptr;
-    if (auto* grid = qobject_cast<QTableView*>(active)) {
-        // A data grid moves on to its next column, wrapping to the first; the key stays.
-        QAbstractItemModel* model = grid->model();
-        if (model && model->columnCount() > 0) {
-            const QModelIndex current = grid->currentIndex();
-            const int row = current.isValid() ? current.row() : 0;
-            const int column = current.isValid() ? current.column() : 0;
-            const int next = column == model->columnCount() - 1 ? 0 : column + 1;
-            grid->setCurrentIndex(model->index(row, next));
-        }
-        return;
-    }
-    if (qobject_cast<QTextEdit*>(active) || qobject_cast<QPlainTextEdit*>(active))
-        return;  // a memo takes Enter as a line break
-    Key = QChar();
-    focusNextChild();
+    EnterMovesOn(this, Key, EnterKeepers::DataGrids);
 }
 
 void TF_Print_Form5::B_VisualizaClick(QObject*) {}
@@ -286,3 +190,4 @@ void TF_Print_Form5::Preview(QObject*, report::Report* Report)
     });
     F_Preview->Execute(Report);
 }
+

@@ -86,14 +86,11 @@ public:
     bool Running() const { return BotaoClicado; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool replaying_ = false;  // a replaced character on its way to the control
-    TSpeedButton* ToolButton(const char* name, const QString& caption, const QString& hint, int glyph);
     void ExecutaVisualiza(QObject* Sender);
     void ExecutaImprime(QObject* Sender);
     void Executa(const toolkit::Event& handler, QObject* Sender);

@@ -109,6 +109,64 @@ void Navigation(QPainter& p, double s, bool forward, bool toEnd)
     }
 }
 
+void FindGlyph(QPainter& p, double s)
+{
+    p.setPen(QPen(kNavy, s * 0.1, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(QColor(200, 225, 255, 200));
+    p.drawEllipse(QPointF(s * 0.4, s * 0.4), s * 0.26, s * 0.26);
+    p.drawLine(QPointF(s * 0.6, s * 0.6), QPointF(s * 0.9, s * 0.9));
+}
+
+void DetailsGlyph(QPainter& p, double s)
+{
+    Page(p, QRectF(s * 0.15, s * 0.06, s * 0.6, s * 0.86));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kNavy);
+    p.drawEllipse(QPointF(s * 0.72, s * 0.72), s * 0.2, s * 0.2);
+    p.setPen(QPen(Qt::white, s * 0.08, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.72, s * 0.66), QPointF(s * 0.72, s * 0.82));
+    p.drawPoint(QPointF(s * 0.72, s * 0.6));
+}
+
+void ChartGlyph(QPainter& p, double s)
+{
+    p.setPen(QPen(kOutline, 1));
+    p.drawLine(QPointF(s * 0.1, s * 0.9), QPointF(s * 0.92, s * 0.9));
+    p.drawLine(QPointF(s * 0.1, s * 0.9), QPointF(s * 0.1, s * 0.08));
+    const QColor colours[] = {QColor(0, 128, 0), kNavy, QColor(200, 0, 0)};
+    const double heights[] = {0.35, 0.7, 0.5};
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(colours[i]);
+        p.drawRect(QRectF(s * (0.2 + 0.24 * i), s * (0.9 - heights[i]), s * 0.16, s * heights[i]));
+    }
+}
+
+void SaveGlyph(QPainter& p, double s)
+{
+    p.setPen(QPen(kOutline, 1));
+    p.setBrush(kNavy);
+    p.drawRoundedRect(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8), 1.5, 1.5);
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(s * 0.24, s * 0.1, s * 0.52, s * 0.32));
+    p.setBrush(QColor(170, 170, 180));
+    p.drawRect(QRectF(s * 0.28, s * 0.58, s * 0.44, s * 0.32));
+}
+
+void FolderGlyph(QPainter& p, double s)
+{
+    p.setPen(QPen(QColor(120, 90, 0), 1));
+    p.setBrush(QColor(240, 200, 80));
+    QPainterPath path;
+    path.moveTo(s * 0.06, s * 0.22);
+    path.lineTo(s * 0.38, s * 0.22);
+    path.lineTo(s * 0.46, s * 0.32);
+    path.lineTo(s * 0.94, s * 0.32);
+    path.lineTo(s * 0.94, s * 0.84);
+    path.lineTo(s * 0.06, s * 0.84);
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
 } // namespace
 
 QIcon Glyph(GlyphKind kind, int size)
@@ -128,6 +186,11 @@ QIcon Glyph(GlyphKind kind, int size)
     case GlyphKind::Prior: Navigation(p, s, false, false); break;
     case GlyphKind::Next: Navigation(p, s, true, false); break;
     case GlyphKind::Last: Navigation(p, s, true, true); break;
+    case GlyphKind::Find: FindGlyph(p, s); break;
+    case GlyphKind::Details: DetailsGlyph(p, s); break;
+    case GlyphKind::Chart: ChartGlyph(p, s); break;
+    case GlyphKind::Save: SaveGlyph(p, s); break;
+    case GlyphKind::Folder: FolderGlyph(p, s); break;
     }
     p.end();
     return QIcon(pixmap);

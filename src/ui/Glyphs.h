@@ -4,6 +4,6 @@
 
 #include <QIcon>
 
-enum class GlyphKind { View, Print, Export, Send, Exit, First, Prior, Next, Last };
+enum class GlyphKind { View, Print, Export, Send, Exit, First, Prior, Next, Last, Find, Details, Chart, Save, Folder };
 
 QIcon Glyph(GlyphKind kind, int size = 24);

@@ -1,9 +1,15 @@
 // Small helpers shared by the tests.
 #pragma once
 
+#include "toolkit/FormatSettings.h"
+
+#include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -16,6 +22,55 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Environment variables changed for the life of the object; each is put back as it was (unset
+// when it was unset).
+class EnvironmentGuard {
+public:
+    EnvironmentGuard() = default;
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+    ~EnvironmentGuard()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                qputenv(it->first.constData(), *it->second);
+            else
+                qunsetenv(it->first.constData());
+        }
+    }
+
+    // A null value unsets the variable.
+    void Set(const char* name, const char* value)
+    {
+        saved_.emplace_back(QByteArray(name), qEnvironmentVariableIsSet(name)
+                                                  ? std::optional<QByteArray>(qgetenv(name))
+                                                  : std::nullopt);
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+
+private:
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+};
+
+// The process-wide format settings replaced for the life of the object, and restored after.
+class FormatSettingsGuard {
+public:
+    explicit FormatSettingsGuard(const toolkit::FormatSettings& settings)
+        : saved_(toolkit::DefaultFormatSettings())
+    {
+        toolkit::DefaultFormatSettings() = settings;
+    }
+    FormatSettingsGuard(const FormatSettingsGuard&) = delete;
+    FormatSettingsGuard& operator=(const FormatSettingsGuard&) = delete;
+    ~FormatSettingsGuard() { toolkit::DefaultFormatSettings() = saved_; }
+
+private:
+    toolkit::FormatSettings saved_;
 };
 
 inline QString FixturePath(const QString& name)

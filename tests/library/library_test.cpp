@@ -3,6 +3,7 @@
 
 #include "db/Database.h"
 #include "module/Exports.h"
+#include "toolkit/gui/Application.h"
 #include "toolkit/gui/Language.h"
 
 #include <QProcess>
@@ -51,6 +52,7 @@ TEST(Library, LoadSyncAndExitAsAHostDoes)
     ASSERT_NE(dataBase, nullptr);
 
     dbSync(0, &database.Host(), 0);
+    EXPECT_TRUE(bool(toolkit::Application::Instance().OnException));  // the module's error window
     EXPECT_EQ(dispatcher->ActiveLanguage(), 3);
     EXPECT_EQ(dataBase->Params(), (QStringList{"DEFAULT COMPANY=7", "LANGUAGE=3"}));
     EXPECT_TRUE(dataBase->HandleIsBound());
@@ -64,6 +66,8 @@ TEST(Library, LoadSyncAndExitAsAHostDoes)
 
     libExit();
     libExit();
+    // The handler is code of the library about to be unloaded: errors go back to the default box.
+    EXPECT_FALSE(bool(toolkit::Application::Instance().OnException));
     EXPECT_EQ(toolkit::LanguageDispatcher::Find(kDispatcher), nullptr);
     EXPECT_EQ(db::Session::Default().FindDatabase(QStringLiteral("Data_Base")), nullptr);
     EXPECT_EQ(database.Scalar(QStringLiteral("select 1 from dual")), QStringLiteral("1"));  // handle still open

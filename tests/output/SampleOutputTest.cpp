@@ -69,6 +69,29 @@ TEST(SampleOutput, PdfFileAndPrinterPathGiveTheSamePages)
     }
 }
 
+// A machine without regional settings (a container, a service) prints Brazilian amounts.
+TEST(SampleOutput, AmountsAreBrazilianUnderTheCLocale)
+{
+    testsupport::EnvironmentGuard environment;
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LANG"})
+        environment.Set(name, nullptr);
+    environment.Set("LC_ALL", "C");
+    testsupport::FormatSettingsGuard settings(toolkit::FormatSettings::FromEnvironment());
+
+    testsupport::TempDir temp;
+    testoutput::SampleReport sample;
+    report::Report& report = sample.Report();
+    const QString pdf = temp.Path("c-locale.pdf");
+    report.SetDeviceType(report::DeviceType::PdfFile);
+    report.SetTextFileName(pdf);
+    report.Print();
+
+    // The first account's previous balance is -2468.12.
+    const QString text = testreport::PdfPageText(pdf, 1);
+    EXPECT_TRUE(text.contains("2.468,12")) << text.toStdString();
+    EXPECT_FALSE(text.contains("2,468.12")) << text.toStdString();
+}
+
 TEST(SampleOutput, PreviewWindowShowsThePageOnItsBackground)
 {
     testsupport::TempDir temp;

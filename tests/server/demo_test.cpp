@@ -5,6 +5,7 @@
 #include "server/BrazilianIds.h"
 #include "server/CreateCommand.h"
 #include "server/Credentials.h"
+#include "server/DemoData.h"
 #include "db/ClientSettings.h"
 
 #include <QDate>
@@ -54,6 +55,12 @@ protected:
     }
     static QString Path() { return dir_->Path(QStringLiteral("demo.db")); }
     static int FirstYear() { return QDate::currentDate().year() - 2; }
+    // The books run to the end of the month in which they were created.
+    static QDate LastDay()
+    {
+        const QDate today = QDate::currentDate();
+        return QDate(today.year(), today.month(), today.daysInMonth());
+    }
 
     static testsupport::TempDir* dir_;
     static ServerDb* db_;
@@ -82,9 +89,15 @@ TEST_F(DemoBooks, DebitsEqualCreditsEveryDayInEveryBranch)
                   " JOIN \"VORTA_FIS.LANCAMENTO_CONTABIL\" L USING (ID_LANCAMENTO_CONTABIL) GROUP BY 1, 2"
                   " HAVING sum(CASE I.TIPO WHEN 'D' THEN 1 ELSE -1 END * CAST(round(I.VALOR * 100) AS INTEGER)) <> 0")),
               QStringList());
-    // Two full years of daily entries.
-    EXPECT_EQ(db_->Text(QStringLiteral("SELECT min(substr(DATA, 1, 10)) || ' ' || max(substr(DATA, 1, 10)) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\"")),
-              QStringLiteral("%1-01-02 %2-12-31").arg(FirstYear()).arg(FirstYear() + 1));
+    // Daily entries from 2 January two years back to the last days of the month of creation
+    // (its last day may be a Sunday, which has none).
+    EXPECT_EQ(db_->Text(QStringLiteral("SELECT min(substr(DATA, 1, 10)) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\"")),
+              QStringLiteral("%1-01-02").arg(FirstYear()));
+    const QDate last = QDate::fromString(db_->Text(QStringLiteral("SELECT max(substr(DATA, 1, 10)) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\"")), Qt::ISODate);
+    EXPECT_LE(last, LastDay());
+    EXPECT_GE(last, LastDay().addDays(-1));
+    EXPECT_EQ(db_->Text(QStringLiteral("SELECT count(DISTINCT substr(DATA, 1, 7)) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\"")).toInt(),
+              24 + LastDay().month());
     EXPECT_GT(db_->Text(QStringLiteral("SELECT count(DISTINCT DATA) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\"")).toInt(), 600);
 }
 
@@ -95,7 +108,7 @@ TEST_F(DemoBooks, AssetsEqualLiabilitiesAndEquityAtEveryMonthEnd)
         int branch;
     } books[] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {5, 0}};
     for (const Book& b : books) {
-        for (int m = 0; m < 24; ++m) {
+        for (int m = 0; m < 24 + LastDay().month(); ++m) {
             const QDate end = QDate(FirstYear(), 1, 1).addMonths(m + 1).addDays(-1);
             SCOPED_TRACE(QStringLiteral("chart %1 branch %2 %3").arg(b.chart).arg(b.branch).arg(end.toString(Qt::ISODate)).toStdString());
             const qint64 assets = GroupBalance(*db_, b.chart, QStringLiteral("1"), b.branch, end);
@@ -106,7 +119,7 @@ TEST_F(DemoBooks, AssetsEqualLiabilitiesAndEquityAtEveryMonthEnd)
             EXPECT_GT(assets, 0);
             // The result of the year so far belongs to equity until the closing carries it there.
             EXPECT_EQ(assets, liabilities + equity + result);
-            if (end.month() == 12) {
+            if (end.month() == 12 && end.year() < LastDay().year()) {
                 EXPECT_EQ(result, 0);
                 EXPECT_EQ(assets, liabilities + equity);
             } else if (m > 0) {
@@ -138,6 +151,38 @@ TEST_F(DemoBooks, ResultAccountsAreZeroAfterEachClosing)
         EXPECT_GT(db_->Text(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\" WHERE ORIGEM = 9 AND DATA = '%1'")
                                 .arg(before)).toInt(), 0);
     }
+    // The year of creation is still open.
+    EXPECT_EQ(db_->Text(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\" WHERE ORIGEM = 9 AND DATA >= '%1-01-01'")
+                            .arg(LastDay().year())), QStringLiteral("0"));
+}
+
+// Books created in January stop at its end: no closing of that year, none of the payments due
+// later in it; up to that day they are the books created in any later month of the year.
+TEST_F(DemoBooks, BooksCreatedInJanuaryStopAtItsEnd)
+{
+    ServerDb january;
+    january.Exec(QStringLiteral("BEGIN"));
+    server::FillDemoData(january.handle(), QDate(LastDay().year(), 1, 20), {QStringLiteral("DEMO")});
+    january.Exec(QStringLiteral("COMMIT"));
+    const QString range = QStringLiteral("SELECT min(substr(DATA, 1, 10)) || ' ' || max(substr(DATA, 1, 10)) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\"");
+    const QString lastJanuaryDay = QStringLiteral("%1-01-31").arg(LastDay().year());
+    const QString span = january.Text(range);
+    EXPECT_TRUE(span.startsWith(QStringLiteral("%1-01-02 ").arg(FirstYear()))) << span.toStdString();
+    EXPECT_GE(span.section(QLatin1Char(' '), 1), QStringLiteral("%1-01-30").arg(LastDay().year())) << span.toStdString();
+    EXPECT_LE(span.section(QLatin1Char(' '), 1), lastJanuaryDay) << span.toStdString();
+    EXPECT_EQ(january.Query(QStringLiteral("SELECT substr(DATA, 1, 10) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\" WHERE ORIGEM = 9 GROUP BY 1")),
+              QStringList({QStringLiteral("%1-12-31").arg(FirstYear()), QStringLiteral("%1-12-31").arg(FirstYear() + 1)}));
+    EXPECT_EQ(january.Text(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.CONFIGURACAO_EXERCICIO\"")), QStringLiteral("15"));
+    // Day by day the same entries as the books created now (which may hold later payments
+    // entered out of date order, hence no comparison by id).
+    const QString daily = QStringLiteral(
+        "SELECT L.DATA, L.CODIGO_EMPRESA, count(*), sum(CAST(round(I.VALOR * 100) AS INTEGER)),"
+        " sum(I.CODIGO_CONTA_CONTABIL * CAST(round(I.VALOR * 100) AS INTEGER) * (CASE I.TIPO WHEN 'D' THEN 1 ELSE -1 END))"
+        " FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\" L JOIN \"VORTA_FIS.ITEM_LANCAMENTO_CONTABIL\" I USING (ID_LANCAMENTO_CONTABIL)"
+        " WHERE L.DATA <= '%1 00:00:00' GROUP BY 1, 2 ORDER BY 1, 2").arg(lastJanuaryDay);
+    const QStringList days = january.Query(daily);
+    EXPECT_GT(days.size(), 600);
+    EXPECT_EQ(days, db_->Query(daily));
 }
 
 TEST_F(DemoBooks, CompaniesChartAndSettingsLookReal)

@@ -1,4 +1,6 @@
-// Number formats and parsing under Brazilian and English settings.
+// Number formats and parsing under Brazilian and English settings; the settings a process takes
+// from its environment.
+#include "common/TestSupport.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
 
@@ -183,6 +185,64 @@ TEST(FormatSettings, FollowTheLocale)
     const FormatSettings de = FormatSettings::ForLocale(QStringLiteral("de_DE"));
     EXPECT_EQ(de.ShortDateFormat, QStringLiteral("dd/mm/yyyy"));
     EXPECT_EQ(de.DateSeparator, QLatin1Char('.'));
+}
+
+struct EnvironmentCase {
+    const char* name;
+    const char* lcAll;
+    const char* lcNumeric;
+    const char* lcTime;
+    const char* lang;
+    bool brazilian;  // else English (United States)
+    const char* currency;
+};
+
+TEST(FormatSettings, FromTheEnvironmentWithBrazilianFormatsWhereTheMachineHasNoRegionalSettings)
+{
+    const EnvironmentCase cases[] = {
+        {"nothing set", nullptr, nullptr, nullptr, nullptr, true, "R$"},
+        {"LC_ALL=C", "C", nullptr, nullptr, nullptr, true, "R$"},
+        {"LC_ALL=POSIX", "POSIX", nullptr, nullptr, "en_US.UTF-8", true, "R$"},
+        {"LANG=C.UTF-8", nullptr, nullptr, nullptr, "C.UTF-8", true, "R$"},
+        {"LANG=pt_BR.UTF-8", nullptr, nullptr, nullptr, "pt_BR.UTF-8", true, "R$"},
+        {"LC_ALL=pt_BR.UTF-8", "pt_BR.UTF-8", nullptr, nullptr, "en_US.UTF-8", true, "R$"},
+        {"LANG=en_US.UTF-8", nullptr, nullptr, nullptr, "en_US.UTF-8", false, "$"},
+        {"LC_ALL=en_US.UTF-8", "en_US.UTF-8", "pt_BR.UTF-8", "pt_BR.UTF-8", "C", false, "$"},
+        // the currency follows LC_MONETARY, unset here, and LANG=C
+        {"LC_NUMERIC and LC_TIME=en_US", nullptr, "en_US.UTF-8", "en_US.UTF-8", "C", false, "R$"},
+    };
+    for (const EnvironmentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::EnvironmentGuard environment;
+        environment.Set("LC_ALL", c.lcAll);
+        environment.Set("LC_NUMERIC", c.lcNumeric);
+        environment.Set("LC_TIME", c.lcTime);
+        environment.Set("LC_MONETARY", nullptr);
+        environment.Set("LANG", c.lang);
+        const FormatSettings fs = FormatSettings::FromEnvironment();
+        EXPECT_EQ(FormatFloat(QStringLiteral(",0.00"), 2468.12, fs), c.brazilian ? "2.468,12" : "2,468.12");
+        EXPECT_EQ(fs.DecimalSeparator, QLatin1Char(c.brazilian ? ',' : '.'));
+        EXPECT_EQ(fs.ThousandSeparator, QLatin1Char(c.brazilian ? '.' : ','));
+        EXPECT_EQ(fs.LongMonthNames[2], c.brazilian ? QStringLiteral("março") : QStringLiteral("March"));
+        EXPECT_EQ(fs.ShortMonthNames[1], c.brazilian ? QStringLiteral("fev") : QStringLiteral("Feb"));
+        EXPECT_EQ(fs.LongDayNames[0], c.brazilian ? QStringLiteral("domingo") : QStringLiteral("Sunday"));
+        EXPECT_EQ(fs.ShortDateFormat, c.brazilian ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("m/d/yyyy"));
+        EXPECT_EQ(fs.CurrencyString, QString::fromUtf8(c.currency));
+    }
+}
+
+TEST(FormatSettings, EachCategoryFollowsItsOwnVariable)
+{
+    testsupport::EnvironmentGuard environment;
+    environment.Set("LC_ALL", nullptr);
+    environment.Set("LC_NUMERIC", "en_US.UTF-8");
+    environment.Set("LC_TIME", "POSIX");
+    environment.Set("LC_MONETARY", "pt_PT.UTF-8");
+    environment.Set("LANG", "de_DE.UTF-8");
+    const FormatSettings fs = FormatSettings::FromEnvironment();
+    EXPECT_EQ(fs.DecimalSeparator, QLatin1Char('.'));
+    EXPECT_EQ(fs.LongMonthNames[0], QStringLiteral("janeiro"));
+    EXPECT_EQ(fs.CurrencyString, QStringLiteral("€"));
 }
 
 } // namespace

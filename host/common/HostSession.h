@@ -1,0 +1,25 @@
+// A host program's own database connection, prepared as the accounting application prepares it.
+#pragma once
+
+#include "db/ClientSettings.h"
+#include "db/sqlite/SqliteDriver.h"
+
+#include <memory>
+#include <vector>
+
+// Logs on with the deployment settings, sets the application role, the national settings and the
+// current company, and writes the session parameter rows (language, default company) that the
+// module takes over when it is bound to this connection. Throws db::EDatabaseError.
+class HostSession {
+public:
+    HostSession(const db::ClientSettings& settings, const QString& language, const QString& company);
+    db::Connection* Handle() const { return connection_.get(); }
+    QString Describe() const;
+
+private:
+    void Run(const QString& sql, const std::vector<db::BoundParam>& params = {});
+    std::unique_ptr<db::sqlite::SqliteConnection> connection_;
+    QString database_;
+    QString company_;
+    QString language_;
+};
