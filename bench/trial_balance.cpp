@@ -1,7 +1,7 @@
 // The trial balance report statement over the default benchmark database (company 1, July 2024,
 // head office and branches 1-4), run as the module runs it (Connection::Execute of the statement
-// as written, every row read) beside a hand-written SQLite statement that computes the same
-// figures on the same connection: the limit of what the storage allows. Both variants: month
+// as written, every row read) beside the hand-written SQLite statement of trial_balance.sql,
+// which computes the same figures, on the same connection: the limit of what the storage allows. Both variants: month
 // totals from SALDO_CONTA, and journal items summed without the closing entries.
 //   VORTA_BENCH_DB=/path/bench.db ./build/bench/bench_trial_balance
 // The memory benchmarks report the peak resident size above the process's size before the run;
@@ -20,67 +20,20 @@
 
 namespace {
 
-// Previous balance, month debits and credits of every account of the chart of company ?4, each
-// account summed with every account whose classification starts with its own (parents rolled up
-// through the classification index, driven from the parent side); the key set 1 holds the
-// branches (0 = head office). ?1, ?2: first and last day of the month; ?3: Julian day of the
-// first; ?5: 'N' month totals from SALDO_CONTA, 'S' journal items without the closing entries.
-const char* const kHandWritten = R"SQL(
-WITH K(ID) AS (SELECT DISTINCT NUMERO FROM temp."VORTA.CLAUSULA_IN" WHERE CHAVE = 1),
-M(CODIGO, DEB, CRED) AS (
-  SELECT T.CODIGO_CONTA_CONTABIL, sum(T.TOTAL_DEBITO), sum(T.TOTAL_CREDITO)
-    FROM "VORTA_FIS.CONTA_CONTABIL" A
-    JOIN "VORTA_FIS.SALDO_CONTA" T ON T.CODIGO_CONTA_CONTABIL = A.CODIGO_CONTA_CONTABIL
-   WHERE ?5 = 'N' AND A.CODIGO_EMPRESA = ?4 AND T.DATA BETWEEN ?1 AND ?2 AND T.ID_FILIAL IN K
-   GROUP BY T.CODIGO_CONTA_CONTABIL
-  UNION ALL
-  SELECT I.CODIGO_CONTA_CONTABIL, sum(CASE I.TIPO WHEN 'D' THEN I.VALOR ELSE 0 END),
-         sum(CASE I.TIPO WHEN 'C' THEN I.VALOR ELSE 0 END)
-    FROM "VORTA_FIS.LANCAMENTO_CONTABIL" L
-    JOIN "VORTA_FIS.ITEM_LANCAMENTO_CONTABIL" I ON I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
-   WHERE ?5 = 'S' AND L.DATA BETWEEN ?1 AND ?2 AND L.ORIGEM <> 9 AND ifnull(I.ID_FILIAL, 0) IN K
-   GROUP BY I.CODIGO_CONTA_CONTABIL),
-O(CODIGO, ANT, DEB, CRED) AS MATERIALIZED (
-  SELECT A.CODIGO_CONTA_CONTABIL,
-         (SELECT total((SELECT S.SALDO_CENTAVOS FROM "VORTA_FIS.SALDO_CONTA_ACUMULADO" S
-                         WHERE S.CODIGO_CONTA_CONTABIL = A.CODIGO_CONTA_CONTABIL AND S.ID_FILIAL = K.ID
-                           AND S.DIA < ?3 ORDER BY S.DIA DESC LIMIT 1)) FROM K),
-         ifnull(M.DEB, 0), ifnull(M.CRED, 0)
-    FROM "VORTA_FIS.CONTA_CONTABIL" A LEFT JOIN M ON M.CODIGO = A.CODIGO_CONTA_CONTABIL
-   WHERE A.CODIGO_EMPRESA = ?4),
-R AS (
-  SELECT C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, count(*) > 1 PAI,
-         length(C.CLASSIFICACAO) - length(replace(C.CLASSIFICACAO, '.', '')) + 1 NIVEL,
-         round(sum(O.ANT)) / 100 ANT, round(sum(O.DEB), 2) DEB, round(sum(O.CRED), 2) CRED
-    FROM "VORTA_FIS.CONTA_CONTABIL" C
-    JOIN "VORTA_FIS.CONTA_CONTABIL" F ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
-         AND F.CLASSIFICACAO >= C.CLASSIFICACAO AND F.CLASSIFICACAO < C.CLASSIFICACAO || char(1114111)
-    JOIN O ON O.CODIGO = F.CODIGO_CONTA_CONTABIL
-   WHERE C.CODIGO_EMPRESA = ?4
-   GROUP BY C.CODIGO_EMPRESA, C.CLASSIFICACAO)
-SELECT R.CLASSIFICACAO, CASE WHEN R.PAI THEN NULL ELSE R.CONTA END CONTA,
-       substr(printf('%.*c', 4 * (R.NIVEL - 1), ' ') || R.DESCRICAO, 1, 90) DESCRICAO,
-       R.ANT SALDO_ANTERIOR, CASE WHEN R.ANT < 0 THEN 'C' WHEN R.ANT > 0 THEN 'D' END SIGLA_SALDO_ANTERIOR,
-       round(R.DEB - R.CRED, 2) MOVIMENTO,
-       CASE WHEN R.DEB - R.CRED < 0 THEN 'C' WHEN R.DEB - R.CRED > 0 THEN 'D' END SIGLA_MOVIMENTO,
-       round(R.ANT + R.DEB - R.CRED, 2) SALDO_ATUAL,
-       CASE WHEN round(R.ANT + R.DEB - R.CRED, 2) < 0 THEN 'C' WHEN round(R.ANT + R.DEB - R.CRED, 2) > 0 THEN 'D' END SIGLA_SALDO_ATUAL,
-       R.CLASSIFICACAO ORDEM, R.DEB VALOR_DEBITO, R.CRED VALOR_CREDITO, R.NIVEL,
-       ?5 P_ENCERRAMENTO, 'Balancete' P_TITULO, 'P' P_IMPRIMIR_TEXTO,
-       'Empresa: (' || printf('%02d', E.CODIGO_EMPRESA) || ') ' || E.RAZAO_SOCIAL P_EMPRESA,
-       'CNPJ: ' || E.CGC P_CNPJ, 'Inscr.Estadual: ' || E.INSCRICAO_ESTADUAL P_INSCRICAO_ESTADUAL,
-       'Referência: Julho de 2024' P_REFERENCIA, 'VORTA' USUARIO
-  FROM R, "VORTA_FIS.EMPRESA" E
- WHERE E.CODIGO_EMPRESA = ?4 AND abs(R.ANT) + abs(R.DEB) + abs(R.CRED) <> 0
- ORDER BY R.CLASSIFICACAO
-)SQL";
-
 constexpr int kCompany = 1;
 
 struct Session {
     std::unique_ptr<db::sqlite::SqliteConnection> conn;
     QString statement = benchsupport::TrialBalanceStatement();
     sqlite3_stmt* handWritten = nullptr;
+
+    static QByteArray HandWrittenSql()
+    {
+        QFile f(QStringLiteral(VORTA_SOURCE_DIR "/bench/trial_balance.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("bench/trial_balance.sql not found");
+        return f.readAll();
+    }
 
     Session()
     {
@@ -92,7 +45,7 @@ struct Session {
         for (int branch = 0; branch <= 4; ++branch)
             conn->Execute(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :n)"),
                           {{QStringLiteral("n"), double(branch)}});
-        if (sqlite3_prepare_v2(conn->Native(), kHandWritten, -1, &handWritten, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(conn->Native(), HandWrittenSql().constData(), -1, &handWritten, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(conn->Native()));
     }
     ~Session() { sqlite3_finalize(handWritten); }
@@ -118,11 +71,11 @@ struct Session {
     std::map<QString, std::array<int64_t, 3>> HandWritten(const char* closing)
     {
         sqlite3_stmt* st = handWritten;
-        sqlite3_bind_text(st, 1, "2024-07-01 00:00:00", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, "2024-07-31 00:00:00", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(st, 3, QDate(2024, 7, 1).toJulianDay());
-        sqlite3_bind_int(st, 4, kCompany);
-        sqlite3_bind_text(st, 5, closing, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":inicio"), "2024-07-01 00:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":fim"), "2024-07-31 00:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, sqlite3_bind_parameter_index(st, ":dia"), QDate(2024, 7, 1).toJulianDay());
+        sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":empresa"), kCompany);
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":encerramento"), closing, -1, SQLITE_STATIC);
         std::map<QString, std::array<int64_t, 3>> rows;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {

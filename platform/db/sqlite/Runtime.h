@@ -53,6 +53,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -75,18 +76,24 @@ struct SessionState {
     QString sessionName;  // session of the database layer
     NlsSettings nls;
 
-    // Per-connection state of routine libraries (a server package's variables), by key.
+    // Per-connection state of routine libraries (a server package's variables), by key. Found
+    // without building a string: routines ask for it on every call.
     template <class T>
-    T& Slot(const std::string& key)
+    T& Slot(std::string_view key)
     {
-        auto& p = slots_[key];
-        if (!p)
-            p = std::shared_ptr<void>(new T(), [](void* v) { delete static_cast<T*>(v); });
-        return *static_cast<T*>(p.get());
+        auto it = slots_.find(key);
+        if (it == slots_.end())
+            it = slots_.emplace(std::string(key), std::shared_ptr<void>(new T(), [](void* v) { delete static_cast<T*>(v); }))
+                     .first;
+        return *static_cast<T*>(it->second.get());
     }
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<void>> slots_;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<void>, KeyHash, std::equal_to<>> slots_;
 };
 
 // Declared types of routine arguments and results.
