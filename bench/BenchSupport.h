@@ -3,6 +3,9 @@
 #pragma once
 
 #include "server/CreateCommand.h"
+#if __has_include("balancete/BalanceteSql.h")
+#include "balancete/BalanceteSql.h"
+#endif
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,9 +41,16 @@ inline QString DatabasePath()
     return path;
 }
 
-// The trial balance report statement, as written in the statements fixture of the tests.
+// The trial balance report statement as the module sends it (its lines, each followed by a line
+// break); before the module had its own, the one written in the statements fixture of the tests.
 inline QString TrialBalanceStatement()
 {
+#if __has_include("balancete/BalanceteSql.h")
+    QString text;
+    for (const QString& line : balancete_sql::Relatorio())
+        text += line + QLatin1Char('\n');
+    return text;
+#else
     QFile f(QStringLiteral(VORTA_SOURCE_DIR "/tests/fixtures/module_statements.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -51,6 +61,7 @@ inline QString TrialBalanceStatement()
         return {};
     const qsizetype end = all.indexOf(QLatin1String("\n--@ "), at + marker.size());
     return all.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
+#endif
 }
 
 // A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when unreadable.
