@@ -183,6 +183,7 @@ void Conjuncts(const Expr* e, std::vector<const Expr*>& out)
     }
 }
 
+// Whether an expression holds a sub-query; `column` is set when it reads a column.
 bool ReadsColumnOrQuery(const Expr& e, bool& column)
 {
     if (e.sub)
@@ -215,23 +216,13 @@ bool LikeRangeCandidate(const Expr& e, bool& reads)
     return !ReadsColumnOrQuery(pattern, reads);
 }
 
-bool HoldsSubquery(const Expr& e)
-{
-    if (e.sub)
-        return true;
-    for (const auto& a : e.args)
-        if (a && HoldsSubquery(*a))
-            return true;
-    return false;
-}
-
 // A grouped (or DISTINCT) query block without a limit of its own whose results hold a sub-query.
 bool GroupedWithSubqueries(const Query& q)
 {
     if (q.kind != Query::Select || q.block->rownumLimit || !(q.block->aggregate || q.block->distinct))
         return false;
     for (const auto& it : q.block->items)
-        if (it.expr && HoldsSubquery(*it.expr))
+        if (bool column = false; it.expr && ReadsColumnOrQuery(*it.expr, column))
             return true;
     return false;
 }
@@ -276,32 +267,20 @@ void Emitter::ChooseLikeRanges(const std::vector<const Expr*>& conditions)
         likeRanges_.insert(like.first);
 }
 
+// " AND col >= ora_like_low(pattern) AND col < ora_like_high(pattern)" of a chosen LIKE.
 void Emitter::LikeRange(const Expr& e)
 {
-    auto pattern = [&](const char* fn) {
-        Put(fn);
+    for (const char* bound : {" >= ora_like_low(", " < ora_like_high("}) {
+        Put(" AND ");
+        EmitExpr(*e.args[0]);
+        Put(bound);
         As(*e.args[1], Type::Text);
         if (e.args.size() > 2) {
             Put(", ");
             As(*e.args[2], Type::Text);
         }
         Put(")");
-    };
-    Put("(");
-    As(*e.args[0], Type::Text);
-    Put(" LIKE ");
-    As(*e.args[1], Type::Text);
-    if (e.args.size() > 2) {
-        Put(" ESCAPE ");
-        As(*e.args[2], Type::Text);
     }
-    Put(" AND ");
-    EmitExpr(*e.args[0]);
-    pattern(" >= ora_like_low(");
-    Put(" AND ");
-    EmitExpr(*e.args[0]);
-    pattern(" < ora_like_high(");
-    Put(")");
 }
 
 void Emitter::EmitExpr(const Expr& e)
@@ -386,8 +365,6 @@ void Emitter::EmitExpr(const Expr& e)
         Put(e.negated ? " IS NOT NULL)" : " IS NULL)");
         return;
     case Expr::Like:
-        if (likeRanges_.count(&e))
-            return LikeRange(e);
         Put("(");
         As(*e.args[0], Type::Text);
         Put(e.negated ? " NOT LIKE " : " LIKE ");
@@ -396,6 +373,8 @@ void Emitter::EmitExpr(const Expr& e)
             Put(" ESCAPE ");
             As(*e.args[2], Type::Text);
         }
+        if (likeRanges_.count(&e))
+            LikeRange(e);
         Put(")");
         return;
     case Expr::InList: {
