@@ -1,5 +1,5 @@
-// Pieces the benchmark programs share: the default benchmark database, the trial balance
-// statement as the module sends it, and the process's memory figures.
+// Pieces the benchmarks share: a scratch folder, the process's resident memory figures, the
+// default benchmark database and the trial balance statement as the module sends it.
 #pragma once
 
 #include "server/CreateCommand.h"
@@ -11,11 +11,38 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 #include <stdexcept>
 
-namespace benchsupport {
+namespace bench {
+
+inline QTemporaryDir& Scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); -1 when unreadable.
+inline long StatusKb(const char* key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Resets the peak (VmHWM) to the current resident size.
+inline void ResetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
 
 // VORTA_BENCH_DB when it names an existing file; otherwise `vorta-db create --bench` with the
 // default size into the temporary folder (timed; about a minute), replacing what is there.
@@ -64,24 +91,4 @@ inline QString TrialBalanceStatement()
 #endif
 }
 
-// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when unreadable.
-inline long StatusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Resets the peak resident size (VmHWM) to the current one.
-inline void ResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-} // namespace benchsupport
+} // namespace bench

@@ -1,9 +1,9 @@
 // Report engine: 5,000 trial balance rows generated and written as PDF, against drawing the same
 // texts and lines directly with QPainter on a QPdfWriter; painting a page in the viewer; peak
 // memory of generating and caching every page.
-#include "BenchSupport.h"
 #include "../tests/report/TrialBalanceLayout.h"
 
+#include "BenchSupport.h"
 #include "report/Devices.h"
 #include "report/Viewer.h"
 
@@ -20,11 +20,9 @@ namespace {
 
 constexpr int kRows = 5000;
 
-QTemporaryDir& Scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
+using bench::ResetPeak;
+using bench::Scratch;
+using bench::StatusKb;
 
 // Peak resident memory while generating and caching all pages, above what the process held before
 // (the first iteration counts: later ones reuse memory the allocator kept). Run it first, in a
@@ -35,16 +33,16 @@ void BM_PeakMemoryGenerateAndCache(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto layout = std::make_unique<testreport::TrialBalanceLayout>(testreport::ChartLevels(kRows));
-        benchsupport::ResetPeak();
-        const long before = benchsupport::StatusKb("VmRSS:");
+        ResetPeak();
+        const long before = StatusKb("VmRSS:");
         state.ResumeTiming();
         auto document = layout->report.Generate();
         state.PauseTiming();
-        peakMb = qMax(peakMb, (benchsupport::StatusKb("VmHWM:") - before) / 1024.0);
+        peakMb = qMax(peakMb, (StatusKb("VmHWM:") - before) / 1024.0);
         state.ResumeTiming();
     }
     state.counters["peak_MB_above_start"] = peakMb;
-    state.counters["peak_MB_process"] = benchsupport::StatusKb("VmHWM:") / 1024.0;
+    state.counters["peak_MB_process"] = StatusKb("VmHWM:") / 1024.0;
 }
 BENCHMARK(BM_PeakMemoryGenerateAndCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 

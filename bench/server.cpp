@@ -23,7 +23,7 @@ struct Fixture {
 
     Fixture()
     {
-        const QString path = benchsupport::DatabasePath();
+        const QString path = bench::DatabasePath();
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         server::InstallOnConnection(db, *state);
         server::CreateSessionTables(db);

@@ -36,7 +36,7 @@ void AddRoutine(const char* name, std::vector<SqlType> args, SqlType result)
 struct ReportDb {
     QTemporaryDir dir;
     std::unique_ptr<db::sqlite::SqliteConnection> conn;
-    QString sql = benchsupport::TrialBalanceStatement();
+    QString sql = bench::TrialBalanceStatement();
 
     ReportDb()
     {

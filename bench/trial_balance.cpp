@@ -24,7 +24,7 @@ constexpr int kCompany = 1;
 
 struct Session {
     std::unique_ptr<db::sqlite::SqliteConnection> conn;
-    QString statement = benchsupport::TrialBalanceStatement();
+    QString statement = bench::TrialBalanceStatement();
     sqlite3_stmt* handWritten = nullptr;
 
     static QByteArray HandWrittenSql()
@@ -38,7 +38,7 @@ struct Session {
     Session()
     {
         server::RegisterRoutines();
-        conn = db::sqlite::Open(benchsupport::DatabasePath());
+        conn = db::sqlite::Open(bench::DatabasePath());
         if (statement.isEmpty())
             throw std::runtime_error("trial balance statement not found");
         conn->Execute(QStringLiteral("DELETE FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1"), {});
@@ -148,12 +148,12 @@ void BM_ReportMemory(benchmark::State& state, const char* closing)
     double peakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        benchsupport::ResetPeak();
-        const long before = benchsupport::StatusKb("VmRSS:");
+        bench::ResetPeak();
+        const long before = bench::StatusKb("VmRSS:");
         state.ResumeTiming();
         benchmark::DoNotOptimize(s.Report(closing));
         state.PauseTiming();
-        peakMb = std::max(peakMb, (benchsupport::StatusKb("VmHWM:") - before) / 1024.0);
+        peakMb = std::max(peakMb, (bench::StatusKb("VmHWM:") - before) / 1024.0);
         state.ResumeTiming();
     }
     state.counters["peak_MB_above_start"] = peakMb;
