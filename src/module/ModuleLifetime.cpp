@@ -2,6 +2,7 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "errors/U_Erro.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/Application.h"
@@ -29,7 +30,8 @@ void IniciaModulo()
 {
     try {
         toolkit::Application::EnsureQtApplication();
-        // The lookup dialogs join here, before the error window, as they are built.
+        // The windows have no owner among the widgets: LibExit frees them.
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
         F_Erro = new TF_Erro;
         DataModule_Library = new TDataModule_Library(&toolkit::Application::Instance());
         toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -61,6 +63,9 @@ void FinalizaModulo()
 {
     if (g_state == ModuleState::Released)
         return;
+    TF_PesquisaGlobal5* pesquisa5 = F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    delete pesquisa5;
     TF_Erro* erro = F_Erro;
     F_Erro = nullptr;
     delete erro;
