@@ -1,44 +1,18 @@
 // The trial balance's hot path over the default benchmark database: every (account, branch)
 // previous balance at one date, cold (nothing remembered) and warm. The database is built with
 // `vorta-db create --bench` (timed here) unless VORTA_BENCH_DB names an existing one.
-#include "server/CreateCommand.h"
+#include "BenchSupport.h"
+
 #include "server/Routines.h"
 #include "server/Schema.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTextStream>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 namespace {
-
-QString DatabasePath()
-{
-    const QString given = qEnvironmentVariable("VORTA_BENCH_DB");
-    if (!given.isEmpty() && QFileInfo::exists(given))
-        return given;
-    const QString path = QDir::temp().filePath(QStringLiteral("vorta-bench-server.db"));
-    qputenv("VORTA_SETTINGS", QDir::temp().filePath(QStringLiteral("vorta-bench-server.ini")).toUtf8());
-    QString outText, errText;
-    QTextStream out(&outText), err(&errText);
-    QElapsedTimer clock;
-    clock.start();
-    const int status = server::RunCreateCommand({QStringLiteral("create"), path, QStringLiteral("--bench"),
-                                                 QStringLiteral("2000,10,1095,200"), QStringLiteral("--force")},
-                                                out, err);
-    out.flush();
-    err.flush();
-    if (status != 0)
-        throw std::runtime_error(errText.toStdString());
-    std::fprintf(stderr, "vorta-db create --bench 2000,10,1095,200: %.1f s\n", double(clock.elapsed()) / 1000.0);
-    return path;
-}
 
 struct Fixture {
     sqlite3* db = nullptr;
@@ -49,7 +23,7 @@ struct Fixture {
 
     Fixture()
     {
-        const QString path = DatabasePath();
+        const QString path = bench::DatabasePath();
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         server::InstallOnConnection(db, *state);
         server::CreateSessionTables(db);

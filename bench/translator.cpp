@@ -2,6 +2,8 @@
 // grouped join over a million rows through Connection::Execute against the same work done by
 // hand-written SQLite SQL on the raw handle.
 //   cmake --build build --target bench_translator && ./build/bench/bench_translator
+#include "BenchSupport.h"
+
 #include "db/sqlite/Catalog.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "db/sqlite/Translator.h"
@@ -20,16 +22,6 @@ using db::sqlite::Registry;
 using db::sqlite::Routine;
 using db::sqlite::SqlType;
 
-QString ReportStatement()
-{
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/fixtures/module_statements.sql")));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString all = QString::fromUtf8(f.readAll());
-    qsizetype at = all.indexOf(QLatin1String("--@ Q_Relatorio\n"));
-    return at < 0 ? QString() : all.mid(at + 16);
-}
-
 void AddRoutine(const char* name, std::vector<SqlType> args, SqlType result)
 {
     Routine r;
@@ -44,7 +36,7 @@ void AddRoutine(const char* name, std::vector<SqlType> args, SqlType result)
 struct ReportDb {
     QTemporaryDir dir;
     std::unique_ptr<db::sqlite::SqliteConnection> conn;
-    QString sql = ReportStatement();
+    QString sql = bench::TrialBalanceStatement();
 
     ReportDb()
     {

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -26,8 +27,52 @@ struct BalanceKey {
     bool operator==(const BalanceKey&) const = default;
 };
 
-struct BalanceKeyHash {
-    size_t operator()(const BalanceKey& k) const noexcept
+// Remembered balances in one open-addressed table: a lookup reads one place of a contiguous
+// array, where a node-based map chases pointers through scattered memory (the report asks for
+// every account and branch once per ancestor row).
+class BalanceMemo {
+public:
+    const int64_t* Find(const BalanceKey& key) const
+    {
+        if (size_ == 0)
+            return nullptr;
+        for (size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+            const Entry& e = entries_[i];
+            if (!e.used)
+                return nullptr;
+            if (e.key == key)
+                return &e.cents;
+        }
+    }
+
+    void Insert(const BalanceKey& key, int64_t cents)
+    {
+        if ((size_ + 1) * 2 > entries_.size())
+            Grow();
+        size_t i = Hash(key) & mask_;
+        while (entries_[i].used && !(entries_[i].key == key))
+            i = (i + 1) & mask_;
+        if (!entries_[i].used)
+            ++size_;
+        entries_[i] = {key, cents, true};
+    }
+
+    void Clear()
+    {
+        if (size_ == 0)
+            return;
+        std::fill(entries_.begin(), entries_.end(), Entry{});
+        size_ = 0;
+    }
+
+private:
+    struct Entry {
+        BalanceKey key{};
+        int64_t cents = 0;
+        bool used = false;
+    };
+
+    static size_t Hash(const BalanceKey& k)
     {
         return size_t(Mix(uint64_t(k.account) * 0x9E3779B97F4A7C15ull ^ Mix(uint64_t(k.branch) << 32 ^ uint64_t(k.day))));
     }
@@ -39,6 +84,21 @@ struct BalanceKeyHash {
         x *= 0x94D049BB133111EBull;
         return x ^ (x >> 31);
     }
+
+    void Grow()
+    {
+        std::vector<Entry> old = std::move(entries_);
+        entries_.assign(std::max<size_t>(8192, old.size() * 2), Entry{});
+        mask_ = entries_.size() - 1;
+        size_ = 0;
+        for (const Entry& e : old)
+            if (e.used)
+                Insert(e.key, e.cents);
+    }
+
+    std::vector<Entry> entries_;
+    size_t mask_ = 0;
+    size_t size_ = 0;
 };
 
 class StatementHandle {
@@ -64,7 +124,7 @@ struct AccountPackage {
     StatementHandle children;
     unsigned dataVersion = 0;
     int64_t changes = -1;
-    std::unordered_map<BalanceKey, int64_t, BalanceKeyHash> balances;
+    BalanceMemo balances;
     std::unordered_map<int64_t, bool> hasChildren;
 
     // Remembered answers hold while nothing has written to the database since they were read,
@@ -91,9 +151,7 @@ struct AccountPackage {
 
     void Forget()
     {
-        if (balances.bucket_count() < 4096)
-            balances.reserve(4096);
-        balances.clear();
+        balances.Clear();
         hasChildren.clear();
         changes = -1;
     }
@@ -145,16 +203,13 @@ Value SaldoAnterior(CallContext& call, const std::vector<Value>& args)
         AccountPackage& pkg = Package(call);
         const int64_t day = date->toJulianDay();
         if (pkg.MemoValid(db)) {
-            auto [slot, fresh] = pkg.balances.try_emplace(BalanceKey{*account, branch, day}, 0);
-            if (fresh) {
-                try {
-                    slot->second = ReadBalance(db, pkg, *account, branch, day);
-                } catch (...) {
-                    pkg.balances.erase(slot);
-                    throw;
-                }
+            const BalanceKey key{*account, branch, day};
+            if (const int64_t* known = pkg.balances.Find(key)) {
+                cents = *known;
+            } else {
+                cents = ReadBalance(db, pkg, *account, branch, day);
+                pkg.balances.Insert(key, cents);
             }
-            cents = slot->second;
         } else {
             cents = ReadBalance(db, pkg, *account, branch, day);
         }

@@ -169,6 +169,120 @@ void Emitter::Arith(const Expr& e)
     return two("ora_div", l, r, Type::Unknown);
 }
 
+namespace {
+
+void Conjuncts(const Expr* e, std::vector<const Expr*>& out)
+{
+    if (!e)
+        return;
+    if (e->kind == Expr::Binary && e->text == QLatin1String("AND")) {
+        Conjuncts(e->args[0].get(), out);
+        Conjuncts(e->args[1].get(), out);
+    } else {
+        out.push_back(e);
+    }
+}
+
+// Whether an expression holds a sub-query; `column` is set when it reads a column.
+bool ReadsColumnOrQuery(const Expr& e, bool& column)
+{
+    if (e.sub)
+        return true;
+    if (e.kind == Expr::Name && e.source)
+        column = true;
+    for (const auto& a : e.args)
+        if (a && ReadsColumnOrQuery(*a, column))
+            return true;
+    return false;
+}
+
+// A LIKE whose index range is worth writing: a text column of a table against a pattern that
+// SQLite cannot use by itself (anything but a literal) and that holds no sub-query (it is
+// written three times). `reads` tells whether the pattern reads a column.
+bool LikeRangeCandidate(const Expr& e, bool& reads)
+{
+    if (e.kind != Expr::Like || e.negated)
+        return false;
+    const Expr& subject = *e.args[0];
+    if (subject.kind != Expr::Name || !subject.source || !subject.source->isTable || subject.rowid ||
+        subject.column < 0 || subject.type != Type::Text)
+        return false;
+    const Expr& pattern = *e.args[1];
+    if (pattern.kind == Expr::StringLit || pattern.kind == Expr::NullLit)
+        return false;
+    if (e.args.size() > 2 && (e.args[2]->kind != Expr::StringLit || e.args[2]->text.size() != 1))
+        return false;
+    reads = false;
+    return !ReadsColumnOrQuery(pattern, reads);
+}
+
+// A grouped (or DISTINCT) query block without a limit of its own whose results hold a sub-query.
+bool GroupedWithSubqueries(const Query& q)
+{
+    if (q.kind != Query::Select || q.block->rownumLimit || !(q.block->aggregate || q.block->distinct))
+        return false;
+    for (const auto& it : q.block->items)
+        if (bool column = false; it.expr && ReadsColumnOrQuery(*it.expr, column))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Emitter::ChooseLikeRanges(const Block& b)
+{
+    if (!planRewrites)
+        return;
+    std::vector<const Expr*> conditions;
+    Conjuncts(b.where.get(), conditions);
+    for (const auto& f : b.from)
+        Conjuncts(f.on.get(), conditions);
+    ChooseLikeRanges(conditions);
+}
+
+void Emitter::ChooseLikeRanges(const Expr* condition)
+{
+    if (!planRewrites)
+        return;
+    std::vector<const Expr*> conditions;
+    Conjuncts(condition, conditions);
+    ChooseLikeRanges(conditions);
+}
+
+void Emitter::ChooseLikeRanges(const std::vector<const Expr*>& conditions)
+{
+    std::map<ColumnKey, std::pair<const Expr*, bool>> chosen;
+    for (const Expr* c : conditions) {
+        bool reads = false;
+        if (!LikeRangeCandidate(*c, reads))
+            continue;
+        const ColumnKey key{c->args[0]->source, c->args[0]->column};
+        auto it = chosen.find(key);
+        if (it == chosen.end())
+            chosen.emplace(key, std::make_pair(c, reads));
+        else if (reads && !it->second.second)
+            it->second = {c, reads};
+    }
+    for (const auto& [key, like] : chosen)
+        likeRanges_.insert(like.first);
+}
+
+// " AND col >= ora_like_low(pattern) AND col < ora_like_high(pattern)" of a chosen LIKE.
+void Emitter::LikeRange(const Expr& e)
+{
+    for (const char* bound : {" >= ora_like_low(", " < ora_like_high("}) {
+        Put(" AND ");
+        EmitExpr(*e.args[0]);
+        Put(bound);
+        As(*e.args[1], Type::Text);
+        if (e.args.size() > 2) {
+            Put(", ");
+            As(*e.args[2], Type::Text);
+        }
+        Put(")");
+    }
+}
+
 void Emitter::EmitExpr(const Expr& e)
 {
     switch (e.kind) {
@@ -259,6 +373,8 @@ void Emitter::EmitExpr(const Expr& e)
             Put(" ESCAPE ");
             As(*e.args[2], Type::Text);
         }
+        if (likeRanges_.count(&e))
+            LikeRange(e);
         Put(")");
         return;
     case Expr::InList: {
@@ -382,6 +498,8 @@ void Emitter::SourceRef(const TableRef& r)
     case TableRef::Subquery:
         Put("(");
         EmitQuery(*r.sub);
+        if (planRewrites && GroupedWithSubqueries(*r.sub))
+            Put(" LIMIT -1 OFFSET 0");
         Put(") AS ");
         PutIdent(s.emitAlias);
         return;
@@ -473,6 +591,7 @@ void Emitter::GroupHavingOrder(const Block& b, const std::vector<OrderItem>& ord
 
 void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names)
 {
+    ChooseLikeRanges(b);
     bool limitSource = b.rownumLimit && (b.aggregate || b.distinct);
     if (limitSource && b.from.size() != 1)
         return LimitedJoin(b, orderBy, names);
@@ -602,6 +721,7 @@ void Emitter::LimitedJoin(const Block& b, const std::vector<OrderItem>& orderBy,
     QString inner;
     {
         Emitter em;
+        em.likeRanges_ = likeRanges_;
         em.Put("SELECT ");
         if (columns.empty())
             em.Put("1 AS \"_R0\"");
@@ -766,6 +886,7 @@ void Emitter::EmitStatement(const Statement& st)
         return;
     }
     case Statement::Update:
+        ChooseLikeRanges(st.where.get());
         Put("UPDATE ");
         PutIdent(st.target->sqlName);
         if (st.target->emitAlias != st.target->sqlName) {
@@ -786,6 +907,7 @@ void Emitter::EmitStatement(const Statement& st)
         }
         return;
     case Statement::Delete:
+        ChooseLikeRanges(st.where.get());
         Put("DELETE FROM ");
         PutIdent(st.target->sqlName);
         if (st.target->emitAlias != st.target->sqlName) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace db::sqlite {
 class Emitter {
 public:
     QString out;
+    bool planRewrites = true;  // TranslateOptions::planRewrites
 
     void Put(const char* s) { out += QLatin1String(s); }
     void Put(const QString& s) { out += s; }
@@ -62,6 +64,12 @@ private:
     using ColumnKey = std::pair<const Source*, int>;
     const std::map<ColumnKey, int>* remap_ = nullptr;
     void Arith(const Expr& e);
+
+    std::set<const Expr*> likeRanges_;  // LIKE conditions written with their index range
+    void ChooseLikeRanges(const Block& b);
+    void ChooseLikeRanges(const Expr* condition);
+    void ChooseLikeRanges(const std::vector<const Expr*>& conditions);
+    void LikeRange(const Expr& e);
     void FlattenConcat(const Expr& e, std::vector<const Expr*>& parts);
 };
 

@@ -429,6 +429,9 @@ void Define(sqlite3* db, SessionState& state, const char* name, int minArgs, int
 void RegisterOracleFunctions(sqlite3* db, SessionState& state)
 {
     state.db = db;
+    // Oracle's LIKE tells capitals from small letters; the translator's LIKE and its index
+    // ranges (ora_like_low/high) rely on it.
+    sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
     ora::RegisterConversionFunctions(db, state);
     ora::RegisterStringFunctions(db, state);
     ora::RegisterNumberFunctions(db, state);

@@ -1,7 +1,9 @@
 // String functions with Oracle semantics, counting characters (code points) rather than bytes:
-// SUBSTR, INSTR, LENGTH, UPPER, LOWER, INITCAP, TRIM, LTRIM, RTRIM, LPAD, RPAD, REPLACE.
+// SUBSTR, INSTR, LENGTH, UPPER, LOWER, INITCAP, TRIM, LTRIM, RTRIM, LPAD, RPAD, REPLACE; and the
+// bounds of the texts a LIKE pattern can match.
 #include "OraFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -357,6 +359,67 @@ void OraReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     ResultText(ctx, out);
 }
 
+// The text every match of a LIKE pattern starts with: its characters up to the first wildcard
+// (% or _), with the escape character (when there is one) taken away before the one it
+// protects. False for a NULL pattern. The pattern is read as SQLite's LIKE reads it.
+bool LikePrefix(int argc, sqlite3_value** argv, std::string& prefix)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return false;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view pattern(p ? p : "", size_t(sqlite3_value_bytes(argv[0])));
+    std::string_view escape;
+    if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
+        escape = TextOf(argv[1]);
+    prefix.clear();
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const size_t n = std::min(CharLen(static_cast<unsigned char>(pattern[i])), pattern.size() - i);
+        const std::string_view c = pattern.substr(i, n);
+        if (!escape.empty() && c == escape) {
+            i += n;
+            if (i >= pattern.size())
+                break;
+            const size_t m = std::min(CharLen(static_cast<unsigned char>(pattern[i])), pattern.size() - i);
+            prefix.append(pattern.substr(i, m));
+            i += m;
+            continue;
+        }
+        if (c == "%" || c == "_")
+            break;
+        prefix.append(c);
+        i += n;
+    }
+    return true;
+}
+
+// ora_like_low(pattern [, escape]): the smallest text a match can be (its literal prefix; the
+// empty text, not NULL, when the pattern starts with a wildcard).
+void OraLikeLow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    std::string prefix;
+    if (!LikePrefix(argc, argv, prefix))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text64(ctx, prefix.data(), prefix.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// ora_like_high(pattern [, escape]): a text above every match in binary order: the literal
+// prefix with its last byte raised by one (above every text when the prefix is empty, as no
+// UTF-8 text holds the byte FF).
+void OraLikeHigh(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    std::string prefix;
+    if (!LikePrefix(argc, argv, prefix))
+        return sqlite3_result_null(ctx);
+    while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF)
+        prefix.pop_back();
+    if (prefix.empty())
+        prefix.assign(1, char(0xFF));
+    else
+        prefix.back() = char(static_cast<unsigned char>(prefix.back()) + 1);
+    sqlite3_result_text64(ctx, prefix.data(), prefix.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 } // namespace
 
 void RegisterStringFunctions(sqlite3* db, SessionState& state)
@@ -373,6 +436,8 @@ void RegisterStringFunctions(sqlite3* db, SessionState& state)
     Define(db, state, "ora_lpad", 2, 3, Guarded<OraLpad>);
     Define(db, state, "ora_rpad", 2, 3, Guarded<OraRpad>);
     Define(db, state, "ora_replace", 2, 3, Guarded<OraReplace>);
+    Define(db, state, "ora_like_low", 1, 2, Guarded<OraLikeLow>);
+    Define(db, state, "ora_like_high", 1, 2, Guarded<OraLikeHigh>);
 }
 
 } // namespace db::sqlite::ora

@@ -39,6 +39,8 @@
 //     ora_sign(n)  ora_mod(n, m)  ora_abs(n)
 //     ora_last_day(d)  ora_add_months(d, n)
 //     ora_greatest(x, ...)  ora_least(x, ...)   (NULL when any argument is NULL)
+//     ora_like_low(p [, esc])  ora_like_high(p [, esc])   bounds of the texts LIKE p can match:
+//                          every match m has low <= m < high in binary order (valid UTF-8)
 //     ora_sysdate()   the local clock to the second, as canonical text
 //     ora_user()      the connection's user, in capitals
 //   server routines from the Registry: a routine named "SCHEMA.PKG.NAME" is the SQL function
@@ -51,6 +53,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -73,18 +76,24 @@ struct SessionState {
     QString sessionName;  // session of the database layer
     NlsSettings nls;
 
-    // Per-connection state of routine libraries (a server package's variables), by key.
+    // Per-connection state of routine libraries (a server package's variables), by key. Found
+    // without building a string: routines ask for it on every call.
     template <class T>
-    T& Slot(const std::string& key)
+    T& Slot(std::string_view key)
     {
-        auto& p = slots_[key];
-        if (!p)
-            p = std::shared_ptr<void>(new T(), [](void* v) { delete static_cast<T*>(v); });
-        return *static_cast<T*>(p.get());
+        auto it = slots_.find(key);
+        if (it == slots_.end())
+            it = slots_.emplace(std::string(key), std::shared_ptr<void>(new T(), [](void* v) { delete static_cast<T*>(v); }))
+                     .first;
+        return *static_cast<T*>(it->second.get());
     }
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<void>> slots_;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<void>, KeyHash, std::equal_to<>> slots_;
 };
 
 // Declared types of routine arguments and results.
@@ -137,7 +146,7 @@ private:
     std::vector<Routine> routines_;
 };
 
-// Installs the ora_* functions on a connection.
+// Installs the ora_* functions on a connection and makes its LIKE case-sensitive, as Oracle's.
 void RegisterOracleFunctions(sqlite3* db, SessionState& state);
 
 // Canonical date text <-> days since 30 December 1899.

@@ -79,6 +79,7 @@ struct SqliteConnection::Impl {
                                            }};
     sqlite3_stmt* versionStmt = nullptr;
     int schemaVersion = -1;
+    TranslateOptions options;
 
     ~Impl()
     {
@@ -120,13 +121,13 @@ struct SqliteConnection::Impl {
             return *t;
         std::shared_ptr<const Translation> t;
         try {
-            t = Translate(sql, *catalog);
+            t = Translate(sql, *catalog, options);
         } catch (const EDatabaseError& e) {
             // a global temporary table defined by another connection after this one opened
             if (!e.Message().startsWith(QLatin1String("ORA-00942")))
                 throw;
             catalog->CreateTemporaryTables();
-            t = Translate(sql, *catalog);
+            t = Translate(sql, *catalog, options);
         }
         translations.Insert(sql, t);
         return t;
@@ -172,7 +173,9 @@ struct SqliteConnection::Impl {
         }
     }
 
-    Value Cell(sqlite3_stmt* st, int col, FieldType type) const
+    // `above` is the same column of the row before (or null): a text equal to it shares its
+    // string, so that a column that repeats (a title, a parameter) costs no copy per row.
+    Value Cell(sqlite3_stmt* st, int col, FieldType type, const Value* above) const
     {
         int kind = sqlite3_column_type(st, col);
         if (kind == SQLITE_NULL)
@@ -218,10 +221,14 @@ struct SqliteConnection::Impl {
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
         default: {
-            QString s = Text(st, col);
-            if (s.isEmpty())
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            const int n = sqlite3_column_bytes(st, col);
+            if (!p || n == 0)
                 return {};
-            return s;
+            if (const auto* same = above ? std::get_if<QString>(above) : nullptr;
+                same && QtPrivate::compareStrings(QStringView(*same), QUtf8StringView(p, n)) == 0)
+                return *same;
+            return QString::fromUtf8(p, n);
         }
         }
     }
@@ -273,10 +280,11 @@ struct SqliteConnection::Impl {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (!result.isQuery)
                 continue;
+            const std::vector<Value>* above = result.rows.empty() ? nullptr : &result.rows.back();
             std::vector<Value> row;
             row.reserve(ncol);
             for (size_t i = 0; i < ncol; ++i)
-                row.push_back(Cell(st, int(i), types[i]));
+                row.push_back(Cell(st, int(i), types[i], above ? &(*above)[i] : nullptr));
             result.rows.push_back(std::move(row));
         }
         if (rc != SQLITE_DONE)
@@ -345,6 +353,12 @@ const QString& SqliteConnection::FilePath() const
 
 void SqliteConnection::ResetCaches()
 {
+    impl_->ResetCaches();
+}
+
+void SqliteConnection::SetTranslateOptions(const TranslateOptions& options)
+{
+    impl_->options = options;
     impl_->ResetCaches();
 }
 
@@ -444,7 +458,6 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
     sqlite3_extended_result_codes(d->db, 0);
     sqlite3_busy_timeout(d->db, 10000);
     Exec(d->db, "PRAGMA journal_mode=WAL");
-    Exec(d->db, "PRAGMA case_sensitive_like=ON");
     Exec(d->db, "PRAGMA synchronous=NORMAL");
     d->state.db = d->db;
     d->state.userName = user.isEmpty() ? QStringLiteral("VORTA") : user.trimmed().toUpper();

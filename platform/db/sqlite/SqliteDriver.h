@@ -10,6 +10,8 @@
 
 namespace db::sqlite {
 
+struct TranslateOptions;  // Translator.h
+
 // A connection to one SQLite database file. Statements given to Execute are in the Oracle
 // dialect and are translated (and cached) before they run; ExecNative runs SQLite's own SQL
 // (schema scripts, triggers) unchanged.
@@ -31,6 +33,9 @@ public:
 
     // Forget cached translations and statements (after the schema changed behind our back).
     void ResetCaches();
+
+    // How statements are translated from now on (plain translations, to compare results with).
+    void SetTranslateOptions(const TranslateOptions& options);
 
     struct Impl;
 

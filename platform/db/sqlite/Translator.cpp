@@ -29,11 +29,12 @@ void AddStep(Translation& t, QString sql, QStringList params = {})
 }
 
 // One statement that runs as SQLite statements (also one statement of a block).
-void TranslateRunnable(Statement& st, Catalog& catalog, const QString& sql, Translation& t)
+void TranslateRunnable(Statement& st, Catalog& catalog, const QString& sql, Translation& t, const TranslateOptions& options)
 {
     Checker checker(catalog, sql);
     QStringList params = checker.Check(st);
     Emitter em;
+    em.planRewrites = options.planRewrites;
     em.out.reserve(sql.size() * 3);
     em.EmitStatement(st);
     AddStep(t, std::move(em.out), std::move(params));
@@ -57,14 +58,14 @@ FieldType FieldTypeOf(Type t)
     }
 }
 
-std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalog)
+std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalog, const TranslateOptions& options)
 {
     StatementP st = Parse(sql);
     auto t = std::make_shared<Translation>();
     t->kind = st->kind;
     switch (st->kind) {
     case Statement::Select: {
-        TranslateRunnable(*st, catalog, sql, *t);
+        TranslateRunnable(*st, catalog, sql, *t, options);
         for (const auto& c : st->query->columns)
             t->columns.push_back(ColumnInfo{c.name, FieldTypeOf(c.type), c.size});
         break;
@@ -73,7 +74,7 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
     case Statement::Update:
     case Statement::Delete:
     case Statement::Call:
-        TranslateRunnable(*st, catalog, sql, *t);
+        TranslateRunnable(*st, catalog, sql, *t, options);
         break;
     case Statement::Block:
         for (auto& s : st->body) {
@@ -82,7 +83,7 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
             case Statement::Insert:
             case Statement::Update:
             case Statement::Delete:
-            case Statement::Call: TranslateRunnable(*s, catalog, sql, *t); break;
+            case Statement::Call: TranslateRunnable(*s, catalog, sql, *t, options); break;
             default:
                 throw EDatabaseError(QStringLiteral("PLS-00103: a block may hold procedure calls, INSERT, UPDATE, "
                                                     "DELETE and NULL only (line %1, column %2)")
@@ -125,6 +126,7 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
             types << DeclaredTypeOf(c);
         }
         Emitter em;
+        em.planRewrites = options.planRewrites;
         em.EmitQuery(*st->query, &names);
         QString name = ObjectName(*st);
         if (st->orReplace)

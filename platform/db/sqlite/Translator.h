@@ -39,7 +39,14 @@ struct Translation {
 
 FieldType FieldTypeOf(Type t);
 
+struct TranslateOptions {
+    // Rewrites that change only how SQLite plans a statement, never its result: LIKE conditions
+    // with an index range, grouped views with sub-queries computed once (see Emitter.h). Off
+    // gives the plain translation, to compare results with.
+    bool planRewrites = true;
+};
+
 // Parses, checks and emits. Throws EDatabaseError with Oracle's message and the place.
-std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalog);
+std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalog, const TranslateOptions& options = {});
 
 } // namespace db::sqlite
