@@ -3,6 +3,7 @@
 // memory of generating and caching every page.
 #include "../tests/report/TrialBalanceLayout.h"
 
+#include "BenchSupport.h"
 #include "report/Devices.h"
 #include "report/Viewer.h"
 
@@ -19,22 +20,9 @@ namespace {
 
 constexpr int kRows = 5000;
 
-QTemporaryDir& Scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-long StatusKb(const char* key)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using bench::ResetPeak;
+using bench::Scratch;
+using bench::StatusKb;
 
 // Peak resident memory while generating and caching all pages, above what the process held before
 // (the first iteration counts: later ones reuse memory the allocator kept). Run it first, in a
@@ -45,10 +33,7 @@ void BM_PeakMemoryGenerateAndCache(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto layout = std::make_unique<testreport::TrialBalanceLayout>(testreport::ChartLevels(kRows));
-        QFile clear("/proc/self/clear_refs");  // "5" resets the peak to the current size
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
+        ResetPeak();
         const long before = StatusKb("VmRSS:");
         state.ResumeTiming();
         auto document = layout->report.Generate();

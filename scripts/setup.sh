@@ -10,6 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fonts-liberation fontconfig
+  python3-openpyxl
   xvfb xauth
 )
 

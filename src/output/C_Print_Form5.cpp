@@ -1,13 +1,22 @@
 #include "output/C_Print_Form5.h"
 
 #include "data/U_Datamodule_Library.h"
+#include "output/ExportarPlanilha.h"
 #include "output/U_Preview.h"
+#include "output/U_RelatorioExportar.h"
+#include "report/Report.h"
+#include "sheet/Workbook.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/gui/Application.h"
+#include "toolkit/gui/Dialogs.h"
 #include "ui/FormKeys.h"
 #include "ui/ToolBar.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,7 +25,7 @@
 
 TF_Print_Form5* F_Print_Form5 = nullptr;
 
-TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
+TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent), XLS(std::make_unique<sheet::Workbook>())
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
     setWindowTitle(QStringLiteral("Relatorio"));
@@ -191,3 +200,145 @@ void TF_Print_Form5::Preview(QObject*, report::Report* Report)
     F_Preview->Execute(Report);
 }
 
+// --- export ------------------------------------------------------------------------------------
+
+namespace {
+
+const QString kArquivoExiste =
+    QStringLiteral("O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?");
+
+// Asks before an existing file is replaced; true when the export may go on.
+bool PodeGravar(const QString& caminho)
+{
+    if (!QFileInfo::exists(caminho))
+        return true;
+    return toolkit::MessageDlg(kArquivoExiste, toolkit::MsgDlgType::Warning, toolkit::MsgDlgYesNo)
+        == toolkit::ModalResult::Yes;
+}
+
+// The wait cursor for the extent of a scope.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void TF_Print_Form5::exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio, int NumeroTotalColunas)
+{
+    F_RelatorioExportar = new TF_RelatorioExportar;
+    const auto release = qScopeGuard([] {
+        toolkit::Application::Release(F_RelatorioExportar);
+        F_RelatorioExportar = nullptr;
+    });
+    F_RelatorioExportar->Q_Registro = Q_Registro;
+    F_RelatorioExportar->ppRelatorio = ppRelatorio;
+    F_RelatorioExportar->NumeroTotalColunas = NumeroTotalColunas;
+    F_RelatorioExportar->exec();
+}
+
+void TF_Print_Form5::exportar_excel2(db::Query* Q_Registro, const QString& caminho)
+{
+    try {
+        {
+            WaitCursor wait;
+            if (!Q_Registro)
+                throw toolkit::Exception(QStringLiteral("Nenhuma consulta para exportar"));
+            PreencheRelatorio(*XLS, *Q_Registro, caminho);
+            XLS->Save(caminho);
+        }
+        if (toolkit::MessageBox(QStringLiteral("Exportação concluída! \nDeseja visualizar a planilha?"),
+                                QStringLiteral(".:: Processo Concluído ::."), toolkit::MessageBoxButtons::YesNo,
+                                toolkit::MessageBoxIcon::Question)
+            == toolkit::ModalResult::Yes)
+            abrir_planilha(XLS->FileName());
+    } catch (const std::exception& e) {
+        // The user gets the window's own message; the cause goes to the log.
+        qWarning("exportar_excel2: %s", e.what());
+        toolkit::MessageDlg(QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: "
+                                           "Office ou OpenOffice."),
+                            toolkit::MsgDlgType::Information, toolkit::MsgDlgButtons(toolkit::MsgDlgBtn::OK));
+    }
+}
+
+void TF_Print_Form5::exportar_excel(db::Query* Q_Registro, const QString& caminho, int NumeroTotalColunas)
+{
+    if (!PodeGravar(caminho))
+        return;
+    if (!Q_Registro)
+        throw toolkit::Exception(QStringLiteral("Nenhuma consulta para exportar"));
+    {
+        WaitCursor wait;
+        sheet::Workbook workbook;
+        PreencheTabela(workbook.Sheet(0), *Q_Registro, NumeroTotalColunas);
+        workbook.Save(caminho);
+    }
+    toolkit::MessageDlg(QStringLiteral("Relatório exportado com sucesso"), toolkit::MsgDlgType::Information,
+                        toolkit::MsgDlgButtons(toolkit::MsgDlgBtn::OK));
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report* ppRelatorio, const QString& caminho)
+{
+    if (!PodeGravar(caminho))
+        return;
+    if (!ppRelatorio)
+        throw toolkit::Exception(QStringLiteral("Nenhum relatório para exportar"));
+    ppRelatorio->SetDeviceType(report::DeviceType::PdfFile);
+    ppRelatorio->SetTextFileName(caminho);
+    ppRelatorio->SetShowPrintDialog(false);
+    ppRelatorio->Print();
+    // A run the user cancelled wrote nothing, and says nothing of success.
+    if (ppRelatorio->WasCancelled())
+        return;
+    toolkit::MessageDlg(QStringLiteral("Relatório exportado com sucesso"), toolkit::MsgDlgType::Information,
+                        toolkit::MsgDlgButtons(toolkit::MsgDlgBtn::OK));
+}
+
+void TF_Print_Form5::abrir_planilha(const QString& arquivo)
+{
+    try {
+        abrir_excel(arquivo);
+        return;
+    } catch (const std::exception&) {
+    }
+    try {
+        abrir_openoffice(arquivo);
+        return;
+    } catch (const std::exception&) {
+    }
+    toolkit::MessageBox(QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\nVerifique se "
+                                       "algum destes softwares estão instalado!"),
+                        QStringLiteral(".:: Advertência ::."), toolkit::MessageBoxButtons::OK,
+                        toolkit::MessageBoxIcon::Warning);
+}
+
+void TF_Print_Form5::abrir_excel(const QString& arquivo)
+{
+    // The desktop's own application for this kind of file, when it names one.
+    const QString path = QFileInfo(arquivo).absoluteFilePath();
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (opener.isEmpty() || mime.isEmpty())
+        throw toolkit::Exception(QStringLiteral("Nenhum programa padrão da área de trabalho"));
+    QProcess query;
+    query.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
+                       QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name()});
+    if (!query.waitForFinished(5000) || query.exitCode() != 0
+        || query.readAllStandardOutput().trimmed().isEmpty())
+        throw toolkit::Exception(QStringLiteral("Nenhum programa padrão para planilhas"));
+    if (!QProcess::startDetached(opener, {path}))
+        throw toolkit::Exception(QStringLiteral("Não foi possível iniciar %1").arg(opener));
+}
+
+void TF_Print_Form5::abrir_openoffice(const QString& arquivo)
+{
+    const QString path = QFileInfo(arquivo).absoluteFilePath();
+    for (const char* program : {"libreoffice", "soffice"}) {
+        const QString found = QStandardPaths::findExecutable(QLatin1String(program));
+        if (!found.isEmpty() && QProcess::startDetached(found, {QStringLiteral("--calc"), path}))
+            return;
+    }
+    throw toolkit::Exception(QStringLiteral("O LibreOffice não está instalado"));
+}

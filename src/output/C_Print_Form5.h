@@ -10,7 +10,8 @@
 //   3. rebinds OnShow to its own FormShow, which calls TF_Print_Form5::FormShow first;
 //   4. in the handler, calls TF_Print_Form5::B_VisualizaClick first, prepares its query and
 //      report, and then for B_Visualiza sets the device "Screen" and calls Preview(Sender, report),
-//      for B_Imprime sets the device "Printer" and prints the report.
+//      for B_Imprime sets the device "Printer" and prints the report, and for B_Exportar calls
+//      exportar_relatorio with its query, its report and its number of columns.
 // It declares Q_OBJECT: the base's caption translations name the window by its class name
 // TF_Print_Form5, and a class name of its own keeps the derived window's caption out of them.
 #pragma once
@@ -32,6 +33,9 @@ class Query;
 }
 namespace report {
 class Report;
+}
+namespace sheet {
+class Workbook;
 }
 
 class TF_Print_Form5 : public QDialog {
@@ -82,6 +86,23 @@ public:
     // the user closes it; the preview window is released on every path.
     void Preview(QObject* Sender, report::Report* Report);
 
+    // Opens the export dialog for the query (spreadsheet) and the report (PDF) and returns when
+    // the dialog is closed.
+    void exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio, int NumeroTotalColunas);
+    // The query as a workbook whose first sheet "Relatório" holds its fields, written to
+    // `caminho` over an existing file; reports success (offering to open the file) or failure
+    // itself and raises nothing.
+    void exportar_excel2(db::Query* Q_Registro, const QString& caminho);
+    // The query's leading fields (all when NumeroTotalColunas is 0) as a plain table, cells typed
+    // by how their text reads; asks before replacing an existing file.
+    void exportar_excel(db::Query* Q_Registro, const QString& caminho, int NumeroTotalColunas);
+    // The report as a PDF file; asks before replacing an existing file.
+    void exportar_pdf(report::Report* ppRelatorio, const QString& caminho);
+
+    // The workbook of exportar_excel2, kept by the window: each export through the same window
+    // works on it again.
+    std::unique_ptr<sheet::Workbook> XLS;
+
     // Whether a guarded run of B_Visualiza or B_Imprime is in progress.
     bool Running() const { return BotaoClicado; }
 
@@ -95,6 +116,11 @@ private:
     void ExecutaImprime(QObject* Sender);
     void Executa(const toolkit::Event& handler, QObject* Sender);
     void AddTranslations();
+    // Open a saved spreadsheet without waiting for the program: the desktop's application for
+    // the file, else the office suite's spreadsheet, else a warning.
+    void abrir_planilha(const QString& arquivo);
+    void abrir_excel(const QString& arquivo);       // throws when it cannot start one
+    void abrir_openoffice(const QString& arquivo);  // throws when it cannot start one
 
     bool BotaoClicado = false;
     toolkit::Event EventoVisualizaFilho;

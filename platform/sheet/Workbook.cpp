@@ -1,0 +1,349 @@
+#include "sheet/Workbook.h"
+
+#include "sheet/ZipCheck.h"
+#include "toolkit/Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <xlsxwriter.h>
+
+namespace sheet {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& message)
+{
+    throw toolkit::Exception(message);
+}
+
+void CheckPosition(int column, int row)
+{
+    if (column < 0 || column >= kMaxColumns || row < 0 || row >= kMaxRows)
+        Fail(QStringLiteral("Célula fora da planilha: coluna %1, linha %2").arg(column).arg(row));
+}
+
+// A date-time keeps whole milliseconds; what is below is rounding noise of the day fraction.
+constexpr double kMillisecond = 1.0 / 86400000.0;
+
+} // namespace
+
+int DateTimeFormatIndex(toolkit::TDateTime value)
+{
+    const double days = std::trunc(value);
+    const double time = std::fabs(value - days);
+    const bool hasTime = time >= kMillisecond / 2 && time <= 1 - kMillisecond / 2;
+    if (!hasTime)
+        return 14;
+    return days == 0 ? 20 : 22;
+}
+
+// --- Worksheet ---------------------------------------------------------------------------------
+
+void Worksheet::Clear()
+{
+    rows_.clear();
+    rows_.shrink_to_fit();
+    text_.clear();
+    text_.shrink_to_fit();
+    widths_.clear();
+}
+
+Worksheet::Cell& Worksheet::At(int column, int row)
+{
+    CheckPosition(column, row);
+    if (row >= int(rows_.size()))
+        rows_.resize(size_t(row) + 1);
+    std::vector<Cell>& cells = rows_[size_t(row)];
+    if (column >= int(cells.size()))
+        cells.resize(size_t(column) + 1);
+    return cells[size_t(column)];
+}
+
+const Worksheet::Cell* Worksheet::Find(int column, int row) const
+{
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(rows_[size_t(row)].size()))
+        return nullptr;
+    return &rows_[size_t(row)][size_t(column)];
+}
+
+void Worksheet::SetText(int column, int row, const QString& text)
+{
+    if (text.size() > kMaxTextLength)
+        Fail(QStringLiteral("Texto longo demais para uma célula (%1 caracteres; o máximo é %2)")
+                 .arg(text.size())
+                 .arg(kMaxTextLength));
+    CheckPosition(column, row);
+    // UTF-8 straight into the sheet's text store, with the NUL the writer wants after it.
+    const size_t start = text_.size();
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    text_.resize(start + size_t(encoder.requiredSpace(text.size())) + 1);
+    char* end = encoder.appendToBuffer(text_.data() + start, text);
+    const size_t length = size_t(end - (text_.data() + start));
+    *end = '\0';
+    text_.resize(start + length + 1);
+    if (text_.size() > UINT32_MAX) {
+        text_.resize(start);
+        Fail(QStringLiteral("Texto demais para uma planilha"));
+    }
+    Cell& cell = At(column, row);
+    cell.kind = CellKind::Text;
+    cell.text.offset = uint32_t(start);
+    cell.text.length = uint32_t(length);
+}
+
+void Worksheet::SetFloat(int column, int row, double value)
+{
+    Cell& cell = At(column, row);
+    cell.kind = CellKind::Float;
+    cell.number = value;
+}
+
+void Worksheet::SetInteger(int column, int row, int32_t value)
+{
+    Cell& cell = At(column, row);
+    cell.kind = CellKind::Integer;
+    cell.number = value;
+}
+
+void Worksheet::SetDateTime(int column, int row, toolkit::TDateTime value)
+{
+    Cell& cell = At(column, row);
+    cell.kind = CellKind::DateTime;
+    cell.number = value;
+}
+
+void Worksheet::SetColumnWidth(int column, double characters)
+{
+    CheckPosition(column, 0);
+    if (column >= int(widths_.size()))
+        widths_.resize(size_t(column) + 1, 0);
+    widths_[size_t(column)] = characters;
+}
+
+double Worksheet::ColumnWidth(int column) const
+{
+    return column >= 0 && column < int(widths_.size()) ? widths_[size_t(column)] : 0;
+}
+
+CellKind Worksheet::Kind(int column, int row) const
+{
+    const Cell* cell = Find(column, row);
+    return cell ? cell->kind : CellKind::Empty;
+}
+
+QString Worksheet::Text(int column, int row) const
+{
+    const Cell* cell = Find(column, row);
+    if (!cell || cell->kind != CellKind::Text)
+        return {};
+    return QString::fromUtf8(text_.data() + cell->text.offset, qsizetype(cell->text.length));
+}
+
+double Worksheet::Number(int column, int row) const
+{
+    const Cell* cell = Find(column, row);
+    return cell && cell->kind != CellKind::Text ? cell->number : 0;
+}
+
+// --- Workbook ----------------------------------------------------------------------------------
+
+Workbook::Workbook()
+{
+    sheets_.push_back(std::make_unique<Worksheet>(QStringLiteral("Sheet1")));
+}
+
+Workbook::~Workbook() = default;
+
+Worksheet& Workbook::Sheet(int index)
+{
+    if (index < 0 || index >= SheetCount())
+        Fail(QStringLiteral("Planilha %1 inexistente").arg(index));
+    return *sheets_[size_t(index)];
+}
+
+const Worksheet& Workbook::Sheet(int index) const
+{
+    return const_cast<Workbook*>(this)->Sheet(index);
+}
+
+Worksheet& Workbook::Add()
+{
+    auto taken = [this](const QString& name) {
+        for (const auto& sheet : sheets_)
+            if (sheet->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    int number = SheetCount() + 1;
+    while (taken(QStringLiteral("Sheet%1").arg(number)))
+        ++number;
+    sheets_.push_back(std::make_unique<Worksheet>(QStringLiteral("Sheet%1").arg(number)));
+    return *sheets_.back();
+}
+
+void Workbook::Rename(int index, const QString& name)
+{
+    Worksheet& sheet = Sheet(index);
+    if (name.isEmpty() || name.size() > 31)
+        Fail(QStringLiteral("Nome de planilha inválido: \"%1\" (de 1 a 31 caracteres)").arg(name));
+    for (QChar c : QStringLiteral(":\\/?*[]"))
+        if (name.contains(c))
+            Fail(QStringLiteral("Nome de planilha inválido: \"%1\" (contém %2)").arg(name, c));
+    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        Fail(QStringLiteral("Nome de planilha inválido: \"%1\" (apóstrofo no início ou no fim)").arg(name));
+    for (int i = 0; i < SheetCount(); ++i)
+        if (i != index && sheets_[size_t(i)]->Name().compare(name, Qt::CaseInsensitive) == 0)
+            Fail(QStringLiteral("Já existe uma planilha chamada \"%1\"").arg(name));
+    sheet.SetName(name);
+}
+
+namespace {
+
+[[noreturn]] void FailSave(const QString& path, const QString& reason)
+{
+    Fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+// One libxlsxwriter workbook being written to a file; closed (and freed) on every path.
+class Writer {
+public:
+    Writer(const QString& file, const QString& target) : target_(target)
+    {
+        const QByteArray name = QFile::encodeName(file);
+        tmpdir_ = QFile::encodeName(QFileInfo(file).absolutePath());
+        lxw_workbook_options options{};
+        // Rows go out in order, so the writer need not hold a second copy of every cell; its
+        // own temporary files go beside the target, on the disk the workbook goes to.
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = tmpdir_.data();
+        book_ = workbook_new_opt(name.constData(), &options);
+        if (!book_)
+            FailSave(target_, QStringLiteral("falha ao criar a pasta de trabalho"));
+        for (int index : {14, 20, 22}) {
+            lxw_format* format = workbook_add_format(book_);
+            if (!format)
+                FailSave(target_, QStringLiteral("falha ao criar um formato"));
+            format_set_num_format_index(format, uint8_t(index));
+            dateFormats_.push_back(format);
+        }
+    }
+    ~Writer()
+    {
+        if (book_)
+            workbook_close(book_);  // after a failure: frees it; the file is discarded anyway
+    }
+
+    lxw_format* DateFormat(int index) const { return dateFormats_[index == 14 ? 0 : index == 20 ? 1 : 2]; }
+    lxw_workbook* Book() const { return book_; }
+
+    void Check(lxw_error error) const
+    {
+        if (error != LXW_NO_ERROR)
+            FailSave(target_, QString::fromUtf8(lxw_strerror(error)));
+    }
+
+    void Close()
+    {
+        lxw_workbook* book = book_;
+        book_ = nullptr;
+        const int savedErrno = errno;
+        errno = 0;
+        const lxw_error error = workbook_close(book);
+        if (error != LXW_NO_ERROR) {
+            QString reason = QString::fromUtf8(lxw_strerror(error));
+            if (errno != 0)
+                reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            FailSave(target_, reason);
+        }
+        errno = savedErrno;
+    }
+
+private:
+    QString target_;
+    QByteArray tmpdir_;
+    lxw_workbook* book_ = nullptr;
+    std::vector<lxw_format*> dateFormats_;
+};
+
+void WriteSheet(const Writer& writer, const Worksheet& sheet)
+{
+    const QByteArray sheetName = sheet.Name().toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(writer.Book(), sheetName.constData());
+    if (!ws)
+        writer.Check(LXW_ERROR_PARAMETER_VALIDATION);
+    const std::vector<double>& widths = sheet.ColumnWidths();
+    for (size_t c = 0; c < widths.size(); ++c)
+        if (widths[c] > 0)
+            writer.Check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
+    sheet.ForEachCell([&](int column, int row, CellKind kind, double number, const char* text) {
+        const auto r = lxw_row_t(row);
+        const auto c = lxw_col_t(column);
+        switch (kind) {
+        case CellKind::Text:
+            writer.Check(worksheet_write_string(ws, r, c, text, nullptr));
+            break;
+        case CellKind::DateTime:
+            writer.Check(worksheet_write_number(ws, r, c, number, writer.DateFormat(DateTimeFormatIndex(number))));
+            break;
+        default:
+            writer.Check(worksheet_write_number(ws, r, c, number, nullptr));
+            break;
+        }
+    });
+}
+
+} // namespace
+
+void Workbook::Save(const QString& path) const
+{
+    if (path.isEmpty())
+        FailSave(path, QStringLiteral("nome de arquivo vazio"));
+    const QFileInfo target(path);
+    if (target.isDir())
+        FailSave(path, QStringLiteral("é uma pasta"));
+    if (target.exists() && !target.isWritable())
+        FailSave(path, QStringLiteral("o arquivo existente não permite gravação"));
+    if (!target.absoluteDir().exists())
+        FailSave(path, QStringLiteral("a pasta não existe"));
+
+    // The new workbook goes to a file of its own beside the target first.
+    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!temporary.open())
+        FailSave(path, temporary.errorString());
+    temporary.close();
+    const QString temporaryName = temporary.fileName();
+    try {
+        Writer writer(temporaryName, path);
+        for (const auto& sheet : sheets_)
+            WriteSheet(writer, *sheet);
+        writer.Close();
+        const QString damage = CheckWorkbookArchive(temporaryName);
+        if (!damage.isEmpty())
+            FailSave(path, damage);
+    } catch (...) {
+        QFile::remove(temporaryName);
+        throw;
+    }
+    // Keep the old file's permissions; then replace it in one step.
+    if (target.exists())
+        QFile::setPermissions(temporaryName, QFile::permissions(path));
+    else
+        QFile::setPermissions(temporaryName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                 | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0) {
+        const int error = errno;
+        QFile::remove(temporaryName);
+        FailSave(path, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    temporary.setAutoRemove(false);
+}
+
+} // namespace sheet

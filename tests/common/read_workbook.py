@@ -1,0 +1,40 @@
+#!/usr/bin/python3
+"""Reads a workbook with openpyxl and prints what the tests check, as JSON: the sheets in order,
+each with its cells (position, kind, value, number format id) and column widths. The file is
+opened as a stream, so its extension plays no part: only its contents make it a workbook."""
+import datetime
+import json
+import sys
+
+import openpyxl
+from openpyxl.styles.numbers import BUILTIN_FORMATS_REVERSE
+from openpyxl.utils.datetime import to_excel
+
+
+def cell_json(cell):
+    value = cell.value
+    if isinstance(value, (datetime.datetime, datetime.date, datetime.time)):
+        kind, serial, value = "date", to_excel(value), value.isoformat()
+    elif isinstance(value, bool):
+        kind, serial = "bool", None
+    elif isinstance(value, (int, float)):
+        kind, serial = "number", value
+    else:
+        kind, serial = "text", None
+    return {"row": cell.row - 1, "col": cell.column - 1, "kind": kind, "value": value, "serial": serial,
+            "format": BUILTIN_FORMATS_REVERSE.get(cell.number_format, -1)}
+
+
+def main(path):
+    with open(path, "rb") as stream:
+        book = openpyxl.load_workbook(stream)
+        sheets = []
+        for ws in book.worksheets:
+            cells = [cell_json(c) for row in ws.iter_rows() for c in row if c.value is not None]
+            widths = {key: dim.width for key, dim in ws.column_dimensions.items() if dim.customWidth}
+            sheets.append({"name": ws.title, "cells": cells, "widths": widths})
+    json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
