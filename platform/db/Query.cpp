@@ -222,9 +222,10 @@ const Value& Field::GetValue() const { return owner_.CurrentValue(index_); }
 
 bool Field::IsNull() const { return db::IsNull(GetValue()); }
 
-QString Field::AsString() const
+QString Field::AsString() const { return AsStringOf(GetValue()); }
+
+QString Field::AsStringOf(const Value& v) const
 {
-    const Value& v = GetValue();
     return std::visit(
         [](const auto& x) -> QString {
             using T = std::decay_t<decltype(x)>;
@@ -320,11 +321,17 @@ toolkit::Variant Field::AsVariant() const
         v);
 }
 
-QString Field::DisplayText() const
+QString Field::DisplayText() const { return DisplayTextOf(GetValue()); }
+
+QString Field::DisplayTextOf(const Value& v) const
 {
-    if (!DisplayFormat.isEmpty() && !IsNull() && (info_.type == FieldType::Float || info_.type == FieldType::Integer))
-        return toolkit::FormatFloat(DisplayFormat, AsFloat());
-    return AsString();
+    if (!DisplayFormat.isEmpty() && (info_.type == FieldType::Float || info_.type == FieldType::Integer)) {
+        if (auto* d = std::get_if<double>(&v))
+            return toolkit::FormatFloat(DisplayFormat, *d);
+        if (auto* i = std::get_if<int64_t>(&v))
+            return toolkit::FormatFloat(DisplayFormat, double(*i));
+    }
+    return AsStringOf(v);
 }
 
 void Field::Set(Value v) { owner_.SetCurrentValue(index_, std::move(v)); }
@@ -587,6 +594,16 @@ QStringList Query::FieldNames() const
     for (const auto& f : fields_)
         names << f->FieldName();
     return names;
+}
+
+const Value& Query::ValueAt(int row, int column) const
+{
+    static const Value null;
+    if (!active_ || row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(fields_.size()))
+        return null;
+    if (editing_ && row == current_)
+        return editBuffer_[column];
+    return rows_[row][column];
 }
 
 const Value& Query::CurrentValue(int column) const

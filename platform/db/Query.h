@@ -87,6 +87,9 @@ public:
     QByteArray AsBytes() const;     // blobs (and text as UTF-8)
     toolkit::Variant AsVariant() const;     // Null, Double, Int64, UString, Date
     QString DisplayText() const;    // AsString, or DisplayFormat applied to a float
+    // The same texts for a value of this field in any row (grids show rows that are not current).
+    QString AsStringOf(const Value& v) const;
+    QString DisplayTextOf(const Value& v) const;
 
     // Cached edits (only between Query::Edit and Post/Cancel).
     void SetAsString(const QString& v);
@@ -153,6 +156,10 @@ public:
     void GotoBookmark(const Bookmark& bookmark);
     void FreeBookmark(Bookmark&) {}
     bool BookmarkValid(const Bookmark& bookmark) const;
+
+    // A cell of any row (0-based) without moving the cursor; the current row shows its pending
+    // edit. NULL outside the result.
+    const Value& ValueAt(int row, int column) const;
 
     int FieldCount() const { return int(fields_.size()); }
     Field& Fields(int index);

@@ -2,6 +2,10 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "errors/U_Erro.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/Application.h"
@@ -29,7 +33,11 @@ void IniciaModulo()
 {
     try {
         toolkit::Application::EnsureQtApplication();
-        // The lookup dialogs join here, before the error window, as they are built.
+        // The windows have no owner among the widgets: LibExit frees them.
+        F_PesquisaGlobal = new TF_PesquisaGlobal;
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+        F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
         F_Erro = new TF_Erro;
         DataModule_Library = new TDataModule_Library(&toolkit::Application::Instance());
         toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -61,6 +69,18 @@ void FinalizaModulo()
 {
     if (g_state == ModuleState::Released)
         return;
+    TF_PesquisaGlobal* pesquisa = F_PesquisaGlobal;
+    F_PesquisaGlobal = nullptr;
+    delete pesquisa;
+    TF_PesquisaGlobal2* pesquisa2 = F_PesquisaGlobal2;
+    F_PesquisaGlobal2 = nullptr;
+    delete pesquisa2;
+    TF_PesquisaGlobal5* pesquisa5 = F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    delete pesquisa5;
+    TF_PesquisaGlobal5Report* pesquisa5Report = F_PesquisaGlobal5Report;
+    F_PesquisaGlobal5Report = nullptr;
+    delete pesquisa5Report;
     TF_Erro* erro = F_Erro;
     F_Erro = nullptr;
     delete erro;

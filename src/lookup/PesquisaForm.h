@@ -1,0 +1,93 @@
+// What the lookup windows share: the modal result, the query on Data_Base, the context menus that
+// take keys before the controls, the search panel's controls and the search that rewrites the
+// filter line of the statement.
+#pragma once
+
+#include "lookup/PesquisaSql.h"
+#include "toolkit/Variant.h"
+#include "toolkit/gui/Dialogs.h"
+#include "toolkit/gui/PopupMenu.h"
+#include "ui/SpeedButton.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QRadioButton;
+
+namespace db {
+class Query;
+}
+
+// Styles of the lookup dialogs' Open: the grid alone, or the grid with the search panel.
+enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
+
+class TPesquisaForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPesquisaForm(QWidget* parent = nullptr);
+    ~TPesquisaForm() override;
+
+    // The statement's query, on the database Data_Base.
+    std::unique_ptr<db::Query> Query;
+
+    // Components every lookup window has; those of the search panel stay null in a window
+    // without column list, comparison list or case rule.
+    TSpeedButton* B_OK = nullptr;
+    TSpeedButton* B_Cancela = nullptr;
+    QFrame* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    toolkit::PopupMenu* PopupMenu1 = nullptr;
+    toolkit::PopupMenu* PopupMenu2 = nullptr;
+
+    // The integer tag every component carries.
+    int Tag = 0;
+
+    // Ends the modal loop with this result once the running handler returns.
+    void SetModalResult(toolkit::ModalResult result);
+    toolkit::ModalResult GetModalResult() const { return modalResult_; }
+
+    // The comparison part of the filter line for a comparison text and a value.
+    QString Predicado(const QString& operador, const QString& valor) const { return PredicadoSql(operador, valor); }
+
+protected:
+    // Shows the window modally and returns how it ended (Cancel for Esc and the close box).
+    toolkit::ModalResult ExecutaModal();
+
+    // A white tool bar of the given height with its buttons' row.
+    QFrame* CriaBarra(const char* panelName, const char* barName, int height, QFrame** bar);
+    TSpeedButton* BotaoBarra(QWidget* bar, const char* name, const QString& caption, const QString& hint, int width);
+    QRadioButton* BotaoRegra(QWidget* parent, const char* name, const QString& caption);
+    QComboBox* Lista(QWidget* parent, const char* name, int width, const QStringList& items);
+
+    // The case rule chosen with the radio buttons.
+    RegraCaixa Regra() const;
+    // Replaces the filter line by one made of the chosen column, comparison, case rule and word.
+    void AplicaPalavra();
+
+    // Window events, run through the application object.
+    toolkit::Event OnShow;
+
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+    // Routes the keys of the window's controls through their context menus first (created by
+    // RoteiaTeclas once the controls exist).
+    void RoteiaTeclas();
+    toolkit::MenuKeyRouter* keys_ = nullptr;
+
+private:
+    toolkit::ModalResult modalResult_ = toolkit::ModalResult::None;
+};
+
+// Selects entry `index` of a list as the toolkit does: an index outside the list selects nothing.
+void SelecionaItem(QComboBox* lista, int index);
+// Deletes an entry; the selected entry stays selected, and deleting the selected one leaves none.
+void RemoveItem(QComboBox* lista, int index);

@@ -1,0 +1,217 @@
+// The lookup window for report filters: marking rows, the active/inactive filter and the list of
+// texts it answers.
+#include "LookupFixture.h"
+
+#include "db/Query.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+
+using namespace lookuptest;
+
+namespace {
+
+const QString kSqlMarcavel = QStringLiteral("SELECT 0 SEL, CODIGO, NOME, ATIVO FROM CLIENTE");
+
+class PesquisaGlobal5Report : public ::testing::Test {
+protected:
+    LookupDatabase db;
+    TF_PesquisaGlobal5Report dialog;
+
+    std::unique_ptr<QStringList> Open(std::function<void()> steps)
+    {
+        WhileOpen(&dialog, std::move(steps));
+        return dialog.Open();
+    }
+    void Multiple(const QString& sql = kSqlMarcavel)
+    {
+        dialog.parametrosPesquisa.Sql = sql;
+        dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
+        dialog.parametrosPesquisa.ResultField = toolkit::Variant::Integer(1);  // CODIGO
+    }
+    int DataColumn(const QString& field)
+    {
+        for (int c = 1; c < 10; ++c)
+            if (dialog.cxGrid1->ColumnFieldName(c) == field)
+                return c;
+        return -1;
+    }
+    QStringList Codes() { return Column(dialog.cxGrid1, DataColumn(QStringLiteral("CODIGO"))); }
+    void Mark(int row)
+    {
+        const QRect cell = dialog.cxGrid1->visualRect(dialog.cxGrid1->model()->index(row, 0));
+        QTest::mouseClick(dialog.cxGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QStringList Checks()
+    {
+        QStringList marks;
+        const QAbstractItemModel* model = dialog.cxGrid1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            marks << (model->data(model->index(row, 0), Qt::CheckStateRole).toInt() == Qt::Checked ? "1" : "0");
+        return marks;
+    }
+    void ExpectReset()
+    {
+        const TParametrosPesquisa& p = dialog.parametrosPesquisa;
+        EXPECT_TRUE(p.Sql.isEmpty());
+        EXPECT_EQ(p.ResultField.ToInt64(), 1);
+        EXPECT_EQ(p.DefaultField.ToInt64(), 2);
+        EXPECT_EQ(p.DefaultOperator.ToInt64(), 3);
+        EXPECT_TRUE(p.nomeCampoAtivo.isEmpty());
+        EXPECT_FALSE(p.utilizaMultiplasSelecao);
+    }
+};
+
+} // namespace
+
+TEST_F(PesquisaGlobal5Report, MarkedRowsAreAnswered)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        // Only the active rows are listed at first; SEL and ATIVO are not offered for searching.
+        EXPECT_EQ(Codes(), (QStringList{"1", "2", "4", "5"}));
+        EXPECT_EQ(dialog.ComboBox1->count(), 2);
+        EXPECT_EQ(dialog.ComboBox1->currentText(), QStringLiteral("NOME"));
+        EXPECT_TRUE(dialog.pnlAtivo->isVisible());
+        EXPECT_TRUE(dialog.pnlMultiplasSelecao->isVisible());
+        EXPECT_TRUE(dialog.cxGrid1->isColumnHidden(TF_PesquisaGlobal5Report::grdAtivo));
+        EXPECT_TRUE(dialog.cxGrid1->horizontalHeader()->sectionResizeMode(1) == QHeaderView::Stretch);
+        Mark(1);
+        Mark(3);
+        EXPECT_EQ(Checks(), (QStringList{"0", "1", "0", "1"}));
+        Screenshot(&dialog, QStringLiteral("PesquisaGlobal5Report"));
+        Click(dialog.B_OK);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"2", "5"}));
+    ExpectReset();
+}
+
+TEST_F(PesquisaGlobal5Report, MarkingButtonsKeepTheCurrentRow)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        dialog.cxGrid1->setFocus();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        EXPECT_EQ(dialog.Query->RecNo(), 3);
+        Click(dialog.b_SelecionarTodos);
+        EXPECT_EQ(Checks(), (QStringList{"1", "1", "1", "1"}));
+        EXPECT_EQ(dialog.Query->RecNo(), 3);
+        Mark(0);
+        Click(dialog.b_InverterSelecao);
+        EXPECT_EQ(Checks(), (QStringList{"1", "0", "0", "0"}));
+        Click(dialog.b_DesmarcarTodos);
+        EXPECT_EQ(Checks(), (QStringList{"0", "0", "0", "0"}));
+        Press(Qt::Key_Return);  // nothing marked, several rows
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->isEmpty());
+}
+
+TEST_F(PesquisaGlobal5Report, DoubleClickedRowJoinsTheMarkedOnes)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        Mark(0);
+        DoubleClickRow(dialog.cxGrid1, 2, DataColumn(QStringLiteral("NOME")));
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"1", "4"}));
+}
+
+TEST_F(PesquisaGlobal5Report, SearchDownToOneRowAnswersEveryColumnOfIt)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        dialog.Word_Search->setText(QStringLiteral("ávila"));
+        dialog.Word_Search->setFocus();
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"0", "4", "D'Ávila & Filhos", "1"}));
+}
+
+TEST_F(PesquisaGlobal5Report, ActiveFilter)
+{
+    const toolkit::DialogRecorder& messages = db.messages;
+    Multiple();
+    Open([&] {
+        Click(dialog.chkAtivos);  // neither box: a message, and the rows stay
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        EXPECT_EQ(Codes(), (QStringList{"1", "2", "4", "5"}));
+        Click(dialog.chkInativos);
+        EXPECT_EQ(Codes(), (QStringList{"3", "6"}));
+        // Inactive rows are drawn in red, the current row white on dark blue.
+        QColor text, background;
+        dialog.cxGrid1DBTableView1CustomDrawCell(2, 1, false, text, background);
+        EXPECT_EQ(text, QColor(Qt::red));
+        dialog.cxGrid1DBTableView1CustomDrawCell(2, 1, true, text, background);
+        EXPECT_EQ(text, QColor(Qt::white));
+        EXPECT_EQ(background, QColor(10, 36, 106));
+        Click(dialog.chkAtivos);
+        EXPECT_EQ(Codes().size(), 6);
+        QColor activeText;
+        dialog.cxGrid1DBTableView1CustomDrawCell(1, 1, false, activeText, background);
+        EXPECT_EQ(activeText, QColor(Qt::black));
+        Press(Qt::Key_Escape);
+    });
+    // Shown again, the boxes start over.
+    Multiple();
+    Open([&] {
+        EXPECT_TRUE(dialog.chkAtivos->isChecked());
+        EXPECT_FALSE(dialog.chkInativos->isChecked());
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(db.errors.isEmpty()) << db.errors.join('\n').toStdString();
+}
+
+TEST_F(PesquisaGlobal5Report, SingleChoiceAnswersTheRowAndFitsWideResults)
+{
+    dialog.parametrosPesquisa.Sql = QStringLiteral("SELECT CODIGO, NOME, CIDADE, CODIGO * 10 DEZ FROM CLIENTE");
+    const auto answer = Open([&] {
+        EXPECT_FALSE(dialog.pnlAtivo->isVisible());
+        EXPECT_FALSE(dialog.pnlMultiplasSelecao->isVisible());
+        EXPECT_TRUE(dialog.cxGrid1->isColumnHidden(0));
+        EXPECT_FALSE(dialog.cxGrid1->isColumnHidden(4));
+        EXPECT_TRUE(dialog.cxGrid1->isColumnHidden(5));
+        EXPECT_TRUE(dialog.cxGrid1->horizontalHeader()->sectionResizeMode(1) == QHeaderView::Interactive);
+        EXPECT_EQ(Codes().size(), 6);
+        dialog.cxGrid1->setFocus();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"5", "50% Desconto", "", "50"}));
+    ExpectReset();
+}
+
+TEST_F(PesquisaGlobal5Report, CancelAndFailuresAnswerNothingAndReset)
+{
+    Multiple();
+    EXPECT_EQ(Open([&] { Press(Qt::Key_Escape); }), nullptr);
+    ExpectReset();
+    // More columns than the grid holds: Open fails inside, silently.
+    dialog.parametrosPesquisa.Sql = QStringLiteral(
+        "SELECT CODIGO A1, CODIGO A2, CODIGO A3, CODIGO A4, CODIGO A5, CODIGO A6, CODIGO A7, CODIGO A8, "
+        "CODIGO A9, CODIGO A10 FROM CLIENTE");
+    EXPECT_EQ(dialog.Open(), nullptr);
+    EXPECT_FALSE(dialog.isVisible());
+    ExpectReset();
+    EXPECT_TRUE(db.errors.isEmpty());
+    // ATIVO only inside a longer name: the searches fail and reach the handler; the window stays.
+    dialog.parametrosPesquisa.Sql = QStringLiteral("SELECT CODIGO, NOME NOME_INATIVO FROM CLIENTE");
+    EXPECT_EQ(Open([&] {
+                  EXPECT_EQ(Codes().size(), 0);
+                  Press(Qt::Key_Escape);
+              }),
+              nullptr);
+    EXPECT_EQ(db.errors.size(), 1);
+}
