@@ -31,8 +31,18 @@ int Digits(int n)
 
 } // namespace
 
+bool BenchSizeValid(const BenchSize& size)
+{
+    const auto within = [](int value, int max) { return value >= 1 && value <= max; };
+    return within(size.leaves, kBenchMax.leaves) && within(size.branches, kBenchMax.branches) &&
+           within(size.days, kBenchMax.days) && within(size.entriesPerDay, kBenchMax.entriesPerDay) &&
+           int64_t(size.days) * size.entriesPerDay <= kBenchMaxEntries;
+}
+
 void FillBenchData(sqlite3* db, const BenchSize& size)
 {
+    if (!BenchSizeValid(size))
+        throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de desempenho"));
     DataWriter w(db);
     w.Company(1, QStringLiteral("EMPRESA DE TESTE DE DESEMPENHO S.A."), QStringLiteral("11444777000161"), {});
     for (int b = 1; b <= size.branches; ++b) {

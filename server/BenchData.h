@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <cstdint>
+
 struct sqlite3;
 
 namespace server {
@@ -17,7 +19,14 @@ struct BenchSize {
 
 inline const QDate kBenchFirstDay(2022, 1, 1);
 
-// Fills an empty schema (tables only, inside the caller's transaction).
+// The largest sizes, each and in entries over all days.
+inline constexpr BenchSize kBenchMax{1000000, 1000, 36500, 1000000};
+inline constexpr int64_t kBenchMaxEntries = 100000000;
+
+// Every size at least 1 and within the largest.
+bool BenchSizeValid(const BenchSize& size);
+
+// Fills an empty schema (the size must be valid) (tables only, inside the caller's transaction).
 void FillBenchData(sqlite3* db, const BenchSize& size);
 
 } // namespace server

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cstdio>
@@ -77,6 +78,15 @@ int RunSql(QStringList args, QTextStream& out, QTextStream& err)
     }
 }
 
+// Qt would turn the bytes of an argument that is not UTF-8 into replacement characters: a file
+// name would silently name another file.
+bool ValidUtf8(const char* text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = decoder(QByteArrayView(text));
+    return !decoder.hasError();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,6 +94,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    for (int i = 1; i < argc; ++i) {
+        if (!ValidUtf8(argv[i])) {
+            err << "vorta-db: argument is not valid UTF-8 (file names and statements must be UTF-8): "
+                << QString::fromUtf8(argv[i]) << "\n";
+            return 1;
+        }
+    }
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         (args.isEmpty() ? err : out) << kUsage;

@@ -449,7 +449,8 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
 {
     auto d = std::make_unique<SqliteConnection::Impl>();
     d->path = path;
-    QByteArray file = path.toUtf8();
+    // A name is a file name, never a URI with options (mode, nolock, immutable...).
+    QByteArray file = (path.startsWith(QLatin1String("file:")) ? QStringLiteral("./") + path : path).toUtf8();
     if (sqlite3_open_v2(file.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QStringLiteral("out of memory");
