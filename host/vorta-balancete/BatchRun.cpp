@@ -14,13 +14,12 @@
 #include "toolkit/gui/Dialogs.h"
 #include "ui/NumEdit.h"
 
-#include <QCheckBox>
-#include <QRadioButton>
+#include <QAbstractButton>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
-#include <QFile>
-#include <QFileInfo>
 #include <QUuid>
 #include <cstdio>
 #include <memory>
@@ -76,10 +75,21 @@ private:
     QString error_;
 };
 
+// A control of the window by its name, as the window's own tests find them.
+template <class T>
+T* Control(TF_RelBalancete& w, const char* name)
+{
+    T* control = w.findChild<T*>(QLatin1String(name));
+    if (!control)
+        throw toolkit::Exception(QStringLiteral("A janela do balancete não tem o controle %1.").arg(QLatin1String(name)));
+    return control;
+}
+
 // A check box or radio button put in the state asked for by clicking it, as a user would: its
 // handlers run, and a control the window has disabled stays as it is and says so.
-void SetChecked(QAbstractButton* button, bool checked)
+void SetChecked(TF_RelBalancete& w, const char* name, bool checked)
 {
+    QAbstractButton* button = Control<QAbstractButton>(w, name);
     if (button->isChecked() != checked)
         button->click();
     if (button->isChecked() != checked)
@@ -90,38 +100,40 @@ void SetChecked(QAbstractButton* button, bool checked)
 // period first, since choosing the company reads the fiscal year of the month chosen.
 void SetControls(TF_RelBalancete& w, const BatchOptions& o)
 {
-    w.NumEdit3->SetValue(o.month);
-    w.NumEdit2->SetValue(o.year);
-    w.DBLookupComboBox1->SetKeyValue(toolkit::Variant::Double(o.company));
-    if (w.DBLookupComboBox1->KeyValue().IsNull() || w.EmpresaSelecionada() != double(o.company))
+    Control<TNumEdit>(w, "NumEdit3")->SetValue(o.month);
+    Control<TNumEdit>(w, "NumEdit2")->SetValue(o.year);
+    auto* company = Control<toolkit::TDBLookupComboBox>(w, "DBLookupComboBox1");
+    company->SetKeyValue(toolkit::Variant::Double(o.company));
+    if (company->KeyValue().IsNull() || w.EmpresaSelecionada() != double(o.company))
         throw toolkit::Exception(QStringLiteral("A empresa %1 não está na lista de empresas do balancete "
                                                 "(não existe, é uma filial de outra empresa ou o usuário não tem acesso a ela).")
                                      .arg(o.company));
-    w.DBLookupComboBox1CloseUp(w.DBLookupComboBox1);
+    w.DBLookupComboBox1CloseUp(company);
     if (!o.branches.isEmpty()) {
-        if (!w.MemoFilial->isEnabled())
+        auto* memo = Control<QPlainTextEdit>(w, "MemoFilial");
+        if (!memo->isEnabled())
             throw toolkit::Exception(QStringLiteral("As filiais da empresa %1 (coligada) são fixas; --branch não se aplica a ela.")
                                          .arg(o.company));
-        w.MemoFilial->setPlainText(o.branches.join(QLatin1Char('\n')));
+        memo->setPlainText(o.branches.join(QLatin1Char('\n')));
     }
     if (o.classification) {
-        SetChecked(w.CheckBox8, true);
-        w.Edit2->setText(*o.classification);
+        SetChecked(w, "CheckBox8", true);
+        Control<QLineEdit>(w, "Edit2")->setText(*o.classification);
     }
     if (o.level) {
-        SetChecked(w.CheckBox4, true);
-        w.NumEdit1->SetValue(*o.level);
+        SetChecked(w, "CheckBox4", true);
+        Control<TNumEdit>(w, "NumEdit1")->SetValue(*o.level);
     }
-    SetChecked(w.CheckBox6, !o.showAll);
-    SetChecked(w.CheckBox1, o.signatures);
-    SetChecked(w.CheckBox5, o.withoutClosing);
-    SetChecked(w.CheckBox2, o.bookNumbering);
-    SetChecked(w.CheckBox3, o.storePage);
-    SetChecked(o.alphabetical ? w.RadioButton2 : w.RadioButton1, true);
+    SetChecked(w, "CheckBox6", !o.showAll);
+    SetChecked(w, "CheckBox1", o.signatures);
+    SetChecked(w, "CheckBox5", o.withoutClosing);
+    SetChecked(w, "CheckBox2", o.bookNumbering);
+    SetChecked(w, "CheckBox3", o.storePage);
+    SetChecked(w, o.alphabetical ? "RadioButton2" : "RadioButton1", true);
     if (o.opening) {
-        SetChecked(w.CheckBox7, true);
-        w.Edit1->setText(*o.opening);
-        SetChecked(o.textAllPages ? w.RadioButton4 : w.RadioButton3, true);
+        SetChecked(w, "CheckBox7", true);
+        Control<QLineEdit>(w, "Edit1")->setText(*o.opening);
+        SetChecked(w, o.textAllPages ? "RadioButton4" : "RadioButton3", true);
     }
 }
 
@@ -158,16 +170,16 @@ std::optional<QByteArray> Produce(TF_RelBalancete& w, const BatchOptions& o, con
     switch (o.output) {
     case BatchOutput::Tsv:
         w.DefineSaida(TF_RelBalancete::Saida::Nenhuma);
-        w.B_Visualiza->Click();
+        Control<TSpeedButton>(w, "B_Visualiza")->Click();
         return TsvOf(*w.Q_Relatorio);
     case BatchOutput::Pdf:
         w.DefineSaida(TF_RelBalancete::Saida::ArquivoPdf, pdf->Pending());
-        w.B_Visualiza->Click();
+        Control<TSpeedButton>(w, "B_Visualiza")->Click();
         return std::nullopt;
     case BatchOutput::Print:
         w.DefineSaida(TF_RelBalancete::Saida::PorBotao);
         w.ppRelatorio->SetShowPrintDialog(false);  // the default printer, without asking
-        w.B_Imprime->Click();
+        Control<TSpeedButton>(w, "B_Imprime")->Click();
         return std::nullopt;
     }
     return std::nullopt;

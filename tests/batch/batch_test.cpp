@@ -144,6 +144,16 @@ TEST(BatchCommand, TsvHoldsTheReportRowsWorkedOutByHand)
         "3.1 31 0  -1234.56 C -1234.56 C 0 1234.56",
     }));
     EXPECT_EQ(branchTable.at(1).at(13), QStringLiteral("S"));
+
+    // The opening balance: its title, its text for every page instead of the reference line.
+    const Result opening = db.Run(kMarch + QStringList{QStringLiteral("--opening"), QStringLiteral("SALDOS DE ABERTURA"),
+                                                       QStringLiteral("--text-all-pages"), QStringLiteral("--level"), QStringLiteral("1"),
+                                                       QStringLiteral("--tsv"), QStringLiteral("-")});
+    ASSERT_EQ(opening.status, 0) << opening.err.toStdString();
+    const auto openingTable = Table(opening.out);
+    ASSERT_EQ(openingTable.size(), 4u);  // the header and the three groups of level 1
+    EXPECT_EQ(QStringList(openingTable[1].mid(14, 2)) << openingTable[1][19],
+              QStringList({QStringLiteral("Balancete de Abertura"), QStringLiteral("T"), QStringLiteral("SALDOS DE ABERTURA")}));
 }
 
 // A validation of the window stops the run: its message on standard error, status 1, and the file
