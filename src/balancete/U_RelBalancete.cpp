@@ -4,6 +4,7 @@
 #include "balancete/BalanceteSql.h"
 #include "data/U_VORTA.h"
 #include "db/Query.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "report/QueryPipeline.h"
 #include "toolkit/DateTime.h"
 #include "toolkit/Exceptions.h"
@@ -395,7 +396,12 @@ void TF_RelBalancete::AtualizaNumeracaoLivro()
 void TF_RelBalancete::b_filialClick(QObject*)
 {
     MemoFilial->setFocus();
-    // The branch lookup dialog is offered here once the module has it.
+    if (!F_PesquisaGlobal5)
+        throw toolkit::Exception(QStringLiteral("A pesquisa de filiais não está disponível."));
+    const QString sql = balancete_sql::PesquisaFiliais(Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsString());
+    const toolkit::Variant filial = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch, QString());
+    if (!filial.IsEmptyOrNull())
+        AdicionaLinhaFilial(filial.ToString());
 }
 
 void TF_RelBalancete::MemoFilialKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)

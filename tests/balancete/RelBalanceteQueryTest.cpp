@@ -264,3 +264,36 @@ TEST_F(BalanceteTest, ParametersOfTheRunReachTheRows)
 }
 
 } // namespace
+
+#include "lookup/C_PesquisaGlobal5.h"
+#include "output/OutputTestSupport.h"
+
+namespace {
+
+TEST_F(BalanceteTest, F3InTheMemoAddsTheBranchChosenInTheLookup)
+{
+    TF_PesquisaGlobal5 pesquisa;
+    F_PesquisaGlobal5 = &pesquisa;
+    TF_RelBalancete& w = Open();
+    SetMemo(QStringLiteral("2\n"));
+    QStringList offered;
+    auto accept = [&] {
+        testoutput::WhenActive([&] { return static_cast<QWidget*>(&pesquisa); },
+                               [&](QWidget*) {
+                                   offered.clear();
+                                   QAbstractItemModel* model = pesquisa.DBGrid1->model();
+                                   for (int row = 0; row < model->rowCount(); ++row)
+                                       offered << model->index(row, 0).data().toString();
+                                   pesquisa.B_OK->Click();
+                               });
+    };
+    accept();
+    QTest::keyClick(w.MemoFilial, Qt::Key_F3);
+    EXPECT_EQ(offered, (QStringList{"0", "2", "5"}));  // Alfa's ordinary branches and the head office
+    accept();
+    w.b_filial->Click();  // the same branch again: nothing checks for it
+    EXPECT_EQ(w.MemoFilial->toPlainText(), QStringLiteral("2\n0\n0"));
+    F_PesquisaGlobal5 = nullptr;
+}
+
+} // namespace

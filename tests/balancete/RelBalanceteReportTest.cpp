@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -57,8 +58,16 @@ protected:
         return database.Scalar(QStringLiteral("SELECT ultima_pagina FROM vorta_fis.configuracao_exercicio WHERE codigo_empresa = 1"));
     }
 
+    // Kept in VORTA_SHOT_DIR, when set, for a person to look at.
+    static QString PdfPath(const testsupport::TempDir& dir)
+    {
+        const QString shots = qEnvironmentVariable("VORTA_SHOT_DIR");
+        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pdf";
+        return shots.isEmpty() ? dir.Path(name) : QDir(shots).filePath(name);
+    }
+
     testsupport::TempDir dir;
-    QString pdf = dir.Path(QStringLiteral("balancete.pdf"));
+    QString pdf = PdfPath(dir);
 };
 
 double Inches(double points) { return report::FromPoints(points, report::Unit::Inches); }
