@@ -140,23 +140,38 @@ void BM_HandWritten(benchmark::State& state, const char* closing)
 BENCHMARK_CAPTURE(BM_HandWritten, MonthTotals, "N")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_HandWritten, WithoutClosing, "S")->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// Peak resident size while the report runs, above the size before it (the first run counts:
-// later ones reuse memory that SQLite's page cache and the allocator kept).
+// Memory of one run of the report (the first: later ones reuse memory that SQLite and the
+// allocator kept). peak_MB_above_start is the peak resident size above the size before the run;
+// it also counts the pages of the database file that the run reads, which the server's
+// connections map into memory (the operating system's page cache, shared and reclaimable).
+// The query's working memory is SQLite's own heap at its peak (page cache, sorters, temporary
+// tables) plus the anonymous memory still held after the run (the rows read, the remembered
+// balances).
 void BM_ReportMemory(benchmark::State& state, const char* closing)
 {
     Session& s = Shared();
-    double peakMb = 0;
+    double peakMb = 0, sqlitePeakMb = 0, anonMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench::ResetPeak();
         const long before = bench::StatusKb("VmRSS:");
+        const long anonBefore = bench::StatusKb("RssAnon:");
+        sqlite3_int64 current = 0, high = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &high, 1);
+        const sqlite3_int64 heapBefore = current;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(s.Report(closing));
+        const db::ResultSet rows = s.Report(closing);
         state.PauseTiming();
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &high, 0);
         peakMb = std::max(peakMb, (bench::StatusKb("VmHWM:") - before) / 1024.0);
+        sqlitePeakMb = std::max(sqlitePeakMb, double(high - heapBefore) / (1024.0 * 1024.0));
+        anonMb = std::max(anonMb, (bench::StatusKb("RssAnon:") - anonBefore) / 1024.0);
+        benchmark::DoNotOptimize(rows);
         state.ResumeTiming();
     }
     state.counters["peak_MB_above_start"] = peakMb;
+    state.counters["sqlite_heap_peak_MB"] = sqlitePeakMb;
+    state.counters["anon_MB_held_after"] = anonMb;
 }
 BENCHMARK_CAPTURE(BM_ReportMemory, MonthTotals, "N")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ReportMemory, WithoutClosing, "S")->Unit(benchmark::kMillisecond)->Iterations(1);
