@@ -8,7 +8,7 @@ const char* const kUsage =
     "uso: vorta-balancete --company N --month M --year A [--branch LINHA]... [--classification PREFIXO]\n"
     "                     [--level N] [--show-all] [--without-closing] [--alphabetical] [--signatures]\n"
     "                     [--book-numbering [--store-page]] [--opening TEXTO [--text-all-pages]]\n"
-    "                     (--tsv ARQUIVO | --pdf ARQUIVO | --print)\n"
+    "                     (--tsv ARQUIVO | --pdf ARQUIVO | --xlsx ARQUIVO | --print)\n"
     "     vorta-balancete --help\n";
 
 const char* const kHelp =
@@ -40,6 +40,8 @@ const char* const kHelp =
     "                          uma linha com os nomes das colunas e uma por conta, no formato de\n"
     "                          \"vorta-db sql\" (nulo como nada, números com \".\"); \"-\" é a saída padrão\n"
     "  --pdf ARQUIVO           o relatório como a visualização o mostra, em PDF\n"
+    "  --xlsx ARQUIVO          a planilha que \"Exportar\" grava em Excel: a folha \"Relatório\" com\n"
+    "                          todas as colunas da consulta do relatório\n"
     "  --print                 o relatório na impressora padrão\n"
     "\n"
     "O banco e as credenciais vêm das configurações de implantação ($VORTA_SETTINGS, senão\n"
@@ -50,7 +52,7 @@ const char* const kHelp =
     "2 linha de comando inválida.\n";
 
 enum class Arg { Company, Month, Year, Branch, Classification, Level, ShowAll, WithoutClosing, Alphabetical,
-                 Signatures, BookNumbering, StorePage, Opening, TextAllPages, Tsv, Pdf, Print, Help };
+                 Signatures, BookNumbering, StorePage, Opening, TextAllPages, Tsv, Pdf, Xlsx, Print, Help };
 
 struct Spec {
     const char* name;
@@ -67,6 +69,7 @@ const Spec kSpecs[] = {
     {"book-numbering", Arg::BookNumbering, false}, {"store-page", Arg::StorePage, false},
     {"opening", Arg::Opening, true},        {"text-all-pages", Arg::TextAllPages, false},
     {"tsv", Arg::Tsv, true},                {"pdf", Arg::Pdf, true},
+    {"xlsx", Arg::Xlsx, true},
     {"print", Arg::Print, false},           {"help", Arg::Help, false},
 };
 
@@ -181,11 +184,14 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
         case Arg::TextAllPages: o.textAllPages = true; break;
         case Arg::Tsv:
         case Arg::Pdf:
+        case Arg::Xlsx:
             if (value->isEmpty())
                 return Error(QStringLiteral("--%1 espera o nome de um arquivo").arg(name));
-            if (spec->arg == Arg::Pdf && *value == QLatin1String("-"))
-                return Error(QStringLiteral("--pdf grava num arquivo; \"-\" só vale para --tsv"));
-            o.output = spec->arg == Arg::Tsv ? BatchOutput::Tsv : BatchOutput::Pdf;
+            if (spec->arg != Arg::Tsv && *value == QLatin1String("-"))
+                return Error(QStringLiteral("--%1 grava num arquivo; \"-\" só vale para --tsv").arg(name));
+            o.output = spec->arg == Arg::Tsv ? BatchOutput::Tsv
+                       : spec->arg == Arg::Pdf ? BatchOutput::Pdf
+                                               : BatchOutput::Xlsx;
             o.file = *value;
             ++outputs;
             break;
@@ -200,11 +206,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     if (!seen.contains(int(Arg::Company)) || !seen.contains(int(Arg::Month)) || !seen.contains(int(Arg::Year)))
         return Error(QStringLiteral("--company, --month e --year são obrigatórias"));
     if (outputs != 1)
-        return Error(QStringLiteral("informe uma saída: --tsv, --pdf ou --print"));
+        return Error(QStringLiteral("informe uma saída: --tsv, --pdf, --xlsx ou --print"));
     if (o.storePage && !o.bookNumbering)
         return Error(QStringLiteral("--store-page só vale com --book-numbering"));
     // A table of rows has no pages: storing a page number for it would set the book back.
-    if (o.storePage && o.output == BatchOutput::Tsv)
+    if (o.storePage && (o.output == BatchOutput::Tsv || o.output == BatchOutput::Xlsx))
         return Error(QStringLiteral("--store-page só vale com --pdf ou --print"));
     if (o.textAllPages && !o.opening)
         return Error(QStringLiteral("--text-all-pages só vale com --opening"));

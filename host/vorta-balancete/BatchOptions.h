@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-enum class BatchOutput { Tsv, Pdf, Print };
+enum class BatchOutput { Tsv, Pdf, Xlsx, Print };
 
 struct BatchOptions {
     int company = 0;

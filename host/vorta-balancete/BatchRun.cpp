@@ -1,6 +1,8 @@
 #include "BatchRun.h"
 
 #include "TsvOutput.h"
+#include "output/ExportarPlanilha.h"
+#include "sheet/Workbook.h"
 #include "balancete/U_RelBalancete.h"
 #include "common/HostSession.h"
 #include "db/ClientSettings.h"
@@ -175,6 +177,14 @@ std::optional<QByteArray> Produce(TF_RelBalancete& w, const BatchOptions& o, con
     case BatchOutput::Pdf:
         w.DefineSaida(TF_RelBalancete::Saida::ArquivoPdf, pdf->Pending());
         Control<TSpeedButton>(w, "B_Visualiza")->Click();
+        return std::nullopt;
+    case BatchOutput::Xlsx:
+        // The export dialog's Excel branch: every column of the report query into the window's
+        // workbook, saved whole (the old file stays until the new one is complete).
+        w.DefineSaida(TF_RelBalancete::Saida::Nenhuma);
+        Control<TSpeedButton>(w, "B_Visualiza")->Click();
+        PreencheRelatorio(*w.XLS, *w.Q_Relatorio, o.file);
+        w.XLS->Save(o.file);
         return std::nullopt;
     case BatchOutput::Print:
         w.DefineSaida(TF_RelBalancete::Saida::PorBotao);

@@ -1,5 +1,6 @@
 // vorta-balancete end to end: the built program on a small database whose figures are worked out
 // by hand, with the deployment settings in a file of its own.
+#include "common/WorkbookReader.h"
 #include "BatchFixture.h"
 
 #include <QDir>
@@ -242,6 +243,41 @@ TEST(BatchCommand, PdfHasTheFiguresAndStoresTheBooksLastPage)
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
     EXPECT_EQ(LastPageStored(db), QStringLiteral("41"));
     EXPECT_EQ(QDir(db.File(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+}
+
+// --xlsx writes the workbook of the export dialog's Excel branch: the "Relatório" sheet with the
+// report query's 21 columns typed by their field types, and the empty sheet the export appends.
+TEST(BatchCommand, XlsxIsTheExportDialogsWorkbook)
+{
+    BatchDatabase db;
+    const QString xlsx = db.File(QStringLiteral("marco.xlsx"));
+    const Result r = db.Run(kMarch + QStringList{QStringLiteral("--xlsx"), xlsx});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const testsupport::ReadWorkbook book = testsupport::ReadWithOpenpyxl(xlsx);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    ASSERT_EQ(book.Names(), QStringList({QString::fromUtf8("Relatório"), QStringLiteral("Sheet2")}));
+    const testsupport::ReadSheet& sheet = book.sheets[0];
+    EXPECT_EQ(sheet.RowCount(), 8);  // the header and the seven rows of the TSV test
+    testsupport::ExpectCells(sheet, {
+        {0, 0, "text", QStringLiteral("CLASSIFICACAO"), 0},
+        {0, 20, "text", QStringLiteral("USUARIO"), 0},
+        {1, 0, "text", QStringLiteral("1"), 0},
+        {1, 3, "number", 1250.5, 0},
+        {1, 4, "text", QStringLiteral("D"), 0},
+        {1, 7, "number", 2485.06, 0},
+        {6, 7, "number", -2134.56, 0},
+        {6, 8, "text", QStringLiteral("C"), 0},
+    });
+
+    // A failed validation writes nothing and keeps the old workbook.
+    const QByteArray before = [&] { QFile f(xlsx); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const Result bad = db.Run({QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--month"), QStringLiteral("3"),
+                               QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--branch"), QStringLiteral("9"),
+                               QStringLiteral("--xlsx"), xlsx});
+    EXPECT_EQ(bad.status, 1);
+    QFile after(xlsx);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
 }
 
 TEST(BatchCommand, PrintWithoutADefaultPrinterSaysSo)
