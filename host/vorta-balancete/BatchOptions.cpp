@@ -54,13 +54,13 @@ const char* const kHelp =
 enum class Arg { Company, Month, Year, Branch, Classification, Level, ShowAll, WithoutClosing, Alphabetical,
                  Signatures, BookNumbering, StorePage, Opening, TextAllPages, Tsv, Pdf, Xlsx, Print, Help };
 
-struct Spec {
+struct OptionDef {
     const char* name;
     Arg arg;
     bool takesValue;
 };
 
-const Spec kSpecs[] = {
+const OptionDef kOptionDefs[] = {
     {"company", Arg::Company, true},        {"month", Arg::Month, true},
     {"year", Arg::Year, true},              {"branch", Arg::Branch, true},
     {"classification", Arg::Classification, true}, {"level", Arg::Level, true},
@@ -114,26 +114,26 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             value = name.mid(eq + 1);
             name = name.left(eq);
         }
-        const Spec* spec = nullptr;
-        for (const Spec& s : kSpecs)
+        const OptionDef* option = nullptr;
+        for (const OptionDef& s : kOptionDefs)
             if (name == QLatin1String(s.name))
-                spec = &s;
-        if (!spec)
+                option = &s;
+        if (!option)
             return Error(QStringLiteral("opção desconhecida: --%1").arg(name));
-        if (spec->arg == Arg::Help)
+        if (option->arg == Arg::Help)
             return Error(QStringLiteral("--help não aceita valor"));
-        if (spec->takesValue && !value) {
+        if (option->takesValue && !value) {
             if (i + 1 >= arguments.size())
                 return Error(QStringLiteral("falta o valor de --%1").arg(name));
             value = arguments[++i];
-        } else if (!spec->takesValue && value) {
+        } else if (!option->takesValue && value) {
             return Error(QStringLiteral("--%1 não aceita valor").arg(name));
         }
-        if (spec->arg != Arg::Branch && seen.contains(int(spec->arg)))
+        if (option->arg != Arg::Branch && seen.contains(int(option->arg)))
             return Error(QStringLiteral("--%1 informada mais de uma vez").arg(name));
-        seen.insert(int(spec->arg));
+        seen.insert(int(option->arg));
 
-        switch (spec->arg) {
+        switch (option->arg) {
         case Arg::Company: {
             const auto n = Number(*value, 1, 999999999);
             if (!n)
@@ -187,10 +187,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
         case Arg::Xlsx:
             if (value->isEmpty())
                 return Error(QStringLiteral("--%1 espera o nome de um arquivo").arg(name));
-            if (spec->arg != Arg::Tsv && *value == QLatin1String("-"))
+            if (option->arg != Arg::Tsv && *value == QLatin1String("-"))
                 return Error(QStringLiteral("--%1 grava num arquivo; \"-\" só vale para --tsv").arg(name));
-            o.output = spec->arg == Arg::Tsv ? BatchOutput::Tsv
-                       : spec->arg == Arg::Pdf ? BatchOutput::Pdf
+            o.output = option->arg == Arg::Tsv ? BatchOutput::Tsv
+                       : option->arg == Arg::Pdf ? BatchOutput::Pdf
                                                : BatchOutput::Xlsx;
             o.file = *value;
             ++outputs;
