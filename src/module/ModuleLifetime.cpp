@@ -18,6 +18,15 @@
 #include <memory>
 
 namespace {
+// Frees a module-wide instance after clearing its pointer, so nothing reaches it while it goes.
+template <class T>
+void Libera(T*& instance)
+{
+    T* doomed = instance;
+    instance = nullptr;
+    delete doomed;
+}
+
 // How far the server's clock may be from the local one before a modal trial balance is refused.
 constexpr double kToleranciaRelogio = 0.125;  // days
 ModuleState g_state = ModuleState::Released;
@@ -78,30 +87,18 @@ void FinalizaModulo()
 {
     if (g_state == ModuleState::Released)
         return;
-    TF_PesquisaGlobal* pesquisa = F_PesquisaGlobal;
-    F_PesquisaGlobal = nullptr;
-    delete pesquisa;
-    TF_PesquisaGlobal2* pesquisa2 = F_PesquisaGlobal2;
-    F_PesquisaGlobal2 = nullptr;
-    delete pesquisa2;
-    TF_PesquisaGlobal5* pesquisa5 = F_PesquisaGlobal5;
-    F_PesquisaGlobal5 = nullptr;
-    delete pesquisa5;
-    TF_PesquisaGlobal5Report* pesquisa5Report = F_PesquisaGlobal5Report;
-    F_PesquisaGlobal5Report = nullptr;
-    delete pesquisa5Report;
-    TF_Erro* erro = F_Erro;
-    F_Erro = nullptr;
-    delete erro;
+    Libera(F_PesquisaGlobal);
+    Libera(F_PesquisaGlobal2);
+    Libera(F_PesquisaGlobal5);
+    Libera(F_PesquisaGlobal5Report);
+    Libera(F_Erro);
     // The handler is code of this library, which the host unloads next: errors go back to the
     // default box rather than into unmapped code.
     if (g_handlerInstalled) {
         toolkit::Application::Instance().OnException = nullptr;
         g_handlerInstalled = false;
     }
-    TDataModule_Library* dataModule = DataModule_Library;
-    DataModule_Library = nullptr;
-    delete dataModule;
+    Libera(DataModule_Library);
     g_state = ModuleState::Released;
 }
 
