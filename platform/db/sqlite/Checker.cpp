@@ -1,6 +1,5 @@
 #include "Checker.h"
 
-#include "Dialect.h"
 #include "Functions.h"
 #include "db/Value.h"
 
@@ -807,7 +806,7 @@ void Checker::CheckName(Expr& e)
         return;
     }
     QString name = QStringList(p.begin(), p.end()).join(QLatin1Char('.'));
-    if (!e.outerMark && Oracle().dottedRoutineCalls && Registry::Global().Find(name)) {
+    if (!e.outerMark && Registry::Global().Find(name)) {
         e.kind = Expr::Call;
         CheckRoutine(e, name);
         return;
@@ -859,8 +858,6 @@ void Checker::CheckCall(Expr& e)
             return;
         }
     }
-    if (!Oracle().dottedRoutineCalls)
-        Fail(QStringLiteral("ORA-00904: %1: invalid identifier").arg(Quoted(e.parts)), e.pos);
     CheckRoutine(e, QStringList(e.parts.begin(), e.parts.end()).join(QLatin1Char('.')));
 }
 

@@ -168,6 +168,8 @@ struct NlsOverrides {
     bool hasLanguage = false;
     Language language = Language::Portuguese;
     bool hasNumeric = false;
+    bool hasCurrency = false;
+    std::string currency;
     char decimalChar = ',';
     char groupChar = '.';
 };
@@ -224,7 +226,12 @@ NlsOverrides ParseNlsParams(std::string_view text)
             o.hasNumeric = true;
             o.decimalChar = value[0];
             o.groupChar = value[1];
-        } else if (name != "NLS_CURRENCY" && name != "NLS_ISO_CURRENCY" && name != "NLS_CALENDAR") {
+        } else if (name == "NLS_CURRENCY") {
+            if (value.empty() || QString::fromUtf8(value.data(), qsizetype(value.size())).size() > 10)
+                BadNlsParameter();
+            o.hasCurrency = true;
+            o.currency.assign(value);
+        } else if (name != "NLS_ISO_CURRENCY" && name != "NLS_CALENDAR") {
             BadNlsParameter();
         }
         skipBlanks();
@@ -827,6 +834,7 @@ struct NumberFormat {
     std::vector<char> body;  // '9', '0', 'G', 'D' (NLS characters) or ',' '.' (as written)
     bool fill = false;
     bool dollar = false;
+    enum Currency { NoCurrency, LeadingL, TrailingL } currency = NoCurrency;  // L: NLS_CURRENCY
     bool textMinimum = false;  // TM: Oracle's plain text of the number
     Sign sign = Default;
     int intPositions = 0;
@@ -861,6 +869,9 @@ std::unique_ptr<NumberFormat> ParseNumberFormat(std::string_view fmt)
     if (!s.empty() && s.front() == '$') {
         f->dollar = true;
         s.remove_prefix(1);
+    } else if (!s.empty() && s.front() == 'L') {
+        f->currency = NumberFormat::LeadingL;
+        s.remove_prefix(1);
     }
     if (s.size() >= 2 && s.substr(s.size() - 2) == "MI") {
         if (f->sign != NumberFormat::Default)
@@ -876,6 +887,10 @@ std::unique_ptr<NumberFormat> ParseNumberFormat(std::string_view fmt)
         if (f->sign != NumberFormat::Default)
             BadNumberFormat();
         f->sign = NumberFormat::TrailingS;
+        s.remove_suffix(1);
+    }
+    if (!s.empty() && s.back() == 'L' && f->currency == NumberFormat::NoCurrency && !f->dollar) {
+        f->currency = NumberFormat::TrailingL;
         s.remove_suffix(1);
     }
     bool afterDecimal = false;
@@ -1008,7 +1023,8 @@ void RoundedDigits(const Num& n, int places, std::string& intDigits, std::string
         negative = false;  // rounds to zero: no sign
 }
 
-std::string FormatNumber(const Num& n, const NumberFormat& f, char decimalChar, char groupChar)
+std::string FormatNumber(const Num& n, const NumberFormat& f, char decimalChar, char groupChar,
+                         std::string_view currency)
 {
     if (f.textMinimum)
         return n.kind == Num::Int ? NumberText(n.i) : NumberText(n.d, decimalChar);
@@ -1076,6 +1092,18 @@ std::string FormatNumber(const Num& n, const NumberFormat& f, char decimalChar, 
     std::string number = body.substr(firstChar);
     if (f.dollar)
         number.insert(number.begin(), '$');
+    if (f.currency != NumberFormat::NoCurrency) {
+        // the L element takes ten characters: the symbol, and blanks before it unless FM
+        const int chars = int(QString::fromUtf8(currency.data(), qsizetype(currency.size())).size());
+        const std::string pad = f.fill ? std::string() : std::string(size_t(std::max(0, 10 - chars)), ' ');
+        if (f.currency == NumberFormat::LeadingL) {
+            lead += pad;
+            number.insert(0, currency);
+        } else {
+            number += currency;
+            lead += pad;
+        }
+    }
     std::string out;
     switch (f.sign) {
     case NumberFormat::Default:
@@ -1103,7 +1131,8 @@ std::string FormatNumber(const Num& n, const NumberFormat& f, char decimalChar, 
 }
 
 // TO_NUMBER with a format: the characters the format allows, then Oracle's number.
-Num ReadNumber(std::string_view text, const NumberFormat& f, char decimalChar, char groupChar)
+Num ReadNumber(std::string_view text, const NumberFormat& f, char decimalChar, char groupChar,
+               std::string_view currency)
 {
     Num n;
     if (f.textMinimum) {
@@ -1140,6 +1169,12 @@ Num ReadNumber(std::string_view text, const NumberFormat& f, char decimalChar, c
     }
     if (f.dollar && !s.empty() && s.front() == '$')
         s.remove_prefix(1);
+    if (f.currency == NumberFormat::LeadingL && s.substr(0, currency.size()) == currency)
+        s.remove_prefix(currency.size());
+    if (f.currency == NumberFormat::TrailingL && s.size() >= currency.size() &&
+        s.substr(s.size() - currency.size()) == currency)
+        s.remove_suffix(currency.size());
+    s = Trimmed(s);
     const bool hasG = std::find(f.body.begin(), f.body.end(), 'G') != f.body.end();
     const bool hasComma = std::find(f.body.begin(), f.body.end(), ',') != f.body.end();
     const bool dotIsDecimal = std::find(f.body.begin(), f.body.end(), '.') != f.body.end();
@@ -1294,8 +1329,9 @@ void ToCharOf(sqlite3_context* ctx, int argc, sqlite3_value** argv, char kind)
     const Num n = ToNum(argv[0], s);
     std::unique_ptr<CachedFormats> local;
     const NumberFormat& format = NumberFormatArg(ctx, argv, 1, local);
+    const std::string currency = nls.hasCurrency ? nls.currency : s.nls.currency.toStdString();
     ResultText(ctx, FormatNumber(n, format, nls.hasNumeric ? nls.decimalChar : DecimalChar(s),
-                                 nls.hasNumeric ? nls.groupChar : GroupChar(s)));
+                                 nls.hasNumeric ? nls.groupChar : GroupChar(s), currency));
 }
 
 void ToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -1385,15 +1421,18 @@ void ToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     char decimalChar = DecimalChar(s), groupChar = GroupChar(s);
+    std::string currency = s.nls.currency.toStdString();
     if (argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
         const NlsOverrides nls = ParseNlsParams(TextOf(argv[2]));
         if (nls.hasNumeric) {
             decimalChar = nls.decimalChar;
             groupChar = nls.groupChar;
         }
+        if (nls.hasCurrency)
+            currency = nls.currency;
     }
     std::unique_ptr<CachedFormats> local;
-    ResultNum(ctx, ReadNumber(TextOf(argv[0]), NumberFormatArg(ctx, argv, 1, local), decimalChar, groupChar));
+    ResultNum(ctx, ReadNumber(TextOf(argv[0]), NumberFormatArg(ctx, argv, 1, local), decimalChar, groupChar, currency));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "Parser.h"
 
-#include "Dialect.h"
 #include "Runtime.h"
 #include "db/Value.h"
 
@@ -176,8 +175,7 @@ private:
             ParseUpdate(*st);
         } else if (AcceptKw("DELETE")) {
             st->kind = Statement::Delete;
-            if (!AcceptKw("FROM") && !Oracle().deleteWithoutFrom)
-                Fail(QStringLiteral("ORA-00903: FROM keyword expected"));
+            AcceptKw("FROM");  // DELETE table WHERE ... is Oracle too
             ObjectName(st->schema, st->name, st->namePos);
             if (IsName() && !IsReserved(Cur().text))
                 st->alias = Name();
@@ -666,7 +664,7 @@ private:
             Expect(")");
         } else {
             ObjectName(r.schema, r.name, r.pos);
-            if (r.schema.isEmpty() && r.name == QLatin1String("DUAL") && Oracle().dualTable)
+            if (r.schema.isEmpty() && r.name == QLatin1String("DUAL"))
                 r.kind = TableRef::Dual;
         }
         if (Kw("LATERAL") || Kw("PIVOT") || Kw("UNPIVOT") || Kw("SAMPLE") || Kw("PARTITION"))
@@ -887,7 +885,7 @@ private:
             return e;
         }
         case Tok::String: {
-            auto e = Make(t.text.isEmpty() && Oracle().emptyStringIsNull ? Expr::NullLit : Expr::StringLit, t);
+            auto e = Make(t.text.isEmpty() ? Expr::NullLit : Expr::StringLit, t);
             e->text = t.text;
             Next();
             return e;
@@ -943,7 +941,7 @@ private:
             }
             if (!Peek().IsOp("(") && !Peek().IsOp(".")) {
                 if (t.text == QLatin1String("SYSDATE") || t.text == QLatin1String("USER") ||
-                    (t.text == QLatin1String("ROWNUM") && Oracle().rownum)) {
+                    t.text == QLatin1String("ROWNUM")) {
                     auto e = Make(t.text == QLatin1String("SYSDATE") ? Expr::SysDate
                                   : t.text == QLatin1String("USER")  ? Expr::User
                                                                      : Expr::RowNum,
@@ -989,7 +987,7 @@ private:
             e->kind = Expr::Call;  // f() with no arguments
             Next();
             Next();
-        } else if (Oracle().outerJoinMarks && Accept("(+)")) {
+        } else if (Accept("(+)")) {
             e->outerMark = true;
         }
         if (e->kind == Expr::Call) {

@@ -67,6 +67,7 @@ struct NlsSettings {
     QChar decimalChar = ',';
     QChar groupChar = '.';
     QString dateLanguage = QStringLiteral("PORTUGUESE");  // PORTUGUESE, SPANISH or ENGLISH
+    QString currency = QStringLiteral("R$");               // NLS_CURRENCY: the L number format element
 };
 
 // State of one connection, reachable from every SQL function and routine of that connection.

@@ -314,6 +314,10 @@ struct SqliteConnection::Impl {
             else
                 throw EDatabaseError(QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment "
                                                     "specified: %1").arg(value));
+        } else if (setting == QLatin1String("NLS_CURRENCY")) {
+            if (value.isEmpty() || value.size() > 10)
+                throw EDatabaseError(QStringLiteral("ORA-12705: invalid NLS_CURRENCY: %1").arg(value));
+            nls.currency = value;
         } else if (!setting.startsWith(QLatin1String("NLS_")) && setting != QLatin1String("CURRENT_SCHEMA") &&
                    setting != QLatin1String("OPTIMIZER_MODE")) {
             throw EDatabaseError(QStringLiteral("ORA-02248: invalid option for ALTER SESSION: %1").arg(setting));
