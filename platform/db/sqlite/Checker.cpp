@@ -117,6 +117,14 @@ const TableInfo& Checker::Table(const QString& schema, const QString& name, Pos 
     return *t;
 }
 
+const TableInfo& Checker::Writable(const TableInfo& t, Pos pos) const
+{
+    // The engine's own tables change only through the engine (CREATE, DROP), never by hand.
+    if (Catalog::IsEngineTable(t.name))
+        Fail(QStringLiteral("ORA-01031: insufficient privileges: %1").arg(t.name), pos);
+    return t;
+}
+
 QStringList Checker::Check(Statement& st)
 {
     binds_.clear();
@@ -128,7 +136,7 @@ QStringList Checker::Check(Statement& st)
     case Statement::Insert:
     case Statement::Update:
     case Statement::Delete: {
-        const TableInfo& t = Table(st.schema, st.name, st.namePos);
+        const TableInfo& t = Writable(Table(st.schema, st.name, st.namePos), st.namePos);
         st.target = std::make_unique<Source>();
         st.target->isTable = true;
         st.target->sqlName = t.name;
@@ -178,8 +186,9 @@ QStringList Checker::Check(Statement& st)
     }
     case Statement::CreateIndex: {
         int dot = st.indexTable.indexOf(QLatin1Char('.'));
-        const TableInfo& t = dot < 0 ? Table(QString(), st.indexTable, st.namePos)
-                                     : Table(st.indexTable.left(dot), st.indexTable.mid(dot + 1), st.namePos);
+        const TableInfo& t = Writable(dot < 0 ? Table(QString(), st.indexTable, st.namePos)
+                                              : Table(st.indexTable.left(dot), st.indexTable.mid(dot + 1), st.namePos),
+                                      st.namePos);
         st.target = std::make_unique<Source>();
         st.target->isTable = true;
         st.target->sqlName = t.name;
@@ -207,7 +216,7 @@ QStringList Checker::Check(Statement& st)
         break;
     case Statement::Drop:
         if (st.objectKind != QLatin1String("INDEX")) {
-            const TableInfo& t = Table(st.schema, st.name, st.namePos);
+            const TableInfo& t = Writable(Table(st.schema, st.name, st.namePos), st.namePos);
             if (t.view != (st.objectKind == QLatin1String("VIEW")))
                 Fail(st.objectKind == QLatin1String("VIEW") ? QStringLiteral("ORA-00942: view does not exist")
                                                            : QStringLiteral("ORA-00942: table does not exist"),

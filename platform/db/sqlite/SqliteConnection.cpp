@@ -61,6 +61,15 @@ private:
     bool done_ = false;
 };
 
+// The SQLite statements of a schema change, all or none.
+void RunSchemaSteps(sqlite3* db, const Translation& t)
+{
+    Atomic atomic(db);
+    for (const auto& s : t.steps)
+        Exec(db, s.utf8.constData());
+    atomic.Commit();
+}
+
 } // namespace
 
 struct SqliteConnection::Impl {
@@ -416,12 +425,7 @@ ResultSet SqliteConnection::Execute(const QString& sql, const std::vector<BoundP
     case Statement::CreateIndex:
     case Statement::CreateView:
     case Statement::Drop: {
-        {
-            Atomic atomic(d.db);
-            for (const auto& s : t->steps)
-                Exec(d.db, s.utf8.constData());
-            atomic.Commit();
-        }
+        RunSchemaSteps(d.db, *t);
         d.ResetCaches();
         d.schemaVersion = -1;
         d.CheckSchemaVersion();
@@ -476,6 +480,16 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
     for (const auto& hook : reg.connectHooks)
         hook(ctx);
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(d)));
+}
+
+void ExecuteSchemaStatement(sqlite3* db, const QString& sql)
+{
+    Catalog catalog(db);
+    catalog.EnsureCatalogTable();
+    const auto t = Translate(sql, catalog);
+    if (!t->changesSchema)
+        throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: not a schema statement: %1").arg(sql));
+    RunSchemaSteps(db, *t);
 }
 
 std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName)
