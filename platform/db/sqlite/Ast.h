@@ -55,6 +55,7 @@ struct Expr {
     bool hasOperand = false;      // simple CASE
     bool hasElse = false;
     int srcBegin = 0, srcEnd = 0; // the expression's text in the statement
+    int depth = 1;                // levels of the tree below and including this node (parser)
 
     // Set by the checker.
     Type type = Type::Unknown;
@@ -146,6 +147,7 @@ struct Query {
     std::unique_ptr<Block> block;  // Select
     QueryP left, right;            // set operations
     std::vector<OrderItem> orderBy;
+    int depth = 1;                 // levels of expressions and queries below (parser)
     // checker: result columns
     std::vector<ColumnDef> columns;
 };

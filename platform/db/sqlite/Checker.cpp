@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -776,9 +777,11 @@ void Checker::ExtractRownum(Block& b)
                 ExprP limit;
                 if (literal) {
                     double n = r->text.toDouble();
+                    // a count beyond any table is no limit (converting it would be undefined)
+                    auto rows = [](double v) { return v >= 9.2e18 ? LLONG_MAX : v <= 0 ? 0LL : (long long)v; };
                     long long k = op == QLatin1String("=") ? (n == 1 ? 1 : 0)
-                                  : op == QLatin1String("<")  ? (long long)std::ceil(n) - 1
-                                                              : (long long)std::floor(n);
+                                  : op == QLatin1String("<")  ? rows(std::ceil(n) - 1)
+                                                              : rows(std::floor(n));
                     limit = std::make_unique<Expr>(Expr::NumberLit, r->pos);
                     limit->text = QString::number(std::max(0LL, k));
                     limit->type = Type::Number;

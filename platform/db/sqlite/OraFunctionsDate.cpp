@@ -195,7 +195,11 @@ void OraAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const int64_t months = n.kind == Num::Int ? n.i : int64_t(std::trunc(n.d));
+    // Any count beyond the calendar's 10,000 years fails below; clamped first so that neither
+    // the conversion nor the sum can overflow.
+    constexpr int64_t kBeyond = 12 * 20000;
+    const double wanted = n.kind == Num::Int ? double(n.i) : std::trunc(n.d);
+    const int64_t months = !(std::fabs(wanted) < double(kBeyond)) ? kBeyond : int64_t(wanted);
     DateParts p = Split(d);
     const bool lastDay = p.day == DaysInMonth(p.year, p.month);
     const int64_t index = int64_t(p.year) * 12 + (p.month - 1) + months;

@@ -251,8 +251,14 @@ struct SqliteConnection::Impl {
         else if (cached)
             own = true;  // the cached one is running (a routine re-entered the connection)
         if (sqlite3_prepare_v3(db, step.utf8.constData(), int(step.utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                               nullptr) != SQLITE_OK)
+                               nullptr) != SQLITE_OK) {
+            // SQLite's own limits on nesting are below the translator's
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            if (message == QLatin1String("parser stack overflow") || message.startsWith(QLatin1String("Expression tree is too large")))
+                throw EDatabaseError(QStringLiteral("ORA-03001: unimplemented feature: statement nested too deeply for "
+                                                    "the database engine (%1)").arg(message));
             ThrowSqlite(db);
+        }
         if (!own)
             statements.Insert(step.sql, st);
         return st;
