@@ -165,6 +165,7 @@ QStringList Checker::Check(Statement& st)
             break;
         }
         scopes_.push_back(Scope{{st.target.get()}, nullptr, false});
+        sawAggregate_ = false;
         for (auto& v : st.values)
             CheckExpr(*v);
         if (st.kind == Statement::Insert && st.values.size() != st.targets.size())
@@ -174,6 +175,23 @@ QStringList Checker::Check(Statement& st)
         if (st.where)
             CheckExpr(*st.where);
         scopes_.pop_back();
+        // sub-queries keep their own aggregates and ROWNUM; the statement's own cannot be run
+        if (sawAggregate_)
+            Fail(QStringLiteral("ORA-00934: group function is not allowed here"), st.pos);
+        for (Expr* e : [&] {
+                 std::vector<Expr*> all;
+                 for (auto& v : st.values)
+                     all.push_back(v.get());
+                 all.push_back(st.where.get());
+                 return all;
+             }())
+            if (e)
+                Walk(*e, [&](Expr& x) {
+                    if (x.kind == Expr::RowNum)
+                        Fail(QStringLiteral("ORA-03001: unimplemented feature: ROWNUM in INSERT, UPDATE or DELETE "
+                                            "outside a sub-query"),
+                             x.pos);
+                });
         break;
     }
     case Statement::CreateTable: {
@@ -578,6 +596,10 @@ void Checker::CheckOrderBy(std::vector<OrderItem>& items, const std::vector<Colu
 {
     for (auto& o : items) {
         Expr& e = *o.expr;
+        // a signed number is a constant to Oracle and a position out of range to SQLite
+        if (e.kind == Expr::Unary && e.args[0]->kind == Expr::NumberLit &&
+            (e.text == QLatin1String("-") || e.text == QLatin1String("+")))
+            Fail(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"), e.pos);
         if (e.kind == Expr::NumberLit) {
             bool ok = false;
             int n = e.text.toInt(&ok);
@@ -692,6 +714,9 @@ void Checker::CheckExpr(Expr& e)
     case Expr::Between:
         for (auto& a : e.args)
             CheckExpr(*a);
+        if (e.kind == Expr::Like && e.args.size() > 2 && e.args[2]->kind == Expr::StringLit &&
+            e.args[2]->text.size() != 1)
+            Fail(QStringLiteral("ORA-01425: escape character must be character string of length 1"), e.args[2]->pos);
         e.type = Type::Bool;
         return;
     case Expr::InList:
