@@ -1290,9 +1290,14 @@ QString Emitter::CreateTable(const Statement& st, bool temp)
             em.Put(")");
         }
     }
-    for (const auto& k : st.tableConstraints) {
-        em.Put(", ");
-        em.Put(k);
+    for (const auto& k : st.keys) {
+        em.Put(k.primary ? ", PRIMARY KEY (" : ", UNIQUE (");
+        for (size_t i = 0; i < k.columns.size(); ++i) {
+            if (i)
+                em.Put(", ");
+            em.PutIdent(k.columns[i]);
+        }
+        em.Put(")");
     }
     em.Put(")");
     return em.out;

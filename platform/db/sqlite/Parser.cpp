@@ -353,21 +353,15 @@ private:
                 if (Kw("CONSTRAINT") || Kw("PRIMARY") || Kw("UNIQUE")) {
                     if (AcceptKw("CONSTRAINT"))
                         Name("constraint");
-                    QString c;
-                    if (AcceptKw("PRIMARY")) {
-                        ExpectKw("KEY");
-                        c = QStringLiteral("PRIMARY KEY (");
-                    } else {
-                        ExpectKw("UNIQUE");
-                        c = QStringLiteral("UNIQUE (");
-                    }
+                    Statement::Key key;
+                    key.primary = AcceptKw("PRIMARY");
+                    ExpectKw(key.primary ? "KEY" : "UNIQUE");
                     Expect("(");
-                    QStringList cols;
                     do
-                        cols << QLatin1Char('"') + Name("column") + QLatin1Char('"');
+                        key.columns.push_back(Name("column"));
                     while (Accept(","));
                     Expect(")");
-                    st.tableConstraints.push_back(c + cols.join(QLatin1String(", ")) + QLatin1Char(')'));
+                    st.keys.push_back(std::move(key));
                     continue;
                 }
                 ColumnSpec col;
@@ -606,6 +600,8 @@ private:
             Fail(QStringLiteral("ORA-01788: CONNECT BY clause required in this query block"));
         if (AcceptKw("GROUP")) {
             ExpectKw("BY");
+            if (Kw("GROUPING") && Peek().IsKeyword("SETS"))
+                NotSupported(QStringLiteral("GROUPING SETS"));
             do
                 b.groupBy.push_back(ParseExpr());
             while (Accept(","));
@@ -1009,6 +1005,9 @@ private:
                 return ParseExtract();
             if (t.text == QLatin1String("TRIM") && Peek().IsOp("("))
                 return ParseTrim();
+            if ((t.text == QLatin1String("CAST") || t.text == QLatin1String("TREAT") ||
+                 t.text == QLatin1String("MULTISET")) && Peek().IsOp("("))
+                NotSupported(t.text);
             if (IsReserved(t.text))
                 Fail(QStringLiteral("ORA-00936: missing expression"));
         }
