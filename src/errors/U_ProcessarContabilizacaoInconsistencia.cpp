@@ -2,6 +2,7 @@
 
 #include "data/U_VORTA.h"
 #include "db/Query.h"
+#include "output/ReportTexts.h"
 #include "report/QueryPipeline.h"
 #include "report/Report.h"
 #include "toolkit/DateTime.h"
@@ -211,6 +212,7 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio()
     Q_Relatorio = std::make_unique<QueryPipeline>(*Q_Inconsistencia, QStringLiteral("Q_Relatorio"));
     Relatorio = std::make_unique<Report>();
     Report& r = *Relatorio;
+    UseModuleReportTexts(r);
     r.SetUnits(Unit::Millimetres);
     r.SetPaperSize(QPageSize(QSizeF(210.079, 296.863), QPageSize::Millimeter, QStringLiteral("A4"),
                              QPageSize::ExactMatch));
