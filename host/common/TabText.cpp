@@ -41,23 +41,14 @@ QString Escaped(const QString& text)
 
 QString Cell(const db::Value& value)
 {
-    return std::visit(
-        [](const auto& x) -> QString {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                return {};
-            else if constexpr (std::is_same_v<T, int64_t>)
-                return QString::number(x);
-            else if constexpr (std::is_same_v<T, double>)
-                return FloatText(x);
-            else if constexpr (std::is_same_v<T, QString>)
-                return Escaped(x);
-            else if constexpr (std::is_same_v<T, QByteArray>)
-                return QStringLiteral("0x") + QString::fromLatin1(x.toHex());
-            else
-                return db::sqlite::CanonicalDate(x.days);
-        },
-        value);
+    static const db::ValueTextForms forms{
+        {},
+        FloatText,
+        [](toolkit::TDateTime x) { return db::sqlite::CanonicalDate(x); },
+        [](const QByteArray& x) { return QStringLiteral("0x") + QString::fromLatin1(x.toHex()); },
+        Escaped,
+    };
+    return db::ValueText(value, forms);
 }
 
 QString Line(const QStringList& cells) { return cells.join(QLatin1Char('\t')) + QLatin1Char('\n'); }
