@@ -44,27 +44,20 @@ inline void ResetPeak()
         clear.write("5");
 }
 
-// VORTA_BENCH_DB when it names an existing file; otherwise `vorta-db create --bench` with the
-// default size into the temporary folder (timed; about a minute), replacing what is there.
+// VORTA_BENCH_DB when it names an existing file; otherwise the benchmark data of the default size
+// created into the temporary folder (timed; about a minute), replacing what is there.
 inline QString DatabasePath()
 {
     const QString given = qEnvironmentVariable("VORTA_BENCH_DB");
     if (!given.isEmpty() && QFileInfo::exists(given))
         return given;
     const QString path = QDir::temp().filePath(QStringLiteral("vorta-bench-server.db"));
-    qputenv("VORTA_SETTINGS", QDir::temp().filePath(QStringLiteral("vorta-bench-server.ini")).toUtf8());
-    QString outText, errText;
-    QTextStream out(&outText), err(&errText);
-    QElapsedTimer clock;
-    clock.start();
-    const int status = server::RunCreateCommand({QStringLiteral("create"), path, QStringLiteral("--bench"),
-                                                 QStringLiteral("2000,10,1095,200"), QStringLiteral("--force")},
-                                                out, err);
-    out.flush();
-    err.flush();
-    if (status != 0)
-        throw std::runtime_error(errText.toStdString());
-    std::fprintf(stderr, "vorta-db create --bench 2000,10,1095,200: %.1f s\n", double(clock.elapsed()) / 1000.0);
+    server::CreateRequest request;
+    request.file = path;
+    request.bench = server::BenchSize{2000, 10, 1095, 200};
+    request.force = true;
+    const server::CreatedDatabase created = server::CreateDatabase(request);  // throws on failure
+    std::fprintf(stderr, "vorta-db create --bench 2000,10,1095,200: %.1f s\n", double(created.milliseconds) / 1000.0);
     return path;
 }
 

@@ -47,6 +47,7 @@ struct StubServer {
     {
         using db::sqlite::SqlType;
         auto& reg = db::sqlite::Registry::Global();
+        reg.schemaOwner = QStringLiteral("VORTA");
         auto proc = [&](const char* name, std::vector<SqlType> args) {
             db::sqlite::Routine r = Function(QString::fromLatin1(name), std::move(args), SqlType::Any,
                                              [this, name](const std::vector<db::Value>& a) {

@@ -121,7 +121,7 @@ TEST_F(Semantics, StatementsGiveOraclesRows)
         {"SELECT A.ID, B.ID FROM T A LEFT OUTER JOIN T B ON B.ID = A.ID + 2 WHERE A.ID > 1 ORDER BY 1", "2|4; 3|NULL; 4|NULL"},
         {"SELECT COUNT(*) FROM T A CROSS JOIN T B", "16"},
         {"SELECT X.* FROM (SELECT ID, NOME FROM T WHERE ID = 1) X", "1|Ana"},
-        {"SELECT USER, DUMMY FROM DUAL", "VORTA|X"},
+        {"SELECT USER, DUMMY FROM DUAL", "NULL|X"},  // no schema owner named, no user
     };
     for (const auto& c : cases) {
         QString sql = QString::fromUtf8(c.sql);

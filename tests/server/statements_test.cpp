@@ -2,6 +2,7 @@
 // layer (Oracle dialect) on the demo books, as the module's connection runs them.
 #include "ServerDb.h"
 
+#include "common/DbValues.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "server/CreateCommand.h"
 #include "db/ClientSettings.h"
@@ -20,12 +21,11 @@ protected:
     static void SetUpTestSuite()
     {
         dir_ = new testsupport::TempDir;
-        qputenv("VORTA_SETTINGS", dir_->Path(QStringLiteral("balancete.ini")).toUtf8());
-        QString outText, errText;
-        QTextStream out(&outText), err(&errText);
-        ASSERT_EQ(server::RunCreateCommand({QStringLiteral("create"), dir_->Path(QStringLiteral("demo.db")), QStringLiteral("--demo")}, out, err), 0);
-        *settings_ = db::ClientSettings::Load(dir_->Path(QStringLiteral("balancete.ini")));
-        qunsetenv("VORTA_SETTINGS");
+        server::CreateRequest request;
+        request.file = dir_->Path(QStringLiteral("demo.db"));
+        request.demo = true;
+        const server::CreatedDatabase created = server::CreateDatabase(request);
+        *settings_ = {created.path, created.user, created.userPassword, created.rolePassword};
     }
     static void TearDownTestSuite()
     {
@@ -51,13 +51,14 @@ protected:
 
     static QString Text(const Value& v)
     {
-        if (auto* s = std::get_if<QString>(&v))
-            return *s;
-        if (auto* i = std::get_if<int64_t>(&v))
-            return QString::number(*i);
-        if (auto* d = std::get_if<double>(&v))
-            return QString::number(*d, 'f', 2);
-        return db::IsNull(v) ? QStringLiteral("null") : QStringLiteral("?");
+        static const db::ValueTextForms forms{
+            QStringLiteral("null"),
+            [](double x) { return QString::number(x, 'f', 2); },
+            [](toolkit::TDateTime) { return QStringLiteral("?"); },
+            [](const QByteArray&) { return QStringLiteral("?"); },
+            {},
+        };
+        return db::ValueText(v, forms);
     }
 
     static testsupport::TempDir* dir_;
@@ -266,9 +267,7 @@ ORDER BY ORDEM) P)");
                                   {QStringLiteral("CLASSIFICACAO"), Value()},
                                   {QStringLiteral("P_NIVEL"), Value()},
                                   {QStringLiteral("P_ENCERRAMENTO"), encerramento}});
-    auto number = [](const Value& v) {
-        return std::holds_alternative<int64_t>(v) ? double(std::get<int64_t>(v)) : std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
-    };
+    const auto number = testsupport::Num;
     std::vector<ReportRow> rows;
     for (const auto& row : report.rows) {
         rows.push_back({std::get<QString>(row[0]), number(row[3]), number(row[5]), number(row[7]), int(number(row[12]))});
