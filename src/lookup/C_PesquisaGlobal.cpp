@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
@@ -21,14 +20,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TPesquisaForm(parent)
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(426, 336);
 
-    Panel_ToolBar = CriaBarra("Panel_ToolBar", "ToolBar1", 37, &ToolBar1);
-    B_OK = BotaoBarra(ToolBar1, "B_OK", QStringLiteral("&OK"), QString(), 76);
-    B_Cancela = BotaoBarra(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), QString(), 76);
-    auto* separator = new QFrame(ToolBar1);
-    separator->setObjectName(QStringLiteral("ToolButton1"));
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFixedSize(8, 26);
-    ToolBar1->layout()->addWidget(separator);
+    Panel_ToolBar = CriaBarraOkCancela("ToolBar1", 76, 76, &ToolBar1);
+    SeparadorBarra(ToolBar1, "ToolButton1");
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -62,30 +55,13 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TPesquisaForm(parent)
     DBGrid1 = new toolkit::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-    setTabOrder(RadioButton1, Word_Search);
-    setTabOrder(Word_Search, DBGrid1);
+    Dispoe(Panel_ToolBar, DBGrid1);
+    OrdemTab({RadioButton1, Word_Search, DBGrid1});
 
-    PopupMenu1 = new toolkit::PopupMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->AddItem("Pesquisar1", QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3),
-                                     [this](QObject* s) { Pesquisar1Click(s); });
-    N1 = PopupMenu1->AddSeparator("N1");
-    OK1 = PopupMenu1->AddItem("OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return), [this](QObject* s) { OK1Click(s); });
-    Cancela1 = PopupMenu1->AddItem("Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape),
-                                   [this](QObject* s) { Cancela1Click(s); });
-    PopupMenu2 = new toolkit::PopupMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Pesquisar2 = PopupMenu2->AddItem("Pesquisar2", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_Return),
-                                     [this](QObject* s) { Pesquisar2Click(s); });
-    toolkit::SetPopupMenu(this, PopupMenu1);
-    toolkit::SetPopupMenu(DBGrid1, PopupMenu1);
-    toolkit::SetPopupMenu(Panel1, PopupMenu2);
+    Pesquisar2 = CriaMenus(
+        DBGrid1, Panel1, QStringLiteral("&Pesquisar"), [this](QObject* s) { Pesquisar1Click(s); },
+        [this](QObject* s) { OK1Click(s); }, [this](QObject* s) { Cancela1Click(s); }, "Pesquisar2",
+        QStringLiteral("&Localizar"), [this](QObject* s) { Pesquisar2Click(s); });
 
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
     B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };

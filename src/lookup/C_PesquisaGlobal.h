@@ -37,10 +37,6 @@ public:
     QRadioButton* RadioButton3;
     TSpeedButton* B_Pesquisa;
     toolkit::DataGrid* DBGrid1;
-    QAction* Pesquisar1;
-    QAction* N1;
-    QAction* OK1;
-    QAction* Cancela1;
     QAction* Pesquisar2;
 
     void FormShow(QObject* Sender);

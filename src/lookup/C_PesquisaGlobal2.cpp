@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
@@ -28,14 +27,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TPesquisaForm(parent)
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(705, 440);
 
-    Panel_ToolBar = CriaBarra("Panel_ToolBar", "ToolBar1", 37, &ToolBar1);
-    B_OK = BotaoBarra(ToolBar1, "B_OK", QStringLiteral("&OK"), QString(), 76);
-    B_Cancela = BotaoBarra(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), QString(), 76);
-    auto* separator = new QFrame(ToolBar1);
-    separator->setObjectName(QStringLiteral("ToolButton1"));
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFixedSize(8, 26);
-    ToolBar1->layout()->addWidget(separator);
+    Panel_ToolBar = CriaBarraOkCancela("ToolBar1", 76, 76, &ToolBar1);
+    SeparadorBarra(ToolBar1, "ToolButton1");
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -64,32 +57,13 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TPesquisaForm(parent)
     DBGrid1 = new toolkit::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
-    setTabOrder(Word_Search, RadioMaiuscula);
-    setTabOrder(RadioMaiuscula, DBGrid1);
+    Dispoe(Panel_ToolBar, DBGrid1);
+    OrdemTab({ComboBox1, ComboBox2, Word_Search, RadioMaiuscula, DBGrid1});
 
-    PopupMenu1 = new toolkit::PopupMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->AddItem("Pesquisar1", QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3),
-                                     [this](QObject* s) { Pesquisar1Click(s); });
-    N1 = PopupMenu1->AddSeparator("N1");
-    OK1 = PopupMenu1->AddItem("OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return), [this](QObject* s) { OK1Click(s); });
-    Cancela1 = PopupMenu1->AddItem("Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape),
-                                   [this](QObject* s) { Cancela1Click(s); });
-    PopupMenu2 = new toolkit::PopupMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->AddItem("Localizar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_Return),
-                                     [this](QObject* s) { Localizar1Click(s); });
-    toolkit::SetPopupMenu(this, PopupMenu1);
-    toolkit::SetPopupMenu(DBGrid1, PopupMenu1);
-    toolkit::SetPopupMenu(Panel1, PopupMenu2);
+    Localizar1 = CriaMenus(
+        DBGrid1, Panel1, QStringLiteral("&Pesquisar"), [this](QObject* s) { Pesquisar1Click(s); },
+        [this](QObject* s) { OK1Click(s); }, [this](QObject* s) { Cancela1Click(s); }, "Localizar1",
+        QStringLiteral("&Localizar"), [this](QObject* s) { Localizar1Click(s); });
 
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
     B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
@@ -99,28 +73,14 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TPesquisaForm(parent)
     OnShow = [this](QObject* s) { FormShow(s); };
     DBGrid1->SetDataSet(Query.get());
 
-    RoteiaTeclas();
-    keys_->OnUnhandledKey = [this](QWidget* control, QKeyCombination key) {
-        int k = key.key();
-        if (control == Word_Search)
-            Word_SearchKeyDown(Word_Search, k, key.keyboardModifiers());
-        else if (control == DBGrid1)
-            DBGrid1KeyDown(DBGrid1, k, key.keyboardModifiers());
-        return k == 0;
-    };
+    AoTeclar(Word_Search, [this](int& k, Qt::KeyboardModifiers shift) { Word_SearchKeyDown(Word_Search, k, shift); });
+    AoTeclar(DBGrid1, [this](int& k, Qt::KeyboardModifiers shift) { DBGrid1KeyDown(DBGrid1, k, shift); });
 }
 
 toolkit::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                           pgStyle Style)
 {
-    Query->Close();
-    db::SqlLines& lines = Query->SQL();
-    lines.Clear();
-    lines.Add(QStringLiteral("SELECT * FROM ("));
-    lines.Add(SQL);
-    lines.Add(QStringLiteral(")"));
-    lines.Add(kClausulaWhere);
-    lines.Add(kClausulaOrderBy);
+    MontaSql(QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"));
     Query->Open();
     const auto closeQuery = qScopeGuard([this] { Query->Close(); });
 

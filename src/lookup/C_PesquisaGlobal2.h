@@ -19,10 +19,6 @@ public:
     QFrame* ToolBar1;
     TSpeedButton* B_Pesquisa;
     toolkit::DataGrid* DBGrid1;
-    QAction* Pesquisar1;
-    QAction* N1;
-    QAction* OK1;
-    QAction* Cancela1;
     QAction* Localizar1;
 
     void B_OKClick(QObject* Sender);

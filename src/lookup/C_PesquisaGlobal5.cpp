@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
@@ -21,9 +20,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TPesquisaForm(parent)
     resize(540, 438);
     move(209, 128);
 
-    Panel_ToolBar = CriaBarra("Panel_ToolBar", "ToolBar2", 37, &ToolBar2);
-    B_OK = BotaoBarra(ToolBar2, "B_OK", QStringLiteral("&OK"), QString(), 60);
-    B_Cancela = BotaoBarra(ToolBar2, "B_Cancela", QStringLiteral("&Cancela"), QString(), 70);
+    Panel_ToolBar = CriaBarraOkCancela("ToolBar2", 60, 70, &ToolBar2);
     B_Localiza = BotaoBarra(ToolBar2, "B_Localiza", QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"), 76);
     B_Localiza->setEnabled(false);
 
@@ -50,32 +47,13 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TPesquisaForm(parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFont(FormFont(11));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
-    setTabOrder(Word_Search, RadioMaiuscula);
-    setTabOrder(RadioMaiuscula, DBGrid1);
+    Dispoe(Panel_ToolBar, DBGrid1);
+    OrdemTab({ComboBox1, ComboBox2, Word_Search, RadioMaiuscula, DBGrid1});
 
-    PopupMenu1 = new toolkit::PopupMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->AddItem("Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3),
-                                     [this](QObject* s) { Pesquisar1Click(s); });
-    N1 = PopupMenu1->AddSeparator("N1");
-    OK1 = PopupMenu1->AddItem("OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return), [this](QObject* s) { OK1Click(s); });
-    Cancela1 = PopupMenu1->AddItem("Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape),
-                                   [this](QObject* s) { Cancela1Click(s); });
-    PopupMenu2 = new toolkit::PopupMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->AddItem("Localizar1", QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return),
-                                     [this](QObject* s) { Localizar1Click(s); });
-    toolkit::SetPopupMenu(this, PopupMenu1);
-    toolkit::SetPopupMenu(DBGrid1, PopupMenu1);
-    toolkit::SetPopupMenu(Word_Search, PopupMenu2);
+    Localizar1 = CriaMenus(
+        DBGrid1, Word_Search, QStringLiteral("&Localizar"), [this](QObject* s) { Pesquisar1Click(s); },
+        [this](QObject* s) { OK1Click(s); }, [this](QObject* s) { Cancela1Click(s); }, "Localizar1",
+        QStringLiteral("Localizar"), [this](QObject* s) { Localizar1Click(s); });
 
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
     B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
@@ -89,28 +67,15 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TPesquisaForm(parent)
     Query->AfterOpen = [this](db::Query* q) { QueryAfterOpen(q); };
     DBGrid1->SetDataSet(Query.get());
 
-    RoteiaTeclas();
-    keys_->OnUnhandledKey = [this](QWidget* control, QKeyCombination key) {
-        if (control != Word_Search)
-            return false;
-        int k = key.key();
-        Word_SearchKeyDown(Word_Search, k, key.keyboardModifiers());
-        return k == 0;
-    };
+    AoTeclar(Word_Search, [this](int& k, Qt::KeyboardModifiers shift) { Word_SearchKeyDown(Word_Search, k, shift); });
     Word_Search->setFocus();
 }
 
 toolkit::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                           pgStyle Style, const QString& OrderField)
 {
-    Query->Close();
+    MontaSql(QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"));
     db::SqlLines& lines = Query->SQL();
-    lines.Clear();
-    lines.Add(QStringLiteral("SELECT * FROM ("));
-    lines.Add(SQL);
-    lines.Add(QStringLiteral(")"));
-    lines.Add(kClausulaWhere);
-    lines.Add(kClausulaOrderBy);
     const QString order = OrderField.trimmed();
     if (!order.isEmpty())
         lines.Add(QStringLiteral("ORDER BY \"") + order + QLatin1Char('"'));

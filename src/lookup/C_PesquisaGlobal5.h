@@ -26,10 +26,6 @@ public:
     QFrame* ToolBar2;
     TSpeedButton* B_Localiza;
     toolkit::DataGrid* DBGrid1;
-    QAction* Pesquisar1;
-    QAction* N1;
-    QAction* OK1;
-    QAction* Cancela1;
     QAction* Localizar1;
 
     void B_OKClick(QObject* Sender);

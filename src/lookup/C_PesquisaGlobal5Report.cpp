@@ -30,9 +30,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : TPesquisaF
     resize(526, 380);
     move(209, 128);
 
-    Panel_ToolBar = CriaBarra("Panel_ToolBar", "ToolBar2", 37, &ToolBar2);
-    B_OK = BotaoBarra(ToolBar2, "B_OK", QStringLiteral("&OK"), QString(), 60);
-    B_Cancela = BotaoBarra(ToolBar2, "B_Cancela", QStringLiteral("&Cancela"), QString(), 70);
+    Panel_ToolBar = CriaBarraOkCancela("ToolBar2", 60, 70, &ToolBar2);
     B_Localiza = BotaoBarra(ToolBar2, "B_Localiza", QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"), 76);
     B_Localiza->setEnabled(false);
 
@@ -124,35 +122,13 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : TPesquisaF
     b_InverterSelecao = marker("b_InverterSelecao", QStringLiteral("Inverter Seleção"), GlifoInverterSelecao());
     marks->addStretch();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
-    layout->addWidget(cxGrid1, 1);
-    layout->addWidget(pnlMultiplasSelecao);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
-    setTabOrder(Word_Search, chkAtivos);
-    setTabOrder(chkAtivos, chkInativos);
-    setTabOrder(chkInativos, RadioMaiuscula);
-    setTabOrder(RadioMaiuscula, cxGrid1);
+    Dispoe(Panel_ToolBar, cxGrid1, pnlMultiplasSelecao);
+    OrdemTab({ComboBox1, ComboBox2, Word_Search, chkAtivos, chkInativos, RadioMaiuscula, cxGrid1});
 
-    PopupMenu1 = new toolkit::PopupMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->AddItem("Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3),
-                                     [this](QObject* s) { Pesquisar1Click(s); });
-    N1 = PopupMenu1->AddSeparator("N1");
-    OK1 = PopupMenu1->AddItem("OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return), [this](QObject* s) { OK1Click(s); });
-    Cancela1 = PopupMenu1->AddItem("Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape),
-                                   [this](QObject* s) { Cancela1Click(s); });
-    PopupMenu2 = new toolkit::PopupMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->AddItem("Localizar1", QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return),
-                                     [this](QObject* s) { Localizar1Click(s); });
-    toolkit::SetPopupMenu(this, PopupMenu1);
-    toolkit::SetPopupMenu(cxGrid1, PopupMenu1);
-    toolkit::SetPopupMenu(Word_Search, PopupMenu2);
+    Localizar1 = CriaMenus(
+        cxGrid1, Word_Search, QStringLiteral("&Localizar"), [this](QObject* s) { Pesquisar1Click(s); },
+        [this](QObject* s) { OK1Click(s); }, [this](QObject* s) { Cancela1Click(s); }, "Localizar1",
+        QStringLiteral("Localizar"), [this](QObject* s) { Localizar1Click(s); });
 
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
     B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
@@ -175,14 +151,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : TPesquisaF
     Query->CachedUpdates = true;
     cxGrid1->SetDataSet(Query.get());
 
-    RoteiaTeclas();
-    keys_->OnUnhandledKey = [this](QWidget* control, QKeyCombination key) {
-        if (control != Word_Search)
-            return false;
-        int k = key.key();
-        Word_SearchKeyDown(Word_Search, k, key.keyboardModifiers());
-        return k == 0;
-    };
+    AoTeclar(Word_Search, [this](int& k, Qt::KeyboardModifiers shift) { Word_SearchKeyDown(Word_Search, k, shift); });
     Word_Search->setFocus();
     toolkit::Fire([this](QObject* s) { FormCreate(s); }, this);
 }
@@ -202,14 +171,7 @@ void TF_PesquisaGlobal5Report::IniciaParametros()
 
 void TF_PesquisaGlobal5Report::MontaConsulta()
 {
-    Query->Close();
-    db::SqlLines& lines = Query->SQL();
-    lines.Clear();
-    lines.Add(QStringLiteral("SELECT T.*  FROM ("));
-    lines.Add(parametrosPesquisa.Sql);
-    lines.Add(QStringLiteral(") T "));
-    lines.Add(kClausulaWhere);
-    lines.Add(kClausulaOrderBy);
+    MontaSql(QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "));
     Query->Open();
 }
 

@@ -53,10 +53,6 @@ public:
     TSpeedButton* b_DesmarcarTodos;
     TSpeedButton* b_InverterSelecao;
     toolkit::DataGrid* cxGrid1;
-    QAction* Pesquisar1;
-    QAction* N1;
-    QAction* OK1;
-    QAction* Cancela1;
     QAction* Localizar1;
 
     // Grid columns: the check box, nine data columns, the hidden active flag.

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "toolkit/gui/Application.h"
+#include "ui/ToolBar.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 TPesquisaForm::TPesquisaForm(QWidget* parent)
     : QDialog(parent), Query(std::make_unique<db::Query>(QStringLiteral("Data_Base")))
@@ -25,8 +27,23 @@ TPesquisaForm::~TPesquisaForm()
 
 void TPesquisaForm::RoteiaTeclas()
 {
-    if (!keys_)
-        keys_ = new toolkit::MenuKeyRouter(this);
+    if (keys_)
+        return;
+    keys_ = new toolkit::MenuKeyRouter(this);
+    keys_->OnUnhandledKey = [this](QWidget* control, QKeyCombination key) {
+        const auto handler = keyDown_.find(control);
+        if (handler == keyDown_.end())
+            return false;
+        int k = key.key();
+        handler->second(k, key.keyboardModifiers());
+        return k == 0;
+    };
+}
+
+void TPesquisaForm::AoTeclar(QWidget* controle, KeyDown handler)
+{
+    RoteiaTeclas();
+    keyDown_[controle] = std::move(handler);
 }
 
 void TPesquisaForm::SetModalResult(toolkit::ModalResult result)
@@ -59,13 +76,8 @@ void TPesquisaForm::showEvent(QShowEvent* event)
 
 QFrame* TPesquisaForm::CriaBarra(const char* panelName, const char* barName, int height, QFrame** bar)
 {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QLatin1String(panelName));
+    QFrame* panel = WhitePanel(this, panelName);
     panel->setFixedHeight(height);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
     auto* row = new QFrame(panel);
     row->setObjectName(QLatin1String(barName));
     auto* layout = new QHBoxLayout(row);
@@ -79,6 +91,69 @@ QFrame* TPesquisaForm::CriaBarra(const char* panelName, const char* barName, int
     return panel;
 }
 
+QFrame* TPesquisaForm::CriaBarraOkCancela(const char* barName, int okWidth, int cancelaWidth, QFrame** bar)
+{
+    QFrame* panel = CriaBarra("Panel_ToolBar", barName, 37, bar);
+    B_OK = BotaoBarra(*bar, "B_OK", QStringLiteral("&OK"), QString(), okWidth);
+    B_Cancela = BotaoBarra(*bar, "B_Cancela", QStringLiteral("&Cancela"), QString(), cancelaWidth);
+    return panel;
+}
+
+void TPesquisaForm::Dispoe(QWidget* barra, QWidget* grade, QWidget* rodape)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(barra);
+    layout->addWidget(Panel1);
+    layout->addWidget(grade, 1);
+    if (rodape)
+        layout->addWidget(rodape);
+}
+
+void TPesquisaForm::OrdemTab(std::initializer_list<QWidget*> controles)
+{
+    QWidget* anterior = nullptr;
+    for (QWidget* controle : controles) {
+        if (anterior)
+            setTabOrder(anterior, controle);
+        anterior = controle;
+    }
+}
+
+QAction* TPesquisaForm::CriaMenus(QWidget* grade, QWidget* alvoLocalizar, const QString& pesquisar,
+                                                  toolkit::Event aoPesquisar, toolkit::Event aoOk,
+                                                  toolkit::Event aoCancela, const char* nomeLocalizar,
+                                                  const QString& localizar, toolkit::Event aoLocalizar)
+{
+    PopupMenu1 = new toolkit::PopupMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = PopupMenu1->AddItem("Pesquisar1", pesquisar, QKeySequence(Qt::Key_F3), std::move(aoPesquisar));
+    N1 = PopupMenu1->AddSeparator("N1");
+    OK1 = PopupMenu1->AddItem("OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return), std::move(aoOk));
+    Cancela1 = PopupMenu1->AddItem("Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape),
+                                   std::move(aoCancela));
+    PopupMenu2 = new toolkit::PopupMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* entry = PopupMenu2->AddItem(nomeLocalizar, localizar, QKeySequence(Qt::Key_Return), std::move(aoLocalizar));
+    toolkit::SetPopupMenu(this, PopupMenu1);
+    toolkit::SetPopupMenu(grade, PopupMenu1);
+    toolkit::SetPopupMenu(alvoLocalizar, PopupMenu2);
+    return entry;
+}
+
+void TPesquisaForm::MontaSql(const QString& abertura, const QString& sql, const QString& fechamento)
+{
+    Query->Close();
+    db::SqlLines& lines = Query->SQL();
+    lines.Clear();
+    lines.Add(abertura);
+    lines.Add(sql);
+    lines.Add(fechamento);
+    lines.Add(kClausulaWhere);
+    lines.Add(kClausulaOrderBy);
+}
+
 TSpeedButton* TPesquisaForm::BotaoBarra(QWidget* bar, const char* name, const QString& caption, const QString& hint,
                                         int width)
 {
@@ -86,6 +161,15 @@ TSpeedButton* TPesquisaForm::BotaoBarra(QWidget* bar, const char* name, const QS
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->layout()->addWidget(button);
     return button;
+}
+
+void TPesquisaForm::SeparadorBarra(QFrame* bar, const char* name)
+{
+    auto* separator = new QFrame(bar);
+    separator->setObjectName(QLatin1String(name));
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFixedSize(8, 26);
+    bar->layout()->addWidget(separator);
 }
 
 QRadioButton* TPesquisaForm::BotaoRegra(QWidget* parent, const char* name, const QString& caption)

@@ -10,6 +10,9 @@
 #include "ui/SpeedButton.h"
 
 #include <QDialog>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 
 class QComboBox;
@@ -46,6 +49,11 @@ public:
     QRadioButton* RadioIdentico = nullptr;
     toolkit::PopupMenu* PopupMenu1 = nullptr;
     toolkit::PopupMenu* PopupMenu2 = nullptr;
+    // PopupMenu1's entries.
+    QAction* Pesquisar1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
 
     // The integer tag every component carries.
     int Tag = 0;
@@ -63,9 +71,34 @@ protected:
 
     // A white tool bar of the given height with its buttons' row.
     QFrame* CriaBarra(const char* panelName, const char* barName, int height, QFrame** bar);
+    // Every window's first row: the tool bar Panel_ToolBar holding B_OK and B_Cancela.
+    QFrame* CriaBarraOkCancela(const char* barName, int okWidth, int cancelaWidth, QFrame** bar);
+    // A thin vertical line after the last button of a tool bar's row.
+    void SeparadorBarra(QFrame* bar, const char* name);
     TSpeedButton* BotaoBarra(QWidget* bar, const char* name, const QString& caption, const QString& hint, int width);
     QRadioButton* BotaoRegra(QWidget* parent, const char* name, const QString& caption);
     QComboBox* Lista(QWidget* parent, const char* name, int width, const QStringList& items);
+
+    // The window from top to bottom: tool bar, search panel Panel1, the grid taking the rest and,
+    // when given, a row below it.
+    void Dispoe(QWidget* barra, QWidget* grade, QWidget* rodape = nullptr);
+    // Tab moves through the controls in this order.
+    void OrdemTab(std::initializer_list<QWidget*> controles);
+
+    // PopupMenu1 (Pesquisar1 on F3, OK1 on Enter, Cancela1 on Esc) for the window and the grid,
+    // and PopupMenu2 with its one entry (Enter, returned) for `alvoLocalizar`.
+    QAction* CriaMenus(QWidget* grade, QWidget* alvoLocalizar, const QString& pesquisar, toolkit::Event aoPesquisar,
+                        toolkit::Event aoOk, toolkit::Event aoCancela, const char* nomeLocalizar,
+                        const QString& localizar, toolkit::Event aoLocalizar);
+
+    // Replaces the statement by the caller's SELECT wrapped as an inline view between `abertura`
+    // and `fechamento`, followed by the filter line and the ordering line.
+    void MontaSql(const QString& abertura, const QString& sql, const QString& fechamento);
+
+    // A key down on `controle` that its context menu did not take; the handler sets the key to 0
+    // when it used it.
+    using KeyDown = std::function<void(int& key, Qt::KeyboardModifiers shift)>;
+    void AoTeclar(QWidget* controle, KeyDown handler);
 
     // The case rule chosen with the radio buttons.
     RegraCaixa Regra() const;
@@ -85,6 +118,7 @@ protected:
 
 private:
     toolkit::ModalResult modalResult_ = toolkit::ModalResult::None;
+    std::map<QWidget*, KeyDown> keyDown_;
 };
 
 // Selects entry `index` of a list as the toolkit does: an index outside the list selects nothing.

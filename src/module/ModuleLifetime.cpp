@@ -43,6 +43,23 @@ void TrataExcecao(QObject* sender, const std::exception& error)
     else
         toolkit::Application::Instance().ShowException(error);
 }
+
+// Frees every module-wide instance that exists, windows first and the data module last.
+void LiberaInstancias()
+{
+    Libera(F_PesquisaGlobal);
+    Libera(F_PesquisaGlobal2);
+    Libera(F_PesquisaGlobal5);
+    Libera(F_PesquisaGlobal5Report);
+    Libera(F_Erro);
+    // The handler is code of this library, which the host unloads next: errors go back to the
+    // default box rather than into unmapped code.
+    if (g_handlerInstalled) {
+        toolkit::Application::Instance().OnException = nullptr;
+        g_handlerInstalled = false;
+    }
+    Libera(DataModule_Library);
+}
 }
 
 ModuleState EstadoModulo() { return g_state; }
@@ -62,8 +79,10 @@ void IniciaModulo()
         g_startUpError.clear();
         g_state = ModuleState::Loaded;
     } catch (const std::exception& e) {
-        // An exception must not leave a library constructor: the host would be aborted.
+        // An exception must not leave a library constructor: the host would be aborted. What was
+        // created before the failure goes now, since LibExit has nothing to free in this state.
         g_startUpError = toolkit::ExceptionMessage(e);
+        LiberaInstancias();
         g_state = ModuleState::Released;
     }
 }
@@ -87,18 +106,7 @@ void FinalizaModulo()
 {
     if (g_state == ModuleState::Released)
         return;
-    Libera(F_PesquisaGlobal);
-    Libera(F_PesquisaGlobal2);
-    Libera(F_PesquisaGlobal5);
-    Libera(F_PesquisaGlobal5Report);
-    Libera(F_Erro);
-    // The handler is code of this library, which the host unloads next: errors go back to the
-    // default box rather than into unmapped code.
-    if (g_handlerInstalled) {
-        toolkit::Application::Instance().OnException = nullptr;
-        g_handlerInstalled = false;
-    }
-    Libera(DataModule_Library);
+    LiberaInstancias();
     g_state = ModuleState::Released;
 }
 

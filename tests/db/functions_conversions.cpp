@@ -98,7 +98,9 @@ TEST(Conversions, ConcatTreatsNullAsEmpty)
         {"ora_concat(NULL, NULL)", Null()},
         {"ora_concat('', '')", Null()},
         {"ora_concat('x', 1.5, 2)", T("x1,52")},
-        {"ora_concat('Data: ', '2024-03-05 00:00:00')", T("Data: 05/03/2024")},
+        {"ora_concat('Data: ', '2024-03-05 00:00:00')", T("Data: 2024-03-05 00:00:00")},  // text stays text
+        {"ora_concat('Data: ', ora_date_char('2024-03-05 00:00:00'))", T("Data: 05/03/2024")},
+        {"ora_num_char(1.5)", T("1,5")},
         {"ora_concat('ç', 'ã')", T("çã")},
     });
 }
@@ -224,6 +226,28 @@ TEST(Conversions, ToDateReadsFormatModels)
         {"ora_to_date('x5/03/2024', 'DD/MM/YYYY')", Err("ORA-01858")},
         {"ora_to_date('05/03/2024', '\"Dia\" DD/MM/YYYY')", Err("ORA-01861: literal does not match format string")},
         {"ora_to_date('01/01/0000', 'DD/MM/YYYY')", Err("ORA-01841")},
+        // YY and RR also read a whole four-digit year; YYMMDD still reads two digits
+        {"ora_to_date('15/03/2024', 'DD/MM/YY')", T("2024-03-15 00:00:00")},
+        {"ora_to_date('15/03/1985', 'DD/MM/RR')", T("1985-03-15 00:00:00")},
+        {"ora_to_date('240315', 'YYMMDD')", T("2024-03-15 00:00:00")},
+        {"ora_to_date('2,024', 'Y,YYY')", T(thisMonth)},
+        // FX: the input must match exactly (FM relaxes the widths)
+        {"ora_to_date('15/03/2024', 'FXDD/MM/YYYY')", T("2024-03-15 00:00:00")},
+        {"ora_to_date('5/03/2024', 'FXDD/MM/YYYY')", Err("ORA-01861")},
+        {"ora_to_date('15-03-2024', 'FXDD/MM/YYYY')", Err("ORA-01861")},
+        {"ora_to_date('15/03/24', 'FXDD/MM/YYYY')", Err("ORA-01861")},
+        {"ora_to_date('15/03/2024', 'FXDD/MM/YY')", Err("ORA-01830")},
+        {"ora_to_date(' 15/03/2024', 'FXDD/MM/YYYY')", Err("ORA-01858")},
+        {"ora_to_date('5/3/2024', 'FXFMDD/MM/YYYY')", T("2024-03-05 00:00:00")},
+    });
+}
+
+TEST(Conversions, YearWithThousandsSeparator)
+{
+    Db db;
+    ExpectAll(db, {
+        {"ora_to_char('2024-03-05 00:00:00', 'Y,YYY')", T("2,024")},
+        {"ora_to_char('0987-03-05 00:00:00', 'Y,YYY')", T("0,987")},
     });
 }
 

@@ -19,6 +19,13 @@ TEST(Dates, Arithmetic)
         {"ora_date_add(NULL, 1)", Null()},
         {"ora_date_add('2024-03-01', NULL)", Null()},
         {"ora_date_add('9999-12-31', 1)", Err("ORA-01841")},
+        // steps far out of range fail without overflowing on the way
+        {"ora_date_add('2024-03-01', 9223372036854775807)", Err("ORA-01841")},
+        {"ora_date_add('2024-03-01', -9223372036854775807)", Err("ORA-01841")},
+        {"ora_date_add('2024-03-01', 1e300)", Err("ORA-01841")},
+        {"ora_date_add('2024-03-01', 106751991167301)", Err("ORA-01841")},
+        {"ora_add_months('2024-03-01', 9223372036854775807)", Err("ORA-01841")},
+        {"ora_add_months('2024-03-01', -1e300)", Err("ORA-01841")},
         {"ora_date_diff('2024-03-01 00:00:00', '2024-02-01 00:00:00')", I(29)},
         {"ora_date_diff('2024-03-01 12:00:00', '2024-03-01 00:00:00')", R(0.5)},
         {"ora_date_diff('2024-03-01', '2024-03-02 06:00:00')", R(-1.25)},

@@ -190,8 +190,9 @@ TEST(DecimalRounding, GreatestAndLeastCompareByTheFirstArgument)
         {"ora_greatest(1, NULL, 3)", Null()},
         {"ora_least('b', 'a', 'c')", T("a")},
         {"ora_greatest('É', 'Z')", T("É")},
-        {"ora_greatest('2024-03-05 00:00:00', '10/03/2024')", T("2024-03-10 00:00:00")},
-        {"ora_least('2024-03-05 00:00:00', '2024-01-31')", T("2024-01-31 00:00:00")},
+        // dates arrive converted by the translator, as canonical text that orders as they do
+        {"ora_greatest('2024-03-05 00:00:00', ora_date('10/03/2024'))", T("2024-03-10 00:00:00")},
+        {"ora_least('2024-03-05 00:00:00', ora_date('2024-01-31'))", T("2024-01-31 00:00:00")},
         {"ora_least(2, 'x')", Err("ORA-01722")},
         {"ora_greatest('2024-03-05', '2024-03-10')", T("2024-03-10")},  // short text is not a stored date
     });

@@ -143,8 +143,10 @@ TEST_F(RegistryTest, ArgumentsArriveConvertedAndResultsComeBack)
         {"r_vorta__pkg_test__describe(1.5, 2, '2024-03-01', 'x')", T("d:1.5 s:2 t:45352 s:x")},
         {"r_VORTA__PKG_TEST__DESCRIBE(' 7 ', 2.5, '01/03/2024 ', 3)", T("i:7 s:2,5 t:45352 i:3")},
         {"r_VORTA__PKG_TEST__DESCRIBE('1,25', NULL, NULL, NULL)", T("d:1.25 null null null")},
-        // A DATE given for a VARCHAR2 argument becomes its NLS text, as Oracle converts it.
-        {"r_VORTA__PKG_TEST__DESCRIBE('1,5', '2024-03-01 12:00:00')", T("d:1.5 s:01/03/2024")},
+        // A DATE given for a VARCHAR2 argument arrives as its NLS text (the translator converts
+        // it); text that looks like a date stays text.
+        {"r_VORTA__PKG_TEST__DESCRIBE('1,5', ora_date_char('2024-03-01 12:00:00'))", T("d:1.5 s:01/03/2024")},
+        {"r_VORTA__PKG_TEST__DESCRIBE('1,5', '2024-03-01 12:00:00')", T("d:1.5 s:2024-03-01 12:00:00")},
         {"r_VORTA__PKG_TEST__DESCRIBE('abc')", Err("ORA-01722: invalid number")},
         {"r_VORTA__PKG_TEST__DESCRIBE(1, 'a', 'not a date')", Err("ORA-01")},
         {"r_VORTA__PKG_TEST__DESCRIBE()", Err("wrong number of arguments")},

@@ -45,6 +45,9 @@ TEST(TranslatorErrors, NameWhatAndWhere)
         {"SELECT ID FROM T WHERE ROWNUM > 1", "ORA-00942: table or view does not exist: T..."},
         {"SELECT 1 FROM DUAL WHERE ROWNUM > 1", "ORA-00900: invalid SQL statement: only ROWNUM = 1, ROWNUM <= n and ROWNUM < n..."},
         {"SELECT COUNT(SUM(1)) FROM DUAL", "ORA-00935: group function is nested too deeply..."},
+        {"SELECT 1 FROM DUAL UNION SELECT 'a' FROM DUAL",
+         "ORA-01790: expression must have same datatype as corresponding expression (line 1, column 26)"},
+        {"SELECT SYSDATE FROM DUAL MINUS SELECT 'a' FROM DUAL", "ORA-01790..."},
     };
     for (const auto& c : cases) {
         QString sql = QString::fromUtf8(c.sql);

@@ -31,6 +31,9 @@ TEST_F(OuterJoins, MarkedTablesBecomeLeftJoins)
         {"SELECT A.ID, B.ID FROM A, B WHERE B.A_ID(+) = A.ID ORDER BY 1, 2", "1|10; 1|11; 2|20; 3|NULL"},
         // the outer table written first, the mark on the right side
         {"SELECT A.ID, B.ID FROM B, A WHERE A.ID = B.A_ID (+) ORDER BY 1, 2", "1|10; 1|11; 2|20; 3|NULL"},
+        // blanks and line breaks inside the mark
+        {"SELECT A.ID, B.ID FROM A, B WHERE B.A_ID( + ) = A.ID ORDER BY 1, 2", "1|10; 1|11; 2|20; 3|NULL"},
+        {"SELECT A.ID, B.ID FROM A, B WHERE B.A_ID(\n+\n) = A.ID ORDER BY 1, 2", "1|10; 1|11; 2|20; 3|NULL"},
         // conditions with constants stay in the join: rows of A are kept
         {"SELECT A.ID, B.ID FROM A, B WHERE B.A_ID(+) = A.ID AND B.X(+) > 5 ORDER BY 1", "1|10; 2|NULL; 3|NULL"},
         // a condition without the mark filters the result, as in Oracle

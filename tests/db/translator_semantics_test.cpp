@@ -122,6 +122,11 @@ TEST_F(Semantics, StatementsGiveOraclesRows)
         {"SELECT COUNT(*) FROM T A CROSS JOIN T B", "16"},
         {"SELECT X.* FROM (SELECT ID, NOME FROM T WHERE ID = 1) X", "1|Ana"},
         {"SELECT USER, DUMMY FROM DUAL", "NULL|X"},  // no schema owner named, no user
+        // conversions follow the types, never the look of a value
+        {"SELECT 'x' || T.NOME FROM (SELECT '2024-03-05 10:20:30' NOME FROM DUAL) T", "x2024-03-05 10:20:30"},
+        {"SELECT 'x' || DATA, 'n' || VALOR FROM T WHERE ID = 1", "x05/03/2024|n10,5"},
+        {"SELECT TO_CHAR(NOME) FROM (SELECT '2024-03-05 10:20:30' NOME FROM DUAL)", "2024-03-05 10:20:30"},
+        {"SELECT GREATEST(DATA, '01/04/2024') FROM T WHERE ID = 1", "2024-04-01 00:00:00"},
     };
     for (const auto& c : cases) {
         QString sql = QString::fromUtf8(c.sql);

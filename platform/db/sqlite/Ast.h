@@ -28,6 +28,7 @@ struct Pos {
 struct Expr {
     enum Kind : unsigned char {
         NumberLit, StringLit, NullLit, Bind,
+        DateLit,     // DATE '2024-03-15' / TIMESTAMP '...': text in canonical form
         Name,        // dotted name: column, alias.column, schema.table.column, or a routine without ()
         Call,        // name(args): built-in function, aggregate or server routine
         Star,        // COUNT(*)
@@ -73,7 +74,10 @@ using ExprP = std::unique_ptr<Expr>;
 struct ColumnDef {
     QString name;
     Type type = Type::Unknown;
-    int size = 0;
+    int size = 0;          // VARCHAR2(n) / CHAR(n): n characters
+    bool fixed = false;    // CHAR(n): blank-padded to n
+    int precision = 0;     // NUMBER(p,s): p; 0 for a NUMBER without limits
+    int scale = 0;
 };
 
 // A FROM source resolved by the checker: a table or an inline view and its columns.
@@ -117,6 +121,7 @@ struct SelectItem {
         int size;
         const Source* source;
         int column;
+        bool fixed = false;  // a CHAR(size) column
     };
     std::vector<Out> outs;
 };

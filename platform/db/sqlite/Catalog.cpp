@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db::sqlite {
 
 namespace {
@@ -55,11 +57,21 @@ ColumnDef ColumnFromDeclared(const QString& name, const QString& declared)
     c.name = name;
     QString t = declared.trimmed().toUpper();
     c.type = TypeFromName(t);
+    const qsizetype open = t.indexOf(QLatin1Char('('));
+    const qsizetype close = open > 0 ? t.indexOf(QLatin1Char(')'), open) : -1;
+    if (close < 0)
+        return c;
+    const QString args = t.mid(open + 1, close - open - 1);
     if (c.type == Type::Text) {
-        qsizetype open = t.indexOf(QLatin1Char('('));
-        if (open > 0) {
-            qsizetype close = t.indexOf(QLatin1Char(')'), open);
-            c.size = t.mid(open + 1, close - open - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        c.size = args.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        c.fixed = t.startsWith(QLatin1String("CHAR")) || t.startsWith(QLatin1String("NCHAR"));
+    } else if (c.type == Type::Number && t.startsWith(QLatin1String("NUMBER"))) {
+        // NUMBER(p), NUMBER(p,s); NUMBER(*,s) is stored as NUMBER(38,s)
+        bool ok = false;
+        const int p = args.section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok);
+        if (ok && p >= 1 && p <= 38) {
+            c.precision = p;
+            c.scale = std::clamp(args.section(QLatin1Char(','), 1, 1).trimmed().toInt(), -84, 127);
         }
     }
     return c;

@@ -244,6 +244,11 @@ void Checker::CheckQuery(Query& q)
             Fail(QStringLiteral("ORA-01789: query block has incorrect number of result columns"), q.right->pos);
         q.columns = q.left->columns;
         for (size_t i = 0; i < q.columns.size(); ++i) {
+            const Type a = q.columns[i].type, b = q.right->columns[i].type;
+            const bool open = a == Type::Unknown || a == Type::Null || b == Type::Unknown || b == Type::Null;
+            if (!open && a != b)
+                Fail(QStringLiteral("ORA-01790: expression must have same datatype as corresponding expression"),
+                     q.right->pos);
             q.columns[i].type = CommonType(q.columns[i].type, q.right->columns[i].type);
             q.columns[i].size = std::max(q.columns[i].size, q.right->columns[i].size);
         }
@@ -321,19 +326,27 @@ void Checker::CheckBlock(Block& b, std::vector<OrderItem>* orderBy, Query& q)
                         Fail(QStringLiteral("ORA-00918: column ambiguously defined: \"%1\"").arg(s->columns[i].name),
                              it.pos);
                 for (size_t i = 0; i < s->columns.size(); ++i)
-                    it.outs.push_back({s->columns[i].name, s->columns[i].type, s->columns[i].size, s, int(i)});
+                    it.outs.push_back({s->columns[i].name, s->columns[i].type, s->columns[i].size, s, int(i),
+                                       s->columns[i].fixed});
             }
             if (!any)
                 Fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(it.starQualifier), it.pos);
         } else {
             CheckExpr(*it.expr);
             int size = 0;
-            if (it.expr->kind == Expr::Name && it.expr->source && it.expr->column >= 0)
+            bool fixed = false;
+            if (it.expr->kind == Expr::Name && it.expr->source && it.expr->column >= 0) {
                 size = it.expr->source->columns[size_t(it.expr->column)].size;
-            it.outs.push_back({it.alias.isEmpty() ? OutputName(*it.expr) : it.alias, it.expr->type, size, nullptr, -1});
+                fixed = it.expr->source->columns[size_t(it.expr->column)].fixed;
+            }
+            it.outs.push_back({it.alias.isEmpty() ? OutputName(*it.expr) : it.alias, it.expr->type, size, nullptr, -1,
+                               fixed});
         }
-        for (const auto& o : it.outs)
-            q.columns.push_back(ColumnDef{o.name, o.type, o.size});
+        for (const auto& o : it.outs) {
+            ColumnDef c{o.name, o.type, o.size};
+            c.fixed = o.fixed;
+            q.columns.push_back(c);
+        }
     }
     for (auto& g : b.groupBy)
         CheckExpr(*g);
@@ -407,6 +420,7 @@ void Checker::CheckExpr(Expr& e)
     switch (e.kind) {
     case Expr::NumberLit: e.type = Type::Number; return;
     case Expr::StringLit: e.type = Type::Text; return;
+    case Expr::DateLit: e.type = Type::Date; return;
     case Expr::NullLit: e.type = Type::Null; return;
     case Expr::Bind: {
         QString n = e.text.toUpper();

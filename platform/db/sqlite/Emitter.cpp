@@ -20,36 +20,69 @@ Type Emitter::CompareType(Type a, Type b)
     return Type::Unknown;
 }
 
-void Emitter::As(const Expr& e, Type want)
+// Opening of the call that converts a value of type `got` where Oracle needs `want` (null when
+// none is needed); the caller writes the value and the closing parenthesis. A bound value's
+// type is only known when it is bound: where text is wanted, a bound number becomes Oracle's
+// text of it (decimal comma and all).
+static const char* ConversionOf(Type got, bool bind, Type want)
 {
-    Type t = e.type;
     switch (want) {
     case Type::Number:
-        if (t == Type::Number || t == Type::Null || t == Type::Bool)
-            return EmitExpr(e);
-        Put("ora_num(");
-        EmitExpr(e);
-        Put(")");
-        return;
+        return got == Type::Number || got == Type::Null || got == Type::Bool ? nullptr : "ora_num(";
     case Type::Date:
-        if (t == Type::Date || t == Type::Null)
-            return EmitExpr(e);
-        Put("ora_date(");
-        EmitExpr(e);
-        Put(")");
-        return;
+        return got == Type::Date || got == Type::Null ? nullptr : "ora_date(";
     case Type::Text:
-        // a bound number becomes Oracle's text of it (decimal comma and all)
-        if (t == Type::Number || t == Type::Date || e.kind == Expr::Bind) {
-            Put("ora_char(");
-            EmitExpr(e);
-            Put(")");
-            return;
-        }
-        return EmitExpr(e);
+        if (got == Type::Date)
+            return "ora_date_char(";
+        if (got == Type::Number)
+            return "ora_num_char(";
+        return bind ? "ora_char(" : nullptr;
     default:
-        return EmitExpr(e);
+        return nullptr;
     }
+}
+
+void Emitter::As(const Expr& e, Type want)
+{
+    const char* fn = ConversionOf(e.type, e.kind == Expr::Bind, want);
+    if (!fn)
+        return EmitExpr(e);
+    Put(fn);
+    EmitExpr(e);
+    Put(")");
+}
+
+template <class F>
+void Emitter::Stored(const ColumnDef& c, const QString& table, Type got, bool bind, F operand)
+{
+    if (c.type == Type::Number && c.precision > 0) {
+        // converts text by itself, under the session's numeric characters
+        Put("ora_store_num(");
+        operand();
+        Put(QStringLiteral(", %1, %2)").arg(c.precision).arg(c.scale));
+        return;
+    }
+    const bool limited = c.type == Type::Text && c.size > 0;
+    if (limited)
+        Put("ora_store_text(");
+    const char* fn = ConversionOf(got, bind, c.type);
+    if (fn)
+        Put(fn);
+    operand();
+    if (fn)
+        Put(")");
+    if (limited) {
+        QString label;
+        for (const QString& part : table.split(QLatin1Char('.')))
+            label += QLatin1Char('"') + part + QLatin1String("\".");
+        label += QLatin1Char('"') + c.name + QLatin1Char('"');
+        Put(QStringLiteral(", %1, %2, %3)").arg(c.size).arg(c.fixed ? 1 : 0).arg(QuoteString(label)));
+    }
+}
+
+void Emitter::Store(const Expr& e, const ColumnDef& c, const QString& table)
+{
+    Stored(c, table, e.type, e.kind == Expr::Bind, [&] { EmitExpr(e); });
 }
 
 void Emitter::Fn(const char* name, const Expr& call, const char* conversions)
@@ -66,8 +99,65 @@ void Emitter::Fn(const char* name, const Expr& call, const char* conversions)
     Put(")");
 }
 
+namespace {
+
+// n of a CHAR(n) column read as it is; 0 for anything else.
+int FixedLength(const Expr& e)
+{
+    if (e.kind != Expr::Name || !e.source || e.column < 0 || e.rowid)
+        return 0;
+    const ColumnDef& c = e.source->columns[size_t(e.column)];
+    return c.fixed ? c.size : 0;
+}
+
+QString WithoutTrailingBlanks(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
+// Oracle compares CHAR values and text literals blank-padded: the shorter one is padded with
+// blanks to the longer one's length ('ab' = 'ab   '). A CHAR(n) column always holds n
+// characters, so a literal beside it is padded to n and the comparison keeps its index; a
+// bound value or any other text compares as it is.
+bool Emitter::BlankPadded(const Expr& l, const char* op, const Expr& r)
+{
+    const int fl = FixedLength(l), fr = FixedLength(r);
+    const bool ll = l.kind == Expr::StringLit, rl = r.kind == Expr::StringLit;
+    if (!((fl || ll) && (fr || rl)))
+        return false;
+    auto side = [&](const Expr& e, bool literal, int fixed, int otherFixed) {
+        if (literal) {
+            QString text = WithoutTrailingBlanks(e.text);
+            if (otherFixed && text.size() < otherFixed)
+                text += QString(otherFixed - text.size(), u' ');
+            Put(QuoteString(text));
+        } else if (fixed && otherFixed && fixed != otherFixed) {
+            Put("rtrim(");
+            EmitExpr(e);
+            Put(", ' ')");
+        } else {
+            EmitExpr(e);
+        }
+    };
+    Put("(");
+    side(l, ll, fl, fr);
+    Put(" ");
+    Put(op);
+    Put(" ");
+    side(r, rl, fr, fl);
+    Put(")");
+    return true;
+}
+
 void Emitter::Compare(const Expr& l, const char* op, const Expr& r)
 {
+    if (BlankPadded(l, op, r))
+        return;
     Type t = CompareType(l.type, r.type);
     if (t == Type::Unknown && ((l.type == Type::Text && r.kind == Expr::Bind) || (r.type == Type::Text && l.kind == Expr::Bind)))
         t = Type::Text;
@@ -287,7 +377,8 @@ void Emitter::EmitExpr(const Expr& e)
 {
     switch (e.kind) {
     case Expr::NumberLit: Put(e.text); return;
-    case Expr::StringLit: Put(QuoteString(e.text)); return;
+    case Expr::StringLit:
+    case Expr::DateLit: Put(QuoteString(e.text)); return;
     case Expr::NullLit: Put("NULL"); return;
     case Expr::Bind: Put(QStringLiteral("?%1").arg(e.bindIndex)); return;
     case Expr::Name:
@@ -347,7 +438,7 @@ void Emitter::EmitExpr(const Expr& e)
             for (size_t i = 0; i < parts.size(); ++i) {
                 if (i)
                     Put(", ");
-                EmitExpr(*parts[i]);
+                As(*parts[i], Type::Text);
             }
             Put(")");
         } else if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||
@@ -383,13 +474,21 @@ void Emitter::EmitExpr(const Expr& e)
             t = CompareType(t, e.args[i]->type);
         if (t != Type::Number && t != Type::Date)
             t = Type::Unknown;
+        const int fixed = FixedLength(*e.args[0]);
         Put("(");
         As(*e.args[0], t);
         Put(e.negated ? " NOT IN (" : " IN (");
         for (size_t i = 1; i < e.args.size(); ++i) {
             if (i > 1)
                 Put(", ");
-            As(*e.args[i], t);
+            const Expr& x = *e.args[i];
+            if (fixed && x.kind == Expr::StringLit) {
+                // blank-padded, as CHAR compares with a literal
+                QString text = WithoutTrailingBlanks(x.text);
+                Put(QuoteString(text.size() < fixed ? text + QString(fixed - text.size(), u' ') : text));
+            } else {
+                As(x, t);
+            }
         }
         Put("))");
         return;
@@ -840,33 +939,23 @@ void Emitter::EmitStatement(const Statement& st)
             PutIdent(st.targets[i].name);
         }
         Put(") ");
+        bool plain = true;  // no column converts or limits what it receives
+        for (size_t i = 0; st.query && i < st.targets.size(); ++i) {
+            const ColumnDef& c = st.targets[i];
+            plain = plain && !(c.type == Type::Number && c.precision > 0) && !(c.type == Type::Text && c.size > 0) &&
+                    !ConversionOf(st.query->columns[i].type, false, c.type);
+        }
+        if (st.query && plain) {
+            EmitQuery(*st.query);
+            return;
+        }
         if (st.query) {
-            bool convert = false;
-            for (size_t i = 0; i < st.targets.size(); ++i) {
-                Type want = st.targets[i].type, got = st.query->columns[i].type;
-                if ((want == Type::Number && got != Type::Number) || (want == Type::Date && got != Type::Date) ||
-                    (want == Type::Text && (got == Type::Number || got == Type::Date)))
-                    convert = true;
-            }
-            if (!convert) {
-                EmitQuery(*st.query);
-                return;
-            }
             Put("SELECT ");
             for (size_t i = 0; i < st.targets.size(); ++i) {
                 if (i)
                     Put(", ");
-                Type got = st.query->columns[i].type;
-                Type want = st.targets[i].type;
-                QString name = QStringLiteral("\"_C%1\"").arg(i + 1);
-                if (want == Type::Number && got != Type::Number)
-                    Put(QStringLiteral("ora_num(%1)").arg(name));
-                else if (want == Type::Date && got != Type::Date)
-                    Put(QStringLiteral("ora_date(%1)").arg(name));
-                else if (want == Type::Text && (got == Type::Number || got == Type::Date))
-                    Put(QStringLiteral("ora_char(%1)").arg(name));
-                else
-                    Put(name);
+                const QString name = QStringLiteral("\"_C%1\"").arg(i + 1);
+                Stored(st.targets[i], st.target->sqlName, st.query->columns[i].type, false, [&] { Put(name); });
             }
             std::vector<QString> names;
             for (size_t i = 0; i < st.targets.size(); ++i)
@@ -880,7 +969,7 @@ void Emitter::EmitStatement(const Statement& st)
         for (size_t i = 0; i < st.values.size(); ++i) {
             if (i)
                 Put(", ");
-            As(*st.values[i], st.targets[i].type);
+            Store(*st.values[i], st.targets[i], st.target->sqlName);
         }
         Put(")");
         return;
@@ -899,7 +988,7 @@ void Emitter::EmitStatement(const Statement& st)
                 Put(", ");
             PutIdent(st.targets[i].name);
             Put(" = ");
-            As(*st.values[i], st.targets[i].type);
+            Store(*st.values[i], st.targets[i], st.target->sqlName);
         }
         if (st.where) {
             Put(" WHERE ");

@@ -37,6 +37,9 @@ public:
     void EmitExpr(const Expr& e);
     // The expression converted as Oracle converts it where a value of type `want` is needed.
     void As(const Expr& e, Type want);
+    // The value written into a column of `table`: converted to the column's type and held to its
+    // NUMBER(p,s) / VARCHAR2(n) / CHAR(n) limits, as Oracle stores it.
+    void Store(const Expr& e, const ColumnDef& column, const QString& table);
     // name(arg0, arg1, ...) with each argument converted by its letter in `conversions`:
     // n number, d date, s text, x as it is (the last letter repeats for further arguments).
     void Fn(const char* name, const Expr& call, const char* conversions);
@@ -44,11 +47,15 @@ public:
     void Compare(const Expr& l, const char* op, const Expr& r);
 
     static Type CompareType(Type a, Type b);
+    // The comparison written blank-padded when Oracle compares so (CHAR values, text literals).
+    bool BlankPadded(const Expr& l, const char* op, const Expr& r);
 
     // CREATE TABLE text of a parsed definition (TEMP for the copy of a global temporary table).
     static QString CreateTable(const Statement& st, bool temp);
 
 private:
+    template <class F>
+    void Stored(const ColumnDef& column, const QString& table, Type got, bool bind, F operand);
     void EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names);
     void GroupHavingOrder(const Block& b, const std::vector<OrderItem>& orderBy);
     void Operand(const Query& q, const std::vector<QString>* names, bool left);

@@ -1,6 +1,7 @@
 #include "Functions.h"
 
 #include "Dialect.h"
+#include "Catalog.h"
 #include "Emitter.h"
 
 #include <QHash>
@@ -28,6 +29,7 @@ Type Common(const Expr& e)
         t = CommonType(t, a->type);
     return t;
 }
+Type Cond(const Expr&) { return Type::Bool; }
 Type TruncRound(const Expr& e) { return e.args[0]->type == Type::Date ? Type::Date : Type::Number; }
 Type Nvl2(const Expr& e) { return CommonType(e.args[1]->type, e.args[2]->type); }
 Type Decode(const Expr& e)
@@ -109,6 +111,57 @@ void EmitRound(Emitter& o, const Expr& e)
         o.Fn("ora_round_num", e, "nn");
 }
 
+// TO_CHAR by the type of its argument: a DATE, a NUMBER (text is read as a number when a
+// format is given, as Oracle does), or a bound value whose type the binding tells.
+void EmitToChar(Emitter& o, const Expr& e)
+{
+    switch (e.args[0]->type) {
+    case Type::Date: return o.Fn("ora_to_char_date", e, "xss");
+    case Type::Number: return o.Fn("ora_to_char_num", e, "xss");
+    case Type::Text:
+        if (e.args.size() == 1)
+            return o.EmitExpr(*e.args[0]);
+        return o.Fn("ora_to_char_num", e, "nss");
+    default: return o.Fn("ora_to_char", e, "xss");
+    }
+}
+
+void EmitConcat(Emitter& o, const Expr& e)
+{
+    o.Put("ora_concat(");
+    o.As(*e.args[0], Type::Text);
+    o.Put(", ");
+    o.As(*e.args[1], Type::Text);
+    o.Put(")");
+}
+
+// NULLIF(a, b): NULL when a = b (compared as Oracle compares), else a.
+void EmitNullif(Emitter& o, const Expr& e)
+{
+    o.Put("CASE WHEN ");
+    o.Compare(*e.args[0], "=", *e.args[1]);
+    o.Put(" THEN NULL ELSE ");
+    o.EmitExpr(*e.args[0]);
+    o.Put(" END");
+}
+
+// TRIM([LEADING|TRAILING|BOTH] [c FROM] s): the parser leaves s first and c second, and the
+// side in the call's text.
+void EmitTrim(Emitter& o, const Expr& e)
+{
+    const char* fn = e.text == QLatin1String("LEADING") ? "ora_ltrim" : e.text == QLatin1String("TRAILING") ? "ora_rtrim" : "ora_trim";
+    o.Fn(fn, e, "ss");
+}
+
+void EmitExtract(Emitter& o, const Expr& e)
+{
+    o.Put("ora_extract(");
+    o.Put(QuoteString(e.text));
+    o.Put(", ");
+    o.As(*e.args[0], Type::Date);
+    o.Put(")");
+}
+
 void EmitGreatestLeast(Emitter& o, const Expr& e, const char* fn)
 {
     o.Put(fn);
@@ -152,13 +205,13 @@ const FuncDef kFunctions[] = {
     {"UPPER", 1, 1, false, Txt, SIMPLE("ora_upper", "s")},
     {"LOWER", 1, 1, false, Txt, SIMPLE("ora_lower", "s")},
     {"INITCAP", 1, 1, false, Txt, SIMPLE("ora_initcap", "s")},
-    {"TRIM", 1, 1, false, Txt, SIMPLE("ora_trim", "s")},
+    {"TRIM", 1, 2, false, Txt, EmitTrim},
     {"LTRIM", 1, 2, false, Txt, SIMPLE("ora_ltrim", "ss")},
     {"RTRIM", 1, 2, false, Txt, SIMPLE("ora_rtrim", "ss")},
     {"LPAD", 2, 3, false, Txt, SIMPLE("ora_lpad", "sns")},
     {"RPAD", 2, 3, false, Txt, SIMPLE("ora_rpad", "sns")},
     {"REPLACE", 2, 3, false, Txt, SIMPLE("ora_replace", "sss")},
-    {"TO_CHAR", 1, 3, false, Txt, SIMPLE("ora_to_char", "xss")},
+    {"TO_CHAR", 1, 3, false, Txt, EmitToChar},
     {"TO_DATE", 1, 3, false, Dat, SIMPLE("ora_to_date", "xss")},
     {"TO_NUMBER", 1, 3, false, Num, SIMPLE("ora_to_number", "xss")},
     {"TRUNC", 1, 2, false, TruncRound, EmitTrunc},
@@ -170,6 +223,23 @@ const FuncDef kFunctions[] = {
     {"ADD_MONTHS", 2, 2, false, Dat, SIMPLE("ora_add_months", "dn")},
     {"GREATEST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, "ora_greatest"); }},
     {"LEAST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, "ora_least"); }},
+    {"CONCAT", 2, 2, false, Txt, EmitConcat},
+    {"NULLIF", 2, 2, false, First, EmitNullif},
+    {"CEIL", 1, 1, false, Num, SIMPLE("ora_ceil", "n")},
+    {"FLOOR", 1, 1, false, Num, SIMPLE("ora_floor", "n")},
+    {"POWER", 2, 2, false, Num, SIMPLE("ora_power", "nn")},
+    {"SQRT", 1, 1, false, Num, SIMPLE("ora_sqrt", "n")},
+    {"CHR", 1, 1, false, Txt, SIMPLE("ora_chr", "n")},
+    {"ASCII", 1, 1, false, Num, SIMPLE("ora_ascii", "s")},
+    {"TRANSLATE", 3, 3, false, Txt, SIMPLE("ora_translate", "sss")},
+    {"MONTHS_BETWEEN", 2, 2, false, Num, SIMPLE("ora_months_between", "dd")},
+    {"NEXT_DAY", 2, 2, false, Dat, SIMPLE("ora_next_day", "ds")},
+    {"EXTRACT", 1, 1, false, Num, EmitExtract},
+    {"REGEXP_LIKE", 2, 3, false, Cond, SIMPLE("ora_regexp_like", "sss")},
+    {"REGEXP_SUBSTR", 2, 6, false, Txt, SIMPLE("ora_regexp_substr", "ssnnsn")},
+    {"REGEXP_REPLACE", 2, 6, false, Txt, SIMPLE("ora_regexp_replace", "sssnns")},
+    {"REGEXP_INSTR", 2, 7, false, Num, SIMPLE("ora_regexp_instr", "ssnnnsn")},
+    {"REGEXP_COUNT", 2, 4, false, Num, SIMPLE("ora_regexp_count", "ssns")},
     {"SUM", 1, 1, true, Num,
      [](Emitter& o, const Expr& e) { EmitAggregate(o, e, Oracle().exactDecimalArithmetic ? "ora_sum" : "sum", Type::Number); }},
     {"COUNT", 1, 1, true, Num, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "count", Type::Unknown); }},

@@ -166,18 +166,19 @@ private:
         if (c == u'<' && n == u'=') return two("<=");
         if (c == u'>' && n == u'=') return two(">=");
         if (c == u':' && n == u'=') return two(":=");
-        if (c == u'(' ) {
-            // the outer-join mark (+), blanks allowed inside
+        if (c == u'(') {
+            // the outer-join mark (+), any blanks and line breaks allowed inside
             qsizetype p = pos_ + 1;
-            while (At(p) == u' ' || At(p) == u'\t')
+            while (At(p).isSpace())
                 ++p;
             if (At(p) == u'+') {
                 qsizetype q = p + 1;
-                while (At(q) == u' ' || At(q) == u'\t')
+                while (At(q).isSpace())
                     ++q;
                 if (At(q) == u')') {
                     t.text = QStringLiteral("(+)");
-                    pos_ = q + 1;
+                    while (pos_ <= q)
+                        Advance();  // counts the line breaks
                     return;
                 }
             }

@@ -2,6 +2,7 @@
 // installation of every function theme on a connection.
 #include "OraFunctions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -284,6 +285,93 @@ double FromDecimal(const Decimal& dec)
     return d;
 }
 
+bool ParseDecimalText(std::string_view text, char decimalChar, Decimal& out)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b]))
+        ++b;
+    while (e > b && IsBlank(text[e - 1]))
+        --e;
+    Decimal dec;
+    size_t i = b;
+    if (i < e && (text[i] == '+' || text[i] == '-'))
+        dec.negative = text[i++] == '-';
+    // every digit as written: value = 0.digits x 10^(integer digits)
+    int intDigits = 0;
+    bool afterPoint = false, any = false;
+    for (; i < e; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            dec.digits.push_back(c);
+            if (!afterPoint)
+                ++intDigits;
+        } else if (c == decimalChar && !afterPoint) {
+            afterPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!any)
+        return false;
+    int exponent = intDigits;
+    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negExp = false;
+        if (i < e && (text[i] == '+' || text[i] == '-'))
+            negExp = text[i++] == '-';
+        int x = 0, n = 0;
+        for (; i < e && text[i] >= '0' && text[i] <= '9'; ++i, ++n)
+            x = std::min(x * 10 + (text[i] - '0'), 100000);
+        if (n == 0)
+            return false;
+        exponent += negExp ? -x : x;
+    }
+    if (i != e)
+        return false;
+    const size_t lead = std::min(dec.digits.find_first_not_of('0'), dec.digits.size());
+    dec.digits.erase(0, lead);
+    exponent -= int(lead);
+    while (!dec.digits.empty() && dec.digits.back() == '0')
+        dec.digits.pop_back();
+    if (dec.digits.empty())
+        dec = Decimal{};
+    else
+        dec.exponent = exponent;
+    out = std::move(dec);
+    return true;
+}
+
+void RoundDecimalDigits(Decimal& dec, int places, bool round)
+{
+    const int keep = dec.exponent + places;
+    if (keep >= int(dec.digits.size()))
+        return;
+    if (keep < 0 || (keep == 0 && !(round && dec.digits[0] >= '5'))) {
+        dec = Decimal{};
+        return;
+    }
+    const bool up = round && dec.digits[size_t(keep)] >= '5';
+    dec.digits.resize(size_t(keep));
+    if (up) {
+        int k = keep - 1;
+        while (k >= 0 && dec.digits[size_t(k)] == '9') {
+            dec.digits.pop_back();
+            --k;
+        }
+        if (k >= 0) {
+            ++dec.digits[size_t(k)];
+        } else {
+            dec.digits.assign(1, '1');
+            ++dec.exponent;
+        }
+    }
+    while (!dec.digits.empty() && dec.digits.back() == '0')
+        dec.digits.pop_back();
+    if (dec.digits.empty())
+        dec = Decimal{};
+}
+
 std::string NumberText(int64_t value)
 {
     char buf[24];
@@ -397,6 +485,7 @@ void RegisterOracleFunctions(sqlite3* db, SessionState& state)
     ora::RegisterStringFunctions(db, state);
     ora::RegisterNumberFunctions(db, state);
     ora::RegisterDateFunctions(db, state);
+    ora::RegisterRegexpFunctions(db, state);
 }
 
 QString CanonicalDate(toolkit::TDateTime value)

@@ -90,6 +90,12 @@ struct Decimal {
 };
 Decimal ToDecimal(double value);
 double FromDecimal(const Decimal& dec);
+// The decimal digits of a number written as text (as ParseNumberText reads it), exactly as
+// written: no binary rounding. False when the text is not a number.
+bool ParseDecimalText(std::string_view text, char decimalChar, Decimal& out);
+// Rounds half away from zero (or cuts, `round` false) to `places` decimals (negative: tens,
+// hundreds...), in decimal.
+void RoundDecimalDigits(Decimal& dec, int places, bool round = true);
 
 // Values with up to six decimals as integers scaled by 10^6 (what makes money arithmetic exact).
 inline constexpr int64_t kScale = 1000000;
@@ -154,6 +160,7 @@ void RegisterConversionFunctions(sqlite3* db, SessionState& state);
 void RegisterStringFunctions(sqlite3* db, SessionState& state);
 void RegisterNumberFunctions(sqlite3* db, SessionState& state);
 void RegisterDateFunctions(sqlite3* db, SessionState& state);
+void RegisterRegexpFunctions(sqlite3* db, SessionState& state);
 
 } // namespace db::sqlite::ora
 

@@ -9,6 +9,8 @@ namespace db::sqlite::ora {
 
 namespace {
 
+constexpr const char* kYearOutOfRange = "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
+
 void OraDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const SessionState& s = Session(ctx);
@@ -19,10 +21,16 @@ void OraDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const int64_t seconds = n.kind == Num::Int ? n.i * 86400 : std::llround(n.d * 86400.0);
+    // Every date lies within 3.7 million days of any other: a larger step is out of range
+    // before it is multiplied (no overflow), a smaller one is exact in seconds.
+    constexpr double kMaxDays = 4e6;
+    const double days = n.AsDouble();
+    if (!(days > -kMaxDays && days < kMaxDays))
+        Fail(kYearOutOfRange);
+    const int64_t seconds = n.kind == Num::Int ? n.i * 86400 : std::llround(days * 86400.0);
     const OraDate r{d.seconds + seconds};
     if (r.seconds < DaysFromCivil(1, 1, 1) * 86400 || r.seconds >= DaysFromCivil(10000, 1, 1) * 86400)
-        Fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+        Fail(kYearOutOfRange);
     ResultDate(ctx, r);
 }
 
@@ -195,19 +203,54 @@ void OraAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const int64_t months = n.kind == Num::Int ? n.i : int64_t(std::trunc(n.d));
+    // 120000 months span every date: anything beyond is out of range, and no sum overflows
+    const double wanted = std::trunc(n.AsDouble());
+    if (!(wanted > -240000 && wanted < 240000))
+        Fail(kYearOutOfRange);
+    const int64_t months = int64_t(wanted);
     DateParts p = Split(d);
     const bool lastDay = p.day == DaysInMonth(p.year, p.month);
     const int64_t index = int64_t(p.year) * 12 + (p.month - 1) + months;
     const int64_t year = index >= 0 ? index / 12 : -((-index + 11) / 12);
     if (year < 1 || year > 9999)
-        Fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+        Fail(kYearOutOfRange);
     p.year = int(year);
     p.month = int(index - year * 12) + 1;
     const int last = DaysInMonth(p.year, p.month);
     if (lastDay || p.day > last)
         p.day = last;
     ResultDate(ctx, Join(p));
+}
+
+// MONTHS_BETWEEN(d1, d2): whole months when both dates fall on the same day of the month or
+// both on the last day of their months; otherwise the difference of days (and times) counts
+// in months of 31 days.
+void OraMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const SessionState& s = Session(ctx);
+    OraDate a, b;
+    const bool hasA = ToDate(argv[0], s, a);
+    const bool hasB = ToDate(argv[1], s, b);
+    if (!hasA || !hasB)
+        return sqlite3_result_null(ctx);
+    const DateParts p = Split(a), q = Split(b);
+    const int64_t months = int64_t(p.year - q.year) * 12 + (p.month - q.month);
+    const bool lastA = p.day == DaysInMonth(p.year, p.month), lastB = q.day == DaysInMonth(q.year, q.month);
+    if (p.day == q.day || (lastA && lastB))
+        return sqlite3_result_int64(ctx, months);
+    const int64_t seconds = int64_t(p.day - q.day) * 86400 + (a.SecondOfDay() - b.SecondOfDay());
+    sqlite3_result_double(ctx, double(months) + double(seconds) / (31.0 * 86400.0));
+}
+
+// ora_extract(field, d): YEAR, MONTH or DAY of a date.
+void OraExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    OraDate d;
+    if (!ToDate(argv[1], Session(ctx), d))
+        return sqlite3_result_null(ctx);
+    const DateParts p = Split(d);
+    const std::string_view field = TextOf(argv[0]);
+    sqlite3_result_int(ctx, field == "YEAR" ? p.year : field == "MONTH" ? p.month : p.day);
 }
 
 void OraSysdate(sqlite3_context* ctx, int, sqlite3_value**)
@@ -241,6 +284,8 @@ void RegisterDateFunctions(sqlite3* db, SessionState& state)
     Define(db, state, "ora_round_date", 1, 2, Guarded<OraRoundDate>);
     Define(db, state, "ora_last_day", 1, 1, Guarded<OraLastDay>);
     Define(db, state, "ora_add_months", 2, 2, Guarded<OraAddMonths>);
+    Define(db, state, "ora_months_between", 2, 2, Guarded<OraMonthsBetween>);
+    Define(db, state, "ora_extract", 2, 2, Guarded<OraExtract>);
     Define(db, state, "ora_sysdate", 0, 0, Guarded<OraSysdate>, false);
     Define(db, state, "ora_user", 0, 0, Guarded<OraUser>);
 }

@@ -236,7 +236,7 @@ NlsOverrides ParseNlsParams(std::string_view text)
 
 enum class El {
     Text,  // punctuation or quoted literal
-    DD, D, DDD, DY, DAY, MM, MON, MONTH, YYYY, YYY, YY, Y, RR, RRRR, HH12, HH24, MI, SS, SSSSS,
+    DD, D, DDD, DY, DAY, MM, MON, MONTH, YYYY, YCommaYYY, YYY, YY, Y, RR, RRRR, HH12, HH24, MI, SS, SSSSS,
     AM, AMDots, Q, WW, W, J, FM, FX
 };
 
@@ -246,6 +246,7 @@ struct DateElement {
     bool fill = false;   // FM in force: no padding
     bool quoted = false; // quoted literal (matched exactly by TO_DATE)
     std::string text;
+    bool exact = false;  // FX in force: TO_DATE input must match the format exactly
 };
 
 } // namespace
@@ -269,7 +270,7 @@ Case CaseOf(std::string_view written)
 std::unique_ptr<DateFormat> ParseDateFormat(std::string_view fmt)
 {
     static const std::pair<const char*, El> kElements[] = {
-        {"SSSSS", El::SSSSS}, {"MONTH", El::MONTH}, {"YYYY", El::YYYY}, {"RRRR", El::RRRR},
+        {"Y,YYY", El::YCommaYYY}, {"SSSSS", El::SSSSS}, {"MONTH", El::MONTH}, {"YYYY", El::YYYY}, {"RRRR", El::RRRR},
         {"HH24", El::HH24}, {"HH12", El::HH12}, {"A.M.", El::AMDots}, {"P.M.", El::AMDots},
         {"DAY", El::DAY}, {"DDD", El::DDD}, {"MON", El::MON}, {"YYY", El::YYY}, {"AM", El::AM},
         {"PM", El::AM}, {"DD", El::DD}, {"DY", El::DY}, {"MM", El::MM}, {"MI", El::MI}, {"SS", El::SS},
@@ -277,7 +278,7 @@ std::unique_ptr<DateFormat> ParseDateFormat(std::string_view fmt)
         {"D", El::D}, {"Y", El::Y}, {"Q", El::Q}, {"W", El::W}, {"J", El::J},
     };
     auto format = std::make_unique<DateFormat>();
-    bool fill = false;
+    bool fill = false, exact = false;
     size_t i = 0;
     while (i < fmt.size()) {
         const char c = fmt[i];
@@ -285,7 +286,8 @@ std::unique_ptr<DateFormat> ParseDateFormat(std::string_view fmt)
             const size_t end = fmt.find('"', i + 1);
             if (end == std::string_view::npos)
                 Fail("ORA-01861: literal does not match format string");
-            format->elements.push_back({El::Text, Upper, fill, true, std::string(fmt.substr(i + 1, end - i - 1))});
+            format->elements.push_back(
+                {El::Text, Upper, fill, true, std::string(fmt.substr(i + 1, end - i - 1)), exact});
             i = end + 1;
             continue;
         }
@@ -294,7 +296,7 @@ std::unique_ptr<DateFormat> ParseDateFormat(std::string_view fmt)
             size_t end = i + 1;
             while (end < fmt.size() && !std::isalnum(static_cast<unsigned char>(fmt[end])) && fmt[end] != '"')
                 ++end;
-            format->elements.push_back({El::Text, Upper, fill, false, std::string(fmt.substr(i, end - i))});
+            format->elements.push_back({El::Text, Upper, fill, false, std::string(fmt.substr(i, end - i)), exact});
             i = end;
             continue;
         }
@@ -304,8 +306,10 @@ std::unique_ptr<DateFormat> ParseDateFormat(std::string_view fmt)
             if (i + len <= fmt.size() && AsciiUpper(fmt.substr(i, len)) == name) {
                 if (el == El::FM) {
                     fill = !fill;
-                } else if (el != El::FX) {
-                    format->elements.push_back({el, CaseOf(fmt.substr(i, len)), fill, false, std::string(name)});
+                } else if (el == El::FX) {
+                    exact = !exact;
+                } else {
+                    format->elements.push_back({el, CaseOf(fmt.substr(i, len)), fill, false, std::string(name), exact});
                 }
                 i += len;
                 found = true;
@@ -429,6 +433,11 @@ std::string FormatDate(OraDate d, const DateFormat& format, Language lang)
         case El::RRRR:
             AppendNumber(out, p.year, 4, e.fill);
             break;
+        case El::YCommaYYY:
+            AppendNumber(out, p.year / 1000, 1, e.fill);
+            out.push_back(',');
+            AppendNumber(out, p.year % 1000, 3, false);
+            break;
         case El::YYY:
             AppendNumber(out, p.year % 1000, 3, e.fill);
             break;
@@ -493,9 +502,21 @@ struct DateReader {
         while (pos < in.size() && (in[pos] == ' ' || in[pos] == '\t'))
             ++pos;
     }
-    int Number(int maxDigits)
+    // Digits a YY or RR element reads: a whole run of three or four digits is a full year,
+    // anything else (as in YYMMDD) two.
+    int YearDigits() const
     {
-        SkipBlanks();
+        size_t k = pos;
+        while (k < in.size() && in[k] >= '0' && in[k] <= '9')
+            ++k;
+        return k - pos == 3 || k - pos == 4 ? int(k - pos) : 2;
+    }
+    int digitsRead = 0;
+    // A number of up to maxDigits digits; with `width` (FX without FM) exactly that many.
+    int Number(int maxDigits, int width = 0)
+    {
+        if (width == 0)
+            SkipBlanks();
         bool negative = false;
         if (pos < in.size() && (in[pos] == '-' || in[pos] == '+') && maxDigits >= 4) {
             negative = in[pos] == '-';
@@ -508,6 +529,9 @@ struct DateReader {
         }
         if (n == 0)
             Fail("ORA-01858: a non-numeric character was found where a numeric was expected");
+        if (width && n != width)
+            Fail(kLiteralMismatch);
+        digitsRead = n;
         return negative ? -v : v;
     }
     // Index of the name of `set` (or of `alt`) that the input starts with, longest first; -1 if none.
@@ -558,15 +582,24 @@ OraDate ReadDate(std::string_view text, const DateFormat& format, Language lang)
     bool pm = false, hasMeridian = false;
 
     for (const DateElement& e : format.elements) {
-        if (e.el != El::Text)
+        // FX: exact widths (unless FM) and the format's own punctuation, no extra blanks
+        auto number = [&](int maxDigits, int width) { return r.Number(maxDigits, e.exact && !e.fill ? width : 0); };
+        if (e.el != El::Text && !e.exact)
             r.SkipBlanks();
-        if (r.AtEnd())
+        if (r.AtEnd()) {
+            if (e.exact)
+                Fail(kLiteralMismatch);
             break;
+        }
         switch (e.el) {
         case El::Text:
             if (e.quoted) {
                 const std::string_view rest = r.in.substr(r.pos);
                 if (rest.size() < e.text.size() || AsciiUpper(rest.substr(0, e.text.size())) != AsciiUpper(e.text))
+                    Fail(kLiteralMismatch);
+                r.pos += e.text.size();
+            } else if (e.exact) {
+                if (r.in.substr(r.pos, e.text.size()) != e.text)
                     Fail(kLiteralMismatch);
                 r.pos += e.text.size();
             } else {
@@ -577,18 +610,18 @@ OraDate ReadDate(std::string_view text, const DateFormat& format, Language lang)
             }
             break;
         case El::DD:
-            day = r.Number(2);
+            day = number(2, 2);
             if (day < 1 || day > 31)
                 Fail("ORA-01847: day of month must be between 1 and last day of month");
             break;
         case El::D: {
-            const int dow = r.Number(1);
+            const int dow = number(1, 1);
             if (dow < 1 || dow > 7)
                 Fail("ORA-01846: not a valid day of the week");
             break;
         }
         case El::DDD:
-            dayOfYear = r.Number(3);
+            dayOfYear = number(3, 3);
             if (dayOfYear < 1 || dayOfYear > 366)
                 Fail("ORA-01848: day of year must be between 1 and 365 (366 for leap year)");
             break;
@@ -598,8 +631,8 @@ OraDate ReadDate(std::string_view text, const DateFormat& format, Language lang)
                 Fail("ORA-01846: not a valid day of the week");
             break;
         case El::MM:
-            if (!r.AtEnd() && std::isdigit(static_cast<unsigned char>(r.in[r.pos]))) {
-                month = r.Number(2);
+            if (e.exact || (!r.AtEnd() && std::isdigit(static_cast<unsigned char>(r.in[r.pos])))) {
+                month = number(2, 2);
                 if (month < 1 || month > 12)
                     Fail("ORA-01843: not a valid month");
                 break;
@@ -615,9 +648,8 @@ OraDate ReadDate(std::string_view text, const DateFormat& format, Language lang)
         }
         case El::YYYY:
         case El::RRRR: {
-            const size_t before = r.pos;
-            year = r.Number(4);
-            const size_t digits = r.pos - before;
+            year = number(4, 4);
+            const int digits = r.digitsRead;
             if (e.el == El::RRRR && digits <= 2)
                 year = (year < 50 ? (currentYear % 100 < 50 ? 0 : 100) : (currentYear % 100 < 50 ? -100 : 0))
                        + currentYear / 100 * 100 + year;
@@ -625,46 +657,60 @@ OraDate ReadDate(std::string_view text, const DateFormat& format, Language lang)
                 Fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
             break;
         }
+        case El::YCommaYYY: {
+            const int thousands = number(1, 1);
+            if (!r.AtEnd() && r.in[r.pos] == ',')
+                ++r.pos;
+            else if (e.exact)
+                Fail(kLiteralMismatch);
+            year = thousands * 1000 + number(3, 3);
+            break;
+        }
         case El::YYY:
-            year = currentYear / 1000 * 1000 + r.Number(3);
+            year = currentYear / 1000 * 1000 + number(3, 3);
             break;
-        case El::YY:
-            year = currentYear / 100 * 100 + r.Number(2);
+        case El::YY: {
+            // four digits are read as the whole year, as Oracle reads YY like YYYY (not under FX)
+            const int yy = number(e.exact ? 2 : r.YearDigits(), 2);
+            year = r.digitsRead > 2 ? yy : currentYear / 100 * 100 + yy;
             break;
+        }
         case El::Y:
-            year = currentYear / 10 * 10 + r.Number(1);
+            year = currentYear / 10 * 10 + number(1, 1);
             break;
         case El::RR: {
-            const int yy = r.Number(2);
+            const int yy = number(e.exact ? 2 : r.YearDigits(), 2);
             const int century = currentYear / 100 * 100;
-            if (currentYear % 100 < 50)
+            if (r.digitsRead > 2)
+                year = yy;  // RR reads a whole year like RRRR
+            else if (currentYear % 100 < 50)
                 year = yy < 50 ? century + yy : century - 100 + yy;
             else
                 year = yy < 50 ? century + 100 + yy : century + yy;
             break;
         }
         case El::HH12:
-            hour12 = r.Number(2);
+            hour12 = number(2, 2);
             if (hour12 < 1 || hour12 > 12)
                 Fail("ORA-01849: hour must be between 1 and 12");
             break;
         case El::HH24:
-            hour = r.Number(2);
+            hour = number(2, 2);
             if (hour > 23)
                 Fail("ORA-01850: hour must be between 0 and 23");
             break;
         case El::MI:
-            minute = r.Number(2);
+            minute = number(2, 2);
             if (minute > 59)
                 Fail("ORA-01851: minutes must be between 0 and 59");
             break;
         case El::SS:
-            second = r.Number(2);
+            second = number(2, 2);
             if (second > 59)
                 Fail("ORA-01852: seconds must be between 0 and 59");
             break;
         case El::SSSSS:
-            secondsOfDay = r.Number(5);
+            secondsOfDay = number(5, 5);
             if (secondsOfDay > 86399)
                 Fail("ORA-01853: seconds in day must be between 0 and 86399");
             break;
@@ -689,14 +735,15 @@ OraDate ReadDate(std::string_view text, const DateFormat& format, Language lang)
         case El::W:
             Fail("ORA-01820: format code cannot appear in date input format");
         case El::J:
-            julian = r.Number(7);
+            julian = number(7, 7);
             break;
         case El::FM:
         case El::FX:
             break;
         }
     }
-    r.SkipBlanks();
+    if (format.elements.empty() || !format.elements.back().exact)
+        r.SkipBlanks();
     if (!r.AtEnd())
         Fail("ORA-01830: date format picture ends before converting entire input string");
 
@@ -765,15 +812,9 @@ bool ToCharText(sqlite3_value* v, const SessionState& s, std::string& out)
     case SQLITE_FLOAT:
         out = NumberText(sqlite3_value_double(v), DecimalChar(s));
         return true;
-    default: {
-        const std::string_view text = TextOf(v);
-        OraDate d;
-        if (LooksLikeStoredDate(text.data(), int(text.size())) && ParseCanonical(text.data(), 19, d))
-            out = DateText(d, s);
-        else
-            out.assign(text);
+    default:
+        out.assign(TextOf(v));
         return true;
-    }
     }
 }
 
@@ -1149,12 +1190,17 @@ void OraDateFn(sqlite3_context* ctx, int, sqlite3_value** argv)
         ResultDate(ctx, d);
 }
 
+// ora_char(x): the text of a value whose type only its binding tells (a bound date arrives as
+// canonical date text): a number's or a date's text, any other text as it is.
 void OraChar(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_TEXT && !LooksLikeStoredDate(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                                    sqlite3_value_bytes(argv[0]))) {
-        if (sqlite3_value_bytes(argv[0]) == 0)
+    if (type == SQLITE_TEXT) {
+        const std::string_view text = TextOf(argv[0]);
+        OraDate d;
+        if (LooksLikeStoredDate(text.data(), int(text.size())) && ParseCanonical(text.data(), 19, d))
+            ResultText(ctx, DateText(d, Session(ctx)));
+        else if (text.empty())
             sqlite3_result_null(ctx);
         else
             sqlite3_result_value(ctx, argv[0]);
@@ -1167,6 +1213,30 @@ void OraChar(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
+// ora_date_char(d): a DATE's text under NLS_DATE_FORMAT.
+void OraDateChar(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    OraDate d;
+    if (!ToDate(argv[0], Session(ctx), d))
+        sqlite3_result_null(ctx);
+    else
+        ResultText(ctx, DateText(d, Session(ctx)));
+}
+
+// ora_num_char(n): a NUMBER's text ("1,5", ",5", "-2").
+void OraNumChar(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const SessionState& s = Session(ctx);
+    const Num n = ToNum(argv[0], s);
+    switch (n.kind) {
+    case Num::Null: sqlite3_result_null(ctx); return;
+    case Num::Int: ResultText(ctx, NumberText(n.i)); return;
+    case Num::Real: ResultText(ctx, NumberText(n.d, DecimalChar(s))); return;
+    }
+}
+
+// ||: NULL counts as empty; the translator hands every operand over as text (numbers that
+// reach here as numbers are written as Oracle writes them).
 void OraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const SessionState& s = Session(ctx);
@@ -1176,11 +1246,8 @@ void OraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (type == SQLITE_NULL)
             continue;
         if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-            const std::string_view text = TextOf(argv[i]);
-            if (!LooksLikeStoredDate(text.data(), int(text.size()))) {
-                out.append(text);
-                continue;
-            }
+            out.append(TextOf(argv[i]));
+            continue;
         }
         if (ToCharText(argv[i], s, piece))
             out.append(piece);
@@ -1188,8 +1255,9 @@ void OraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     ResultText(ctx, out);
 }
 
-// TO_CHAR(x [, fmt [, nlsparams]])
-void ToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// TO_CHAR(x [, fmt [, nlsparams]]) of a value of type `kind`: 'd' a DATE, 'n' a NUMBER, '?' a
+// bound value (canonical date text is a date, anything else a number).
+void ToCharOf(sqlite3_context* ctx, int argc, sqlite3_value** argv, char kind)
 {
     const SessionState& s = Session(ctx);
     const int type = sqlite3_value_type(argv[0]);
@@ -1198,27 +1266,51 @@ void ToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     if (argc == 1) {
-        OraChar(ctx, argc, argv);
+        if (kind == 'd')
+            OraDateChar(ctx, argc, argv);
+        else if (kind == 'n')
+            OraNumChar(ctx, argc, argv);
+        else
+            OraChar(ctx, argc, argv);
         return;
     }
     NlsOverrides nls;
     if (argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL)
         nls = ParseNlsParams(TextOf(argv[2]));
     OraDate d;
-    if (type == SQLITE_TEXT) {
+    bool isDate = false;
+    if (kind == 'd') {
+        isDate = ToDate(argv[0], s, d);
+    } else if (kind == '?' && type == SQLITE_TEXT) {
         const std::string_view text = TextOf(argv[0]);
-        if (ParseCanonical(text.data(), int(text.size()), d)) {
-            std::unique_ptr<CachedFormats> local;
-            const DateFormat& format = DateFormatArg(ctx, argv, 1, local);
-            ResultText(ctx, FormatDate(d, format, nls.hasLanguage ? nls.language : SessionLanguage(s)));
-            return;
-        }
+        isDate = ParseCanonical(text.data(), int(text.size()), d);
+    }
+    if (isDate) {
+        std::unique_ptr<CachedFormats> local;
+        const DateFormat& format = DateFormatArg(ctx, argv, 1, local);
+        ResultText(ctx, FormatDate(d, format, nls.hasLanguage ? nls.language : SessionLanguage(s)));
+        return;
     }
     const Num n = ToNum(argv[0], s);
     std::unique_ptr<CachedFormats> local;
     const NumberFormat& format = NumberFormatArg(ctx, argv, 1, local);
     ResultText(ctx, FormatNumber(n, format, nls.hasNumeric ? nls.decimalChar : DecimalChar(s),
                                  nls.hasNumeric ? nls.groupChar : GroupChar(s)));
+}
+
+void ToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    ToCharOf(ctx, argc, argv, '?');
+}
+
+void ToCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    ToCharOf(ctx, argc, argv, 'd');
+}
+
+void ToCharNum(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    ToCharOf(ctx, argc, argv, 'n');
 }
 
 // TO_DATE(s [, fmt [, nlsparams]])
@@ -1256,6 +1348,29 @@ void ToDateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     ResultDate(ctx, ReadDate(text, DateFormatArg(ctx, argv, 1, local), lang));
 }
 
+// NEXT_DAY(d, day): the first date after d that falls on `day`, a day name (or its abbreviation)
+// in the session's date language; the time of d is kept.
+void NextDay(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const SessionState& s = Session(ctx);
+    OraDate d;
+    if (!ToDate(argv[0], s, d) || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const LanguageTables& names = Tables(SessionLanguage(s));
+    DateReader r{Trimmed(TextOf(argv[1]))};
+    const int wanted = r.MatchName(names.days, &names.dayAbbr);
+    r.SkipBlanks();
+    if (wanted < 0 || !r.AtEnd())
+        Fail("ORA-01846: not a valid day of the week");
+    int ahead = (wanted - DayOfWeek(d.Day()) + 7) % 7;
+    if (ahead == 0)
+        ahead = 7;
+    const OraDate next{d.seconds + int64_t(ahead) * 86400};
+    if (Split(next).year > 9999)
+        Fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    ResultDate(ctx, next);
+}
+
 // TO_NUMBER(x [, fmt [, nlsparams]])
 void ToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -1289,9 +1404,14 @@ void RegisterConversionFunctions(sqlite3* db, SessionState& state)
     Define(db, state, "ora_date", 1, 1, Guarded<OraDateFn>);
     Define(db, state, "ora_char", 1, 1, Guarded<OraChar>);
     Define(db, state, "ora_concat", 1, -1, Guarded<OraConcat>);
+    Define(db, state, "ora_date_char", 1, 1, Guarded<OraDateChar>);
+    Define(db, state, "ora_num_char", 1, 1, Guarded<OraNumChar>);
     Define(db, state, "ora_to_char", 1, 3, Guarded<ToChar>);
+    Define(db, state, "ora_to_char_date", 1, 3, Guarded<ToCharDate>);
+    Define(db, state, "ora_to_char_num", 1, 3, Guarded<ToCharNum>);
     Define(db, state, "ora_to_date", 1, 3, Guarded<ToDateFn>);
     Define(db, state, "ora_to_number", 1, 3, Guarded<ToNumber>);
+    Define(db, state, "ora_next_day", 2, 2, Guarded<NextDay>);
 }
 
 } // namespace db::sqlite::ora

@@ -307,27 +307,10 @@ double RoundDecimal(double x, int places, bool round)
         return ScaledToDouble(q * unit);
     }
     Decimal dec = ToDecimal(x);
-    const int keep = dec.exponent + places;
-    if (keep >= int(dec.digits.size()))
+    if (dec.exponent + places >= int(dec.digits.size()))
         return x;
-    if (keep < 0)
-        return 0;
-    const bool up = round && dec.digits[size_t(keep)] >= '5';
-    dec.digits.resize(size_t(keep));
-    if (up) {
-        int k = keep - 1;
-        while (k >= 0 && dec.digits[size_t(k)] == '9') {
-            dec.digits.pop_back();
-            --k;
-        }
-        if (k >= 0) {
-            ++dec.digits[size_t(k)];
-        } else {
-            dec.digits.assign(1, '1');
-            ++dec.exponent;
-        }
-    }
-    return FromDecimal(dec);
+    RoundDecimalDigits(dec, places, round);
+    return dec.negative && dec.digits.empty() ? 0 : FromDecimal(dec);
 }
 
 int64_t RoundInteger(int64_t v, int places, bool round)
@@ -446,9 +429,164 @@ void OraMod(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, r == 0 ? 0.0 : r);
 }
 
+// ---- CEIL, FLOOR, POWER, SQRT --------------------------------------------------------------
+
+// A whole number as an integer when it fits, else as a double.
+void ResultWhole(sqlite3_context* ctx, double v)
+{
+    if (std::fabs(v) < 9e15)
+        sqlite3_result_int64(ctx, int64_t(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+void CeilOrFloor(sqlite3_context* ctx, sqlite3_value** argv, bool ceil)
+{
+    const Num n = ToNum(argv[0], Session(ctx));
+    if (n.kind != Num::Real)
+        return ResultNum(ctx, n);
+    ResultWhole(ctx, ceil ? std::ceil(n.d) : std::floor(n.d));
+}
+
+void OraCeil(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    CeilOrFloor(ctx, argv, true);
+}
+
+void OraFloor(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    CeilOrFloor(ctx, argv, false);
+}
+
+[[noreturn]] void OutOfRange(const Num& n)
+{
+    Fail(QStringLiteral("ORA-01428: argument '%1' is out of range")
+             .arg(QString::fromStdString(n.kind == Num::Int ? NumberText(n.i) : NumberText(n.d, '.'))));
+}
+
+// POWER(m, n): exact for whole powers of whole numbers that fit; a negative base needs a whole
+// exponent.
+void OraPower(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const SessionState& s = Session(ctx);
+    const Num m = ToNum(argv[0], s);
+    const Num n = ToNum(argv[1], s);
+    if (m.kind == Num::Null || n.kind == Num::Null)
+        return sqlite3_result_null(ctx);
+    const double x = m.AsDouble(), y = n.AsDouble();
+    if (x < 0 && y != std::trunc(y))
+        OutOfRange(n);
+    if (m.kind == Num::Int && n.kind == Num::Int && n.i >= 0 && n.i < 64) {
+        int64_t r = 1;
+        bool overflow = false;
+        for (int64_t k = 0; k < n.i && !overflow; ++k)
+            overflow = __builtin_mul_overflow(r, m.i, &r);
+        if (!overflow)
+            return sqlite3_result_int64(ctx, r);
+    }
+    if (x == 0 && y < 0)
+        Fail(kDivisorZero);
+    const double r = std::pow(x, y);
+    if (!std::isfinite(r))
+        Fail("ORA-01426: numeric overflow");
+    sqlite3_result_double(ctx, r);
+}
+
+void OraSqrt(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const Num n = ToNum(argv[0], Session(ctx));
+    if (n.kind == Num::Null)
+        return sqlite3_result_null(ctx);
+    if (n.AsDouble() < 0)
+        OutOfRange(n);
+    const double r = std::sqrt(n.AsDouble());
+    if (r == std::trunc(r) && r * r == n.AsDouble())
+        return ResultWhole(ctx, r);
+    sqlite3_result_double(ctx, r);
+}
+
+// ---- storing into NUMBER(p,s) ------------------------------------------------------------
+
+[[noreturn]] void TooPrecise()
+{
+    Fail("ORA-01438: value larger than specified precision allowed for this column");
+}
+
+// ora_store_num(x, p, s): x as a NUMBER(p,s) column keeps it: rounded half away from zero to s
+// decimals in decimal (2.675 -> 2.68, never the binary 2.67499...), and refused when the
+// rounded value needs more than p - s integer digits.
+void OraStoreNum(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    Decimal dec;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER: {
+        const int64_t v = sqlite3_value_int64(argv[0]);
+        if (scale >= 0) {
+            // |v| < 10^(p - s)
+            const int digits = precision - scale;
+            if (digits < 19) {
+                int64_t limit = 1;
+                for (int k = 0; k < digits; ++k)
+                    limit *= 10;
+                if (digits <= 0 ? v != 0 : (v >= limit || v <= -limit))
+                    TooPrecise();
+            }
+            sqlite3_result_int64(ctx, v);
+            return;
+        }
+        dec.digits = NumberText(v);
+        if (v < 0) {
+            dec.negative = true;
+            dec.digits.erase(0, 1);
+        }
+        dec.exponent = int(dec.digits.size());
+        while (!dec.digits.empty() && dec.digits.back() == '0')
+            dec.digits.pop_back();
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(argv[0]);
+        if (!std::isfinite(d))
+            TooPrecise();
+        dec = ToDecimal(d);
+        break;
+    }
+    case SQLITE_TEXT:
+        if (sqlite3_value_bytes(argv[0]) == 0) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        if (!ParseDecimalText(TextOf(argv[0]), DecimalChar(Session(ctx)), dec))
+            Fail(kInvalidNumber);
+        break;
+    default:
+        Fail(kInvalidNumber);
+    }
+    RoundDecimalDigits(dec, scale);
+    if (dec.digits.empty()) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    if (dec.exponent > precision - scale)
+        TooPrecise();
+    if (dec.exponent >= int(dec.digits.size()) && dec.exponent <= 18) {
+        int64_t v = 0;
+        for (int k = 0; k < dec.exponent; ++k)
+            v = v * 10 + (k < int(dec.digits.size()) ? dec.digits[size_t(k)] - '0' : 0);
+        sqlite3_result_int64(ctx, dec.negative ? -v : v);
+        return;
+    }
+    sqlite3_result_double(ctx, FromDecimal(dec));
+}
+
 // ---- GREATEST / LEAST ---------------------------------------------------------------------
 
-// Compares as the first argument is: numbers as numbers, dates as dates, anything else as text.
+// Numbers compare as numbers, anything else as text.
 void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool greatest)
 {
     const SessionState& s = Session(ctx);
@@ -472,19 +610,9 @@ void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool greatest
         ResultNum(ctx, best);
         return;
     }
+    // the translator converts every argument to the type of the first: dates arrive as
+    // canonical text, which orders as the dates do
     const std::string_view first = TextOf(argv[0]);
-    OraDate bestDate;
-    if (LooksLikeStoredDate(first.data(), int(first.size()))
-        && ParseCanonical(first.data(), int(first.size()), bestDate)) {
-        for (int i = 1; i < argc; ++i) {
-            OraDate d;
-            ToDate(argv[i], s, d);
-            if (greatest ? d.seconds > bestDate.seconds : d.seconds < bestDate.seconds)
-                bestDate = d;
-        }
-        ResultDate(ctx, bestDate);
-        return;
-    }
     std::string best(first), text;
     for (int i = 1; i < argc; ++i) {
         ToCharText(argv[i], s, text);
@@ -519,6 +647,11 @@ void RegisterNumberFunctions(sqlite3* db, SessionState& state)
     Define(db, state, "ora_sign", 1, 1, Guarded<OraSign>);
     Define(db, state, "ora_abs", 1, 1, Guarded<OraAbs>);
     Define(db, state, "ora_mod", 2, 2, Guarded<OraMod>);
+    Define(db, state, "ora_store_num", 3, 3, Guarded<OraStoreNum>);
+    Define(db, state, "ora_ceil", 1, 1, Guarded<OraCeil>);
+    Define(db, state, "ora_floor", 1, 1, Guarded<OraFloor>);
+    Define(db, state, "ora_power", 2, 2, Guarded<OraPower>);
+    Define(db, state, "ora_sqrt", 1, 1, Guarded<OraSqrt>);
     Define(db, state, "ora_greatest", 1, -1, Guarded<OraGreatest>);
     Define(db, state, "ora_least", 1, -1, Guarded<OraLeast>);
     sqlite3_create_window_function(db, "ora_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &state,

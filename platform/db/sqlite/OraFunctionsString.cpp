@@ -359,6 +359,91 @@ void OraReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     ResultText(ctx, out);
 }
 
+// CHR(n): the character of code n (codes are Unicode code points, which for 0-255 are the
+// codes of the Latin-1 character set).
+void OraChr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    int64_t code = 0;
+    if (!IntArg(argv[0], Session(ctx), code))
+        return sqlite3_result_null(ctx);
+    if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        Fail(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(code));
+    const QByteArray u = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1).toUtf8();
+    if (code == 0)
+        return sqlite3_result_text(ctx, "", 1, SQLITE_TRANSIENT);  // the NUL character, not NULL
+    ResultText(ctx, u.constData(), size_t(u.size()));
+}
+
+// ASCII(s): the code of the first character.
+void OraAscii(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::string buffer;
+    std::string_view s;
+    if (!TextArg(argv[0], Session(ctx), buffer, s))
+        return sqlite3_result_null(ctx);
+    const size_t n = std::min(CharLen(static_cast<unsigned char>(s[0])), s.size());
+    const QString first = QString::fromUtf8(s.data(), qsizetype(n));
+    sqlite3_result_int64(ctx, first.isEmpty() ? 0 : int64_t(first.toUcs4().value(0)));
+}
+
+// TRANSLATE(s, from, to): each character of `from` becomes the one at its place in `to`, or
+// goes away when `to` is shorter.
+void OraTranslate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const SessionState& st = Session(ctx);
+    std::string b1, b2, b3;
+    std::string_view s, from, to;
+    if (!TextArg(argv[0], st, b1, s) || !TextArg(argv[1], st, b2, from) || !TextArg(argv[2], st, b3, to))
+        return sqlite3_result_null(ctx);
+    const std::vector<size_t> fs = CharStarts(from), ts = CharStarts(to), ss = CharStarts(s);
+    std::string out;
+    out.reserve(s.size());
+    for (size_t k = 0; k + 1 < ss.size(); ++k) {
+        const std::string_view c = s.substr(ss[k], ss[k + 1] - ss[k]);
+        size_t at = fs.size();
+        for (size_t j = 0; j + 1 < fs.size(); ++j)
+            if (from.substr(fs[j], fs[j + 1] - fs[j]) == c) {
+                at = j;
+                break;
+            }
+        if (at == fs.size())
+            out.append(c);
+        else if (at + 1 < ts.size())
+            out.append(to.substr(ts[at], ts[at + 1] - ts[at]));
+    }
+    ResultText(ctx, out);
+}
+
+// ora_store_text(s, n, fixed, column): s as a VARCHAR2(n) (fixed 0) or CHAR(n) (fixed 1) column
+// keeps it: at most n characters ("ORA-12899: value too large for column <column> (actual: a,
+// maximum: n)"), a CHAR blank-padded to n.
+void OraStoreText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::string buffer;
+    std::string_view s;
+    if (!TextArg(argv[0], Session(ctx), buffer, s)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int64_t max = sqlite3_value_int64(argv[1]);
+    const int64_t chars = CountChars(s);
+    if (chars > max)
+        Fail(QStringLiteral("ORA-12899: value too large for column %1 (actual: %2, maximum: %3)")
+                 .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[3]))))
+                 .arg(chars)
+                 .arg(max));
+    if (sqlite3_value_int(argv[2]) && chars < max) {
+        std::string padded(s);
+        padded.append(size_t(max - chars), ' ');
+        ResultText(ctx, padded);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT)
+        sqlite3_result_value(ctx, argv[0]);
+    else
+        ResultText(ctx, s);
+}
+
 // The text every match of a LIKE pattern starts with: its characters up to the first wildcard
 // (% or _), with the escape character (when there is one) taken away before the one it
 // protects. False for a NULL pattern. The pattern is read as SQLite's LIKE reads it.
@@ -436,6 +521,10 @@ void RegisterStringFunctions(sqlite3* db, SessionState& state)
     Define(db, state, "ora_lpad", 2, 3, Guarded<OraLpad>);
     Define(db, state, "ora_rpad", 2, 3, Guarded<OraRpad>);
     Define(db, state, "ora_replace", 2, 3, Guarded<OraReplace>);
+    Define(db, state, "ora_store_text", 4, 4, Guarded<OraStoreText>);
+    Define(db, state, "ora_chr", 1, 1, Guarded<OraChr>);
+    Define(db, state, "ora_ascii", 1, 1, Guarded<OraAscii>);
+    Define(db, state, "ora_translate", 3, 3, Guarded<OraTranslate>);
     Define(db, state, "ora_like_low", 1, 2, Guarded<OraLikeLow>);
     Define(db, state, "ora_like_high", 1, 2, Guarded<OraLikeHigh>);
 }

@@ -1,8 +1,10 @@
 #include "Parser.h"
 
 #include "Dialect.h"
+#include "Runtime.h"
 #include "db/Value.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace db::sqlite {
@@ -390,9 +392,10 @@ private:
                         Next();
                         continue;
                     }
+                    const bool negative = !a.isEmpty() && Accept("-");  // a scale may be negative
                     if (Cur().kind != Tok::Number)
                         Fail(QStringLiteral("ORA-00902: invalid datatype"));
-                    a << Cur().text;
+                    a << (negative ? QLatin1Char('-') + Cur().text : Cur().text);
                     Next();
                     if (!AcceptKw("BYTE"))
                         AcceptKw("CHAR");
@@ -860,6 +863,12 @@ private:
                     return e;
                 }
             }
+            if ((t.text == QLatin1String("DATE") || t.text == QLatin1String("TIMESTAMP")) && Peek().kind == Tok::String)
+                return ParseDateLiteral();
+            if (t.text == QLatin1String("EXTRACT") && Peek().IsOp("("))
+                return ParseExtract();
+            if (t.text == QLatin1String("TRIM") && Peek().IsOp("("))
+                return ParseTrim();
             if (IsReserved(t.text))
                 Fail(QStringLiteral("ORA-00936: missing expression"));
         }
@@ -894,6 +903,90 @@ private:
         } else if (Oracle().outerJoinMarks && Accept("(+)")) {
             e->outerMark = true;
         }
+        Finish(*e);
+        return e;
+    }
+
+    // DATE 'YYYY-MM-DD', TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.fraction]' (kept to the second, as
+    // every date here is a DATE).
+    ExprP ParseDateLiteral()
+    {
+        const bool timestamp = Cur().text == QLatin1String("TIMESTAMP");
+        auto e = Make(Expr::DateLit, Cur());
+        Next();
+        static const QRegularExpression date(QStringLiteral("^\\s*(\\d{1,4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+        static const QRegularExpression stamp(QStringLiteral(
+            "^\\s*(\\d{1,4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.\\d{0,9})?)?)?\\s*$"));
+        const QRegularExpressionMatch m = (timestamp ? stamp : date).match(Cur().text);
+        QString canonical;
+        if (m.hasMatch())
+            canonical = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                            .arg(m.captured(1).toInt(), 4, 10, QLatin1Char('0'))
+                            .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'))
+                            .arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'))
+                            .arg(m.captured(4).toInt(), 2, 10, QLatin1Char('0'))
+                            .arg(m.captured(5).toInt(), 2, 10, QLatin1Char('0'))
+                            .arg(m.captured(6).toInt(), 2, 10, QLatin1Char('0'));
+        toolkit::TDateTime value = 0;
+        if (!m.hasMatch() || !ParseCanonicalDate(canonical, value) || canonical.startsWith(QLatin1String("0000")))
+            Fail(QStringLiteral("ORA-01861: literal does not match format string"));
+        e->text = canonical;
+        Next();
+        Finish(*e);
+        return e;
+    }
+
+    // EXTRACT(YEAR|MONTH|DAY FROM d)
+    ExprP ParseExtract()
+    {
+        auto e = Make(Expr::Call, Cur());
+        e->parts.push_back(Cur().text);
+        Next();
+        Expect("(");
+        if (!(Kw("YEAR") || Kw("MONTH") || Kw("DAY"))) {
+            if (Kw("HOUR") || Kw("MINUTE") || Kw("SECOND") || Kw("TIMEZONE_HOUR") || Kw("TIMEZONE_MINUTE"))
+                Fail(QStringLiteral("ORA-30076: invalid extract field for extract source"));
+            Fail(QStringLiteral("ORA-00907: missing right parenthesis"));
+        }
+        e->text = Cur().text;
+        Next();
+        ExpectKw("FROM");
+        e->args.push_back(ParseExpr());
+        Expect(")");
+        Finish(*e);
+        return e;
+    }
+
+    // TRIM(s), TRIM([LEADING|TRAILING|BOTH] [c] FROM s): args s, c; the side in text.
+    ExprP ParseTrim()
+    {
+        auto e = Make(Expr::Call, Cur());
+        e->parts.push_back(Cur().text);
+        Next();
+        Expect("(");
+        e->text = QStringLiteral("BOTH");
+        bool side = false;
+        if (Kw("LEADING") || Kw("TRAILING") || Kw("BOTH")) {
+            e->text = Cur().text;
+            Next();
+            side = true;
+        }
+        ExprP set;
+        if (!Kw("FROM"))
+            set = ParseExpr();
+        if (AcceptKw("FROM")) {
+            e->args.push_back(ParseExpr());
+            if (set) {
+                if (set->kind == Expr::StringLit && set->text.size() != 1)
+                    Fail(QStringLiteral("ORA-30001: trim set should have only one character"));
+                e->args.push_back(std::move(set));
+            }
+        } else {
+            if (side || !set)
+                Missing("FROM");
+            e->args.push_back(std::move(set));
+        }
+        Expect(")");
         Finish(*e);
         return e;
     }
