@@ -3,9 +3,7 @@
 #pragma once
 
 #include "server/CreateCommand.h"
-#if __has_include("balancete/BalanceteSql.h")
-#include "balancete/BalanceteSql.h"
-#endif
+#include "sql/BalanceteSql.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,26 +60,13 @@ inline QString DatabasePath()
 }
 
 // The trial balance report statement as the module sends it (its lines, each followed by a line
-// break); before the module had its own, the one written in the statements fixture of the tests.
+// break).
 inline QString TrialBalanceStatement()
 {
-#if __has_include("balancete/BalanceteSql.h")
     QString text;
     for (const QString& line : balancete_sql::Relatorio())
         text += line + QLatin1Char('\n');
     return text;
-#else
-    QFile f(QStringLiteral(VORTA_SOURCE_DIR "/tests/fixtures/module_statements.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString all = QString::fromUtf8(f.readAll());
-    const QString marker = QStringLiteral("--@ Q_Relatorio\n");
-    const qsizetype at = all.indexOf(marker);
-    if (at < 0)
-        return {};
-    const qsizetype end = all.indexOf(QLatin1String("\n--@ "), at + marker.size());
-    return all.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
-#endif
 }
 
 } // namespace bench

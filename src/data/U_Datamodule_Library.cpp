@@ -3,6 +3,7 @@
 #include "U_VORTA.h"
 #include "data/DeploymentSettings.h"
 #include "db/Identifiers.h"
+#include "sql/ModuleSql.h"
 #include "db/Query.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/Application.h"
@@ -117,18 +118,18 @@ void TDataModule_Library::Database1AfterConnect(QObject* Sender)
     db::Query q(*Database1);
     // The role password is an identifier of the statement: quoted, it keeps its case and can
     // never be read as more SQL.
-    q.SQL().Add(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + db::QuoteIdentifier(settings.rolePassword));
+    q.SQL().SetText(module_sql::Text(module_sql::DefinePapel(db::QuoteIdentifier(settings.rolePassword))));
     q.ExecSQL();
 
     q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END;"));
+    q.SQL().SetText(module_sql::Text(module_sql::DefineNls()));
     q.ExecSQL();
 
     double empresa = 1;
     if (!toolkit::TryStrToFloat(Database1->ParamValue(QStringLiteral("DEFAULT COMPANY")), empresa))
         empresa = 1;
     q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"));
+    q.SQL().SetText(module_sql::Text(module_sql::DefineEmpresa()));
     q.ParamByName(QStringLiteral("empresa")).SetAsFloat(empresa);
     q.ExecSQL();
 }
@@ -136,7 +137,7 @@ void TDataModule_Library::Database1AfterConnect(QObject* Sender)
 void TDataModule_Library::SetEmpresa(double codigo_empresa)
 {
     db::Query q(QStringLiteral("Data_Base"));
-    q.SQL().Add(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"));
+    q.SQL().SetText(module_sql::Text(module_sql::DefineEmpresa()));
     q.ParamByName(QStringLiteral("empresa")).SetAsFloat(codigo_empresa);
     q.ExecSQL();
 }

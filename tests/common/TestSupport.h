@@ -75,9 +75,4 @@ private:
     toolkit::FormatSettings saved_;
 };
 
-inline QString FixturePath(const QString& name)
-{
-    return QDir(QStringLiteral(VORTA_FIXTURES)).filePath(name);
-}
-
 } // namespace testsupport
