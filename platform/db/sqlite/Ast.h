@@ -18,6 +18,7 @@ enum class Type : unsigned char { Unknown, Null, Number, Text, Date, Blob, Bool 
 struct Query;
 struct FuncDef;
 struct Source;
+struct Window;
 using QueryP = std::unique_ptr<Query>;
 
 struct Pos {
@@ -43,6 +44,7 @@ struct Expr {
         Subquery,    // (sub) as a value
         Case,        // args: [operand] when/then pairs [else]; hasOperand, hasElse
         RowNum, SysDate, User,
+        Level,       // LEVEL of a hierarchical query (the checker turns the name into it)
     };
     Kind kind;
     Pos pos;
@@ -50,6 +52,7 @@ struct Expr {
     std::vector<QString> parts;   // Name / Call: the dotted name in capitals (quoted parts as written)
     std::vector<std::unique_ptr<Expr>> args;
     QueryP sub;
+    std::unique_ptr<Window> over; // analytic function: OVER (...)
     bool negated = false;         // NOT LIKE / NOT IN / NOT BETWEEN / IS NOT NULL
     bool distinct = false;        // aggregate(DISTINCT x)
     bool outerMark = false;       // column(+)
@@ -66,6 +69,7 @@ struct Expr {
     const Routine* routine = nullptr;
     int bindIndex = 0;               // 1-based ?N
     int outputRef = 0;               // ORDER BY term that names a result column (1-based)
+    int pathIndex = -1;              // SYS_CONNECT_BY_PATH: its path column of the hierarchy
 
     Expr(Kind k, Pos p) : kind(k), pos(p) {}
 };
@@ -87,6 +91,7 @@ struct Source {
     QString emitAlias;   // emitted alias
     std::vector<ColumnDef> columns;
     bool isTable = false;
+    bool commonTable = false;  // a WITH query read by name
     mutable bool referenced = false;  // a column of it is used (DUAL needs no FROM otherwise)
 };
 
@@ -102,7 +107,7 @@ struct TableRef {
 };
 
 struct FromItem {
-    enum Join : unsigned char { First, Comma, Inner, Left, Cross };
+    enum Join : unsigned char { First, Comma, Inner, Left, Right, Full, Cross };
     Join join = First;
     TableRef ref;
     ExprP on;
@@ -132,6 +137,29 @@ struct OrderItem {
     int nulls = 0;  // 0 default, 1 NULLS FIRST, 2 NULLS LAST
 };
 
+// OVER ([PARTITION BY ...] [ORDER BY ...] [ROWS|RANGE frame])
+struct Window {
+    enum Bound : unsigned char { UnboundedPreceding, Preceding, CurrentRow, Following, UnboundedFollowing };
+    std::vector<ExprP> partition;
+    std::vector<OrderItem> order;
+    QString unit;           // "ROWS", "RANGE" or empty (the default frame)
+    Bound start = UnboundedPreceding, end = CurrentRow;
+    QString startOffset, endOffset;  // n of n PRECEDING / n FOLLOWING (a number literal)
+    bool between = false;
+};
+
+// A WITH query: WITH name [(columns)] AS (query)
+struct CommonTable {
+    QString name;
+    Pos pos;
+    std::vector<QString> columns;
+    QueryP query;
+    // checker
+    bool recursive = false;
+    bool ready = false;           // its columns are known (a recursive one: after its first branch)
+    std::vector<ColumnDef> outputs;
+};
+
 struct Block {
     bool distinct = false;
     std::vector<SelectItem> items;
@@ -139,9 +167,15 @@ struct Block {
     ExprP where;
     std::vector<ExprP> groupBy;
     ExprP having;
+    ExprP startWith, connectBy;   // hierarchical query
+    bool noCycle = false;
     // checker
     ExprP rownumLimit;     // ROWNUM condition turned into a limit
     bool aggregate = false;
+    // GROUP BY ROLLUP/CUBE: the sets of grouping expressions, each grouped on its own
+    std::vector<std::vector<const Expr*>> groupingSets;
+    std::vector<const Expr*> groupingExprs;  // every expression of those sets
+    std::vector<const Expr*> paths;          // SYS_CONNECT_BY_PATH calls of a hierarchical block
 };
 
 struct Query {
@@ -150,9 +184,12 @@ struct Query {
     Pos pos;
     std::unique_ptr<Block> block;  // Select
     QueryP left, right;            // set operations
+    std::vector<CommonTable> with;
     std::vector<OrderItem> orderBy;
+    bool orderSiblings = false;    // ORDER SIBLINGS BY of a hierarchical query
     // checker: result columns
     std::vector<ColumnDef> columns;
+    CommonTable* recursiveOf = nullptr;  // the recursive WITH query this set operation defines
 };
 
 struct ColumnSpec {

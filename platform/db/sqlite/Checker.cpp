@@ -229,36 +229,125 @@ QStringList Checker::Check(Statement& st)
 
 void Checker::CheckQuery(Query& q)
 {
-    bool savedAgg = sawAggregate_, savedMarks = allowMarks_;
+    bool savedAgg = sawAggregate_, savedMarks = allowMarks_, savedWindows = windowsAllowed_;
     int savedAggDepth = aggDepth_, savedOr = orDepth_, savedOuterMarks = outerMarks_;
     sawAggregate_ = false;
     allowMarks_ = false;
+    windowsAllowed_ = false;
     aggDepth_ = 0;
     orDepth_ = 0;
+    const size_t commonTablesBefore = commonTables_.size();
+    for (auto& c : q.with)
+        CheckCommonTable(c);
     if (q.kind == Query::Select) {
         CheckBlock(*q.block, &q.orderBy, q);
     } else {
         CheckQuery(*q.left);
-        CheckQuery(*q.right);
-        if (q.left->columns.size() != q.right->columns.size())
-            Fail(QStringLiteral("ORA-01789: query block has incorrect number of result columns"), q.right->pos);
-        q.columns = q.left->columns;
-        for (size_t i = 0; i < q.columns.size(); ++i) {
-            const Type a = q.columns[i].type, b = q.right->columns[i].type;
-            const bool open = a == Type::Unknown || a == Type::Null || b == Type::Unknown || b == Type::Null;
-            if (!open && a != b)
-                Fail(QStringLiteral("ORA-01790: expression must have same datatype as corresponding expression"),
-                     q.right->pos);
-            q.columns[i].type = CommonType(q.columns[i].type, q.right->columns[i].type);
-            q.columns[i].size = std::max(q.columns[i].size, q.right->columns[i].size);
+        if (CommonTable* c = q.recursiveOf) {
+            // the first branch gives the recursive query its columns; the second reads them
+            if (c->columns.size() != q.left->columns.size())
+                Fail(QStringLiteral("ORA-32038: number of WITH clause column names does not match number of elements in "
+                                    "select list"),
+                     c->pos);
+            c->outputs = q.left->columns;
+            for (size_t i = 0; i < c->columns.size(); ++i)
+                c->outputs[i].name = c->columns[i];
+            c->ready = true;
         }
-        CheckOrderBy(q.orderBy, q.columns, true);
+        CheckQuery(*q.right);
+        FinishSetOperation(q);
     }
+    commonTables_.resize(commonTablesBefore);
     sawAggregate_ = savedAgg;
     allowMarks_ = savedMarks;
+    windowsAllowed_ = savedWindows;
     aggDepth_ = savedAggDepth;
     orDepth_ = savedOr;
     outerMarks_ = savedOuterMarks;  // a sub-query in WHERE must not hide the marks before it
+}
+
+void Checker::FinishSetOperation(Query& q)
+{
+    if (q.left->columns.size() != q.right->columns.size())
+        Fail(QStringLiteral("ORA-01789: query block has incorrect number of result columns"), q.right->pos);
+    q.columns = q.left->columns;
+    for (size_t i = 0; i < q.columns.size(); ++i) {
+        const Type a = q.columns[i].type, b = q.right->columns[i].type;
+        const bool open = a == Type::Unknown || a == Type::Null || b == Type::Unknown || b == Type::Null;
+        if (!open && a != b)
+            Fail(QStringLiteral("ORA-01790: expression must have same datatype as corresponding expression"),
+                 q.right->pos);
+        q.columns[i].type = CommonType(q.columns[i].type, q.right->columns[i].type);
+        q.columns[i].size = std::max(q.columns[i].size, q.right->columns[i].size);
+    }
+    CheckOrderBy(q.orderBy, q.columns, true);
+}
+
+namespace {
+
+// Whether a query reads a table of that name (without schema) anywhere.
+bool ReadsTable(const Query& q, const QString& name);
+
+bool ReadsTable(const Expr& e, const QString& name)
+{
+    if (e.sub && ReadsTable(*e.sub, name))
+        return true;
+    for (const auto& a : e.args)
+        if (a && ReadsTable(*a, name))
+            return true;
+    return false;
+}
+
+bool ReadsTable(const Query& q, const QString& name)
+{
+    for (const auto& c : q.with)
+        if (ReadsTable(*c.query, name))
+            return true;
+    if (q.kind != Query::Select)
+        return ReadsTable(*q.left, name) || ReadsTable(*q.right, name);
+    const Block& b = *q.block;
+    for (const auto& f : b.from) {
+        if (f.ref.kind == TableRef::Table && f.ref.schema.isEmpty() && f.ref.name == name)
+            return true;
+        if (f.ref.sub && ReadsTable(*f.ref.sub, name))
+            return true;
+        if (f.on && ReadsTable(*f.on, name))
+            return true;
+    }
+    for (const auto& it : b.items)
+        if (it.expr && ReadsTable(*it.expr, name))
+            return true;
+    for (const Expr* e : {b.where.get(), b.having.get()})
+        if (e && ReadsTable(*e, name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Checker::CheckCommonTable(CommonTable& c)
+{
+    c.recursive = ReadsTable(*c.query, c.name);
+    if (!c.recursive) {
+        CheckQuery(*c.query);
+        if (!c.columns.empty() && c.columns.size() != c.query->columns.size())
+            Fail(QStringLiteral("ORA-32038: number of WITH clause column names does not match number of elements in "
+                                "select list"),
+                 c.pos);
+        c.outputs = c.query->columns;
+        for (size_t i = 0; i < c.columns.size(); ++i)
+            c.outputs[i].name = c.columns[i];
+        c.ready = true;
+        commonTables_.push_back(&c);
+        return;
+    }
+    if (c.columns.empty())
+        Fail(QStringLiteral("ORA-32039: recursive WITH clause must have column alias list"), c.pos);
+    if (c.query->kind != Query::UnionAll)
+        Fail(QStringLiteral("ORA-32040: recursive WITH clause must use a UNION ALL operation"), c.pos);
+    c.query->recursiveOf = &c;
+    commonTables_.push_back(&c);
+    CheckQuery(*c.query);
 }
 
 void Checker::CheckSource(TableRef& r)
@@ -266,6 +355,21 @@ void Checker::CheckSource(TableRef& r)
     auto s = std::make_unique<Source>();
     switch (r.kind) {
     case TableRef::Table: {
+        if (r.schema.isEmpty()) {
+            for (auto c = commonTables_.rbegin(); c != commonTables_.rend(); ++c) {
+                if ((*c)->name != r.name)
+                    continue;
+                if (!(*c)->ready)
+                    Fail(QStringLiteral("ORA-32043: recursive WITH clause needs an initialization branch"), r.pos);
+                s->commonTable = true;
+                s->sqlName = (*c)->name;
+                s->columns = (*c)->outputs;
+                s->alias = r.alias.isEmpty() ? r.name : r.alias;
+                s->emitAlias = s->alias;
+                r.source = std::move(s);
+                return;
+            }
+        }
         const TableInfo& t = Table(r.schema, r.name, r.pos);
         s->isTable = true;
         s->sqlName = t.name;
@@ -302,6 +406,28 @@ void Checker::CheckBlock(Block& b, std::vector<OrderItem>* orderBy, Query& q)
     for (auto& f : b.from)
         if (f.on)
             CheckExpr(*f.on);
+    Block* savedHierarchy = hierarchy_;
+    hierarchy_ = b.connectBy ? &b : nullptr;
+    if (b.connectBy) {
+        // walked as a recursive query over one table (or DUAL)
+        if (b.from.size() != 1 || b.from[0].ref.kind == TableRef::Subquery || b.from[0].ref.source->commonTable)
+            Fail(QStringLiteral("ORA-03001: unimplemented feature: CONNECT BY over a join, an inline view or a WITH "
+                                "query is not supported"),
+                 b.connectBy->pos);
+        if (b.startWith)
+            CheckExpr(*b.startWith);
+        inConnectBy_ = true;
+        CheckExpr(*b.connectBy);
+        inConnectBy_ = false;
+        bool rownum = false;
+        for (Expr* c : {b.startWith.get(), b.connectBy.get()})
+            if (c)
+                Walk(*c, [&](Expr& x) { rownum = rownum || x.kind == Expr::RowNum || x.over; });
+        if (rownum)
+            Fail(QStringLiteral("ORA-03001: unimplemented feature: ROWNUM or an analytic function in CONNECT BY is not "
+                                "supported"),
+                 b.connectBy->pos);
+    }
     int marks = 0;
     if (b.where) {
         allowMarks_ = true;
@@ -311,6 +437,7 @@ void Checker::CheckBlock(Block& b, std::vector<OrderItem>* orderBy, Query& q)
         marks = outerMarks_;
     }
     q.columns.clear();
+    windowsAllowed_ = true;
     for (auto& it : b.items) {
         if (it.star) {
             bool any = false;
@@ -348,17 +475,93 @@ void Checker::CheckBlock(Block& b, std::vector<OrderItem>* orderBy, Query& q)
             q.columns.push_back(c);
         }
     }
-    for (auto& g : b.groupBy)
+    windowsAllowed_ = false;
+    for (auto& g : b.groupBy) {
+        if (g->kind == Expr::Call && g->parts.size() == 1 && !g->over &&
+            (g->parts[0] == QLatin1String("ROLLUP") || g->parts[0] == QLatin1String("CUBE"))) {
+            for (auto& a : g->args)
+                CheckExpr(*a);
+            continue;
+        }
         CheckExpr(*g);
+    }
+    ExpandGroupingSets(b);
     if (b.having)
         CheckExpr(*b.having);
     b.aggregate = sawAggregate_ || !b.groupBy.empty();
     if (marks)
         ConvertOuterJoins(b);
     ExtractRownum(b);
-    if (orderBy)
+    if (b.connectBy && b.rownumLimit)
+        Fail(QStringLiteral("ORA-03001: unimplemented feature: a ROWNUM limit on a hierarchical query is not supported"),
+             b.connectBy->pos);
+    if (!b.groupingSets.empty() && b.rownumLimit)
+        Fail(QStringLiteral("ORA-03001: unimplemented feature: a ROWNUM limit with ROLLUP or CUBE is not supported"),
+             b.groupBy.front()->pos);
+    if (orderBy) {
+        windowsAllowed_ = true;
         CheckOrderBy(*orderBy, q.columns, false);
+        windowsAllowed_ = false;
+    }
+    hierarchy_ = savedHierarchy;
     scopes_.pop_back();
+}
+
+// GROUP BY a, ROLLUP(b, c) groups by (a, b, c), (a, b) and (a); CUBE(b, c) by every subset of
+// its expressions. The emitter runs one grouping per set.
+void Checker::ExpandGroupingSets(Block& b)
+{
+    bool any = false;
+    for (auto& g : b.groupBy)
+        any = any || (g->kind == Expr::Call && g->parts.size() == 1 && !g->over &&
+                      (g->parts[0] == QLatin1String("ROLLUP") || g->parts[0] == QLatin1String("CUBE")));
+    if (!any)
+        return;
+    std::vector<std::vector<const Expr*>> sets{{}};
+    for (auto& g : b.groupBy) {
+        std::vector<std::vector<const Expr*>> factor;
+        const bool rollup = g->kind == Expr::Call && g->parts.size() == 1 && g->parts[0] == QLatin1String("ROLLUP");
+        const bool cube = g->kind == Expr::Call && g->parts.size() == 1 && g->parts[0] == QLatin1String("CUBE");
+        if (rollup) {
+            for (size_t n = g->args.size() + 1; n-- > 0;) {
+                std::vector<const Expr*> prefix;
+                for (size_t i = 0; i < n; ++i)
+                    prefix.push_back(g->args[i].get());
+                factor.push_back(prefix);
+            }
+        } else if (cube) {
+            const size_t n = g->args.size();
+            if (n > 8)
+                Fail(QStringLiteral("ORA-03001: unimplemented feature: CUBE of more than 8 expressions is not supported"),
+                     g->pos);
+            for (size_t mask = (size_t(1) << n); mask-- > 0;) {
+                std::vector<const Expr*> subset;
+                for (size_t i = 0; i < n; ++i)
+                    if (mask & (size_t(1) << (n - 1 - i)))
+                        subset.push_back(g->args[i].get());
+                factor.push_back(subset);
+            }
+        } else {
+            factor.push_back({g.get()});
+        }
+        std::vector<std::vector<const Expr*>> product;
+        for (const auto& left : sets)
+            for (const auto& right : factor) {
+                auto joined = left;
+                joined.insert(joined.end(), right.begin(), right.end());
+                product.push_back(std::move(joined));
+            }
+        sets = std::move(product);
+        if (rollup || cube)
+            for (auto& a : g->args)
+                b.groupingExprs.push_back(a.get());
+        else
+            b.groupingExprs.push_back(g.get());
+    }
+    if (sets.size() > 256)
+        Fail(QStringLiteral("ORA-03001: unimplemented feature: more than 256 grouping sets is not supported"),
+             b.groupBy.front()->pos);
+    b.groupingSets = std::move(sets);
 }
 
 void Checker::CheckOrderBy(std::vector<OrderItem>& items, const std::vector<ColumnDef>& outputs, bool compound)
@@ -437,6 +640,15 @@ void Checker::CheckExpr(Expr& e)
     case Expr::Call: CheckCall(e); return;
     case Expr::Star: Fail(QStringLiteral("ORA-00936: missing expression"), e.pos);
     case Expr::Unary:
+        if (e.text == QLatin1String("PRIOR")) {
+            if (!inConnectBy_)
+                Fail(QStringLiteral("ORA-03001: unimplemented feature: PRIOR outside CONNECT BY is not supported"), e.pos);
+            inConnectBy_ = false;  // PRIOR PRIOR x is no better
+            CheckExpr(*e.args[0]);
+            inConnectBy_ = true;
+            e.type = e.args[0]->type;
+            return;
+        }
         CheckExpr(*e.args[0]);
         e.type = e.text == QLatin1String("NOT") ? Type::Bool : Type::Number;
         return;
@@ -511,6 +723,7 @@ void Checker::CheckExpr(Expr& e)
         return;
     }
     case Expr::RowNum: e.type = Type::Number; return;
+    case Expr::Level: e.type = Type::Number; return;
     case Expr::SysDate: e.type = Type::Date; return;
     case Expr::User: e.type = Type::Text; return;
     }
@@ -586,6 +799,13 @@ void Checker::CheckName(Expr& e)
             }
         }
     }
+    if (p.size() == 1 && p[0] == QLatin1String("LEVEL") && !e.outerMark) {
+        if (!hierarchy_)
+            Fail(QStringLiteral("ORA-01788: CONNECT BY clause required in this query block"), e.pos);
+        e.kind = Expr::Level;
+        e.type = Type::Number;
+        return;
+    }
     QString name = QStringList(p.begin(), p.end()).join(QLatin1Char('.'));
     if (!e.outerMark && Oracle().dottedRoutineCalls && Registry::Global().Find(name)) {
         e.kind = Expr::Call;
@@ -605,6 +825,24 @@ void Checker::CheckCall(Expr& e)
             bool star = n == 1 && e.args[0]->kind == Expr::Star;
             if (star && e.parts[0] != QLatin1String("COUNT"))
                 Fail(QStringLiteral("ORA-00936: missing expression"), e.args[0]->pos);
+            if (f->analytic && !e.over)
+                Fail(QStringLiteral("ORA-30484: missing window specification for this function"), e.pos);
+            if (e.over) {
+                if (!f->analytic && !f->aggregate)
+                    Fail(QStringLiteral("ORA-30483: window functions are not allowed here: %1 is no analytic function")
+                             .arg(e.parts[0]),
+                         e.pos);
+                CheckWindow(e);
+                e.func = f;
+                e.type = f->type(e);
+                return;
+            }
+            if (e.parts[0] == QLatin1String("SYS_CONNECT_BY_PATH")) {
+                if (!hierarchy_)
+                    Fail(QStringLiteral("ORA-01788: CONNECT BY clause required in this query block"), e.pos);
+                e.pathIndex = int(hierarchy_->paths.size());
+                hierarchy_->paths.push_back(&e);
+            }
             if (f->aggregate) {
                 if (aggDepth_ > 0)
                     Fail(QStringLiteral("ORA-00935: group function is nested too deeply"), e.pos);
@@ -626,6 +864,26 @@ void Checker::CheckCall(Expr& e)
     CheckRoutine(e, QStringList(e.parts.begin(), e.parts.end()).join(QLatin1Char('.')));
 }
 
+// An analytic function: its arguments (aggregates of a grouped block allowed), partitions and
+// order; only where Oracle computes them (select list, ORDER BY).
+void Checker::CheckWindow(Expr& e)
+{
+    if (!windowsAllowed_)
+        Fail(QStringLiteral("ORA-30483: window functions are not allowed here"), e.pos);
+    if (e.distinct)
+        Fail(QStringLiteral("ORA-03001: unimplemented feature: DISTINCT in an analytic function is not supported"), e.pos);
+    windowsAllowed_ = false;
+    const bool star = e.args.size() == 1 && e.args[0]->kind == Expr::Star;
+    if (!star)
+        for (auto& a : e.args)
+            CheckExpr(*a);
+    for (auto& p : e.over->partition)
+        CheckExpr(*p);
+    for (auto& o : e.over->order)
+        CheckExpr(*o.expr);
+    windowsAllowed_ = true;
+}
+
 void Checker::CheckRoutine(Expr& e, const QString& name)
 {
     const Routine* r = Registry::Global().Find(name);
@@ -644,7 +902,7 @@ void Checker::CheckRoutine(Expr& e, const QString& name)
 void Checker::ConvertOuterJoins(Block& b)
 {
     for (auto& f : b.from)
-        if (f.join == FromItem::Inner || f.join == FromItem::Left || f.join == FromItem::Cross)
+        if (f.join != FromItem::First && f.join != FromItem::Comma)
             Fail(QStringLiteral("ORA-25156: old style outer join (+) cannot be used with ANSI joins"), b.where->pos);
 
     QSet<const Source*> own;

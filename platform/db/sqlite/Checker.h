@@ -28,6 +28,10 @@ private:
     };
 
     void CheckQuery(Query& q);
+    void CheckCommonTable(CommonTable& c);
+    void FinishSetOperation(Query& q);
+    void CheckWindow(Expr& e);
+    void ExpandGroupingSets(Block& b);
     void CheckBlock(Block& b, std::vector<OrderItem>* orderBy, Query& q);
     void CheckSource(TableRef& r);
     void CheckExpr(Expr& e);
@@ -51,6 +55,10 @@ private:
     bool sawAggregate_ = false;
     bool allowMarks_ = false;
     int viewCounter_ = 0;
+    std::vector<CommonTable*> commonTables_;  // WITH queries in reach, innermost last
+    bool windowsAllowed_ = false;            // select list and ORDER BY: analytic functions allowed
+    Block* hierarchy_ = nullptr;              // the hierarchical block being checked
+    bool inConnectBy_ = false;                // PRIOR allowed
 };
 
 } // namespace db::sqlite

@@ -179,6 +179,11 @@ void Emitter::ColumnRef(const Expr& e)
         Put(".rowid AS TEXT)");
         return;
     }
+    if (inPrior_ && s == hierarchySource_) {
+        Put("\"_H\".");
+        PutIdent(s->columns[size_t(e.column)].name);
+        return;
+    }
     if (remap_) {
         auto it = remap_->find({s, e.column});
         if (it != remap_->end()) {
@@ -373,8 +378,120 @@ void Emitter::LikeRange(const Expr& e)
     }
 }
 
+namespace {
+
+// The same expression written twice (a GROUP BY expression and its use in the select list).
+bool SameExpr(const Expr& a, const Expr& b)
+{
+    if (&a == &b)
+        return true;
+    if (a.kind != b.kind || a.text != b.text || a.args.size() != b.args.size() || a.distinct != b.distinct ||
+        a.sub || b.sub || a.over || b.over)
+        return false;
+    switch (a.kind) {
+    case Expr::Name: return a.source == b.source && a.column == b.column && a.rowid == b.rowid;
+    case Expr::Bind: return a.bindIndex == b.bindIndex;
+    case Expr::Call:
+        if (a.parts != b.parts)
+            return false;
+        break;
+    default: break;
+    }
+    for (size_t i = 0; i < a.args.size(); ++i)
+        if (!a.args[i] != !b.args[i] || (a.args[i] && !SameExpr(*a.args[i], *b.args[i])))
+            return false;
+    return true;
+}
+
+bool LeftOut(const std::vector<const Expr*>* off, const Expr& e)
+{
+    if (!off)
+        return false;
+    for (const Expr* x : *off)
+        if (SameExpr(*x, e))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Emitter::Grouping(const Expr& x)
+{
+    Put(LeftOut(groupingOff_, x) ? "1" : "0");
+}
+
+void Emitter::Over(const Window& w)
+{
+    Put(" OVER (");
+    if (!w.partition.empty()) {
+        Put("PARTITION BY ");
+        for (size_t i = 0; i < w.partition.size(); ++i) {
+            if (i)
+                Put(", ");
+            EmitExpr(*w.partition[i]);
+        }
+    }
+    if (!w.order.empty()) {
+        Put(w.partition.empty() ? "ORDER BY " : " ORDER BY ");
+        for (size_t i = 0; i < w.order.size(); ++i) {
+            if (i)
+                Put(", ");
+            OrderTerm(w.order[i], QString());
+        }
+    }
+    if (!w.unit.isEmpty()) {
+        auto bound = [&](Window::Bound b, const QString& offset) {
+            switch (b) {
+            case Window::UnboundedPreceding: Put("UNBOUNDED PRECEDING"); break;
+            case Window::Preceding: Put(offset); Put(" PRECEDING"); break;
+            case Window::CurrentRow: Put("CURRENT ROW"); break;
+            case Window::Following: Put(offset); Put(" FOLLOWING"); break;
+            case Window::UnboundedFollowing: Put("UNBOUNDED FOLLOWING"); break;
+            }
+        };
+        Put(w.unit == QLatin1String("ROWS") ? " ROWS " : " RANGE ");
+        if (w.between)
+            Put("BETWEEN ");
+        bound(w.start, w.startOffset);
+        if (w.between) {
+            Put(" AND ");
+            bound(w.end, w.endOffset);
+        }
+    }
+    Put(")");
+}
+
+void Emitter::ConnectByPath(const Expr& call)
+{
+    const QString column = QStringLiteral("\"_P%1\"").arg(call.pathIndex);
+    switch (hierarchyPart_) {
+    case HierarchyPart::Anchor:
+        Put("ora_concat(");
+        As(*call.args[1], Type::Text);
+        Put(", ");
+        As(*call.args[0], Type::Text);
+        Put(")");
+        return;
+    case HierarchyPart::Recursive:
+        Put("ora_concat(\"_H\"." + column + ", ");
+        As(*call.args[1], Type::Text);
+        Put(", ");
+        As(*call.args[0], Type::Text);
+        Put(")");
+        return;
+    default:
+        PutIdent(hierarchySource_->emitAlias);
+        Put("." + column);
+        return;
+    }
+}
+
 void Emitter::EmitExpr(const Expr& e)
 {
+    if (groupingOff_ && LeftOut(groupingOff_, e)) {
+        Put("NULL");
+        return;
+    }
     switch (e.kind) {
     case Expr::NumberLit: Put(e.text); return;
     case Expr::StringLit:
@@ -403,6 +520,14 @@ void Emitter::EmitExpr(const Expr& e)
             Put(")");
             return;
         }
+        if (groupingOff_ && e.func->aggregate && !e.over && e.parts[0] != QLatin1String("GROUPING")) {
+            // an aggregate reads the rows of its group as they are
+            const auto* saved = groupingOff_;
+            groupingOff_ = nullptr;
+            e.func->build(*this, e);
+            groupingOff_ = saved;
+            return;
+        }
         e.func->build(*this, e);
         return;
     case Expr::Star: Put("*"); return;
@@ -411,6 +536,11 @@ void Emitter::EmitExpr(const Expr& e)
             Put("(NOT ");
             EmitExpr(*e.args[0]);
             Put(")");
+        } else if (e.text == QLatin1String("PRIOR")) {
+            const bool saved = inPrior_;
+            inPrior_ = hierarchyPart_ == HierarchyPart::Recursive;
+            EmitExpr(*e.args[0]);
+            inPrior_ = saved;
         } else if (e.text == QLatin1String("+")) {
             EmitExpr(*e.args[0]);
         } else if (e.args[0]->kind == Expr::NumberLit) {
@@ -544,6 +674,15 @@ void Emitter::EmitExpr(const Expr& e)
         return;
     }
     case Expr::RowNum: Put("row_number() OVER ()"); return;
+    case Expr::Level:
+        switch (hierarchyPart_) {
+        case HierarchyPart::Anchor: Put("1"); return;
+        case HierarchyPart::Recursive: Put("(\"_H\".\"_LEVEL\" + 1)"); return;
+        default:
+            PutIdent(hierarchySource_->emitAlias);
+            Put(".\"_LEVEL\"");
+            return;
+        }
     case Expr::SysDate: Put("ora_sysdate()"); return;
     case Expr::User: Put("ora_user()"); return;
     }
@@ -616,6 +755,8 @@ void Emitter::From(const Block& b, bool limitSource)
         case FromItem::Comma: Put(", "); break;
         case FromItem::Inner: Put(" JOIN "); break;
         case FromItem::Left: Put(" LEFT JOIN "); break;
+        case FromItem::Right: Put(" RIGHT JOIN "); break;
+        case FromItem::Full: Put(" FULL JOIN "); break;
         case FromItem::Cross: Put(" CROSS JOIN "); break;
         }
         if (limitSource) {
@@ -688,8 +829,15 @@ void Emitter::GroupHavingOrder(const Block& b, const std::vector<OrderItem>& ord
     }
 }
 
-void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names)
+void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names,
+                        bool siblings)
 {
+    const bool withOpen = withOpen_;
+    withOpen_ = false;
+    if (b.connectBy && hierarchyPart_ == HierarchyPart::None)
+        return Hierarchy(b, orderBy, names, siblings, withOpen);
+    if (!b.groupingSets.empty() && !groupingOff_)
+        return GroupingSets(b, orderBy, names);
     ChooseLikeRanges(b);
     bool limitSource = b.rownumLimit && (b.aggregate || b.distinct);
     if (limitSource && b.from.size() != 1)
@@ -740,6 +888,212 @@ void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, c
     GroupHavingOrder(b, orderBy);
     if (b.rownumLimit && !limitSource)
         Limit(*b.rownumLimit);
+}
+
+// GROUP BY ROLLUP/CUBE: one grouping per set, the expressions a set leaves out written as NULL,
+// the groupings put together with UNION ALL and sorted as a whole.
+void Emitter::GroupingSets(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names)
+{
+    std::vector<QString> refs;
+    for (const auto& o : orderBy) {
+        int ref = o.expr->outputRef;
+        for (size_t i = 0, n = 0; !ref && i < b.items.size(); ++i) {
+            if (b.items[i].expr && SameExpr(*b.items[i].expr, *o.expr))
+                ref = int(n) + 1;
+            n += b.items[i].outs.size();
+        }
+        if (!ref)
+            throw EDatabaseError(QStringLiteral("ORA-03001: unimplemented feature: ORDER BY of a ROLLUP or CUBE query by "
+                                                "an expression not in its select list is not supported (line %1, column %2)")
+                                     .arg(o.expr->pos.line)
+                                     .arg(o.expr->pos.column));
+        refs.push_back(QString::number(ref));
+    }
+    if (!orderBy.empty())
+        Put("SELECT * FROM (");
+    std::vector<const Expr*> off;
+    for (size_t k = 0; k < b.groupingSets.size(); ++k) {
+        const auto& set = b.groupingSets[k];
+        off.clear();
+        for (const Expr* g : b.groupingExprs)
+            if (std::none_of(set.begin(), set.end(), [&](const Expr* x) { return SameExpr(*x, *g); }))
+                off.push_back(g);
+        if (k)
+            Put(" UNION ALL ");
+        likeRanges_.clear();
+        ChooseLikeRanges(b);
+        Put(b.distinct ? "SELECT DISTINCT " : "SELECT ");
+        groupingOff_ = &off;  // only the results and HAVING see the left-out expressions as NULL
+        Items(b, k == 0 ? names : nullptr, false);
+        groupingOff_ = nullptr;
+        From(b, false);
+        if (b.where) {
+            Put(" WHERE ");
+            EmitExpr(*b.where);
+        }
+        if (!set.empty()) {
+            Put(" GROUP BY ");
+            for (size_t i = 0; i < set.size(); ++i) {
+                if (i)
+                    Put(", ");
+                EmitExpr(*set[i]);
+            }
+        }
+        groupingOff_ = &off;
+        if (b.having) {
+            Put(" HAVING ");
+            EmitExpr(*b.having);
+        }
+        groupingOff_ = nullptr;
+    }
+    if (!orderBy.empty()) {
+        Put(") ORDER BY ");
+        for (size_t i = 0; i < orderBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            OrderTerm(orderBy[i], refs[i]);
+        }
+    }
+}
+
+// CONNECT BY as a recursive query "_H" over the block's table: the START WITH rows, then the
+// rows whose CONNECT BY condition holds against a row already found (PRIOR reads that one),
+// each with its LEVEL, its SYS_CONNECT_BY_PATH texts, the row ids of its ancestors (a row that
+// is its own ancestor is Oracle's ORA-01436, or is left out under NOCYCLE) and a sort key that
+// lists the rows depth first, siblings in ORDER SIBLINGS BY order (else in the table's order).
+void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names,
+                        bool siblings, bool withOpen)
+{
+    const TableRef& ref = b.from.front().ref;
+    const Source& src = *ref.source;
+    const bool dual = ref.kind == TableRef::Dual;
+    bool prior = false;
+    std::vector<const Expr*> stack{b.connectBy.get()};
+    while (!stack.empty()) {
+        const Expr* x = stack.back();
+        stack.pop_back();
+        prior = prior || (x->kind == Expr::Unary && x->text == QLatin1String("PRIOR"));
+        for (const auto& a : x->args)
+            if (a)
+                stack.push_back(a.get());
+    }
+    const auto* savedSource = hierarchySource_;
+    hierarchySource_ = &src;
+    Put(withOpen ? ", " : "WITH RECURSIVE ");
+    if (siblings && !dual) {
+        Put("\"_S\" AS MATERIALIZED (SELECT ");
+        PutIdent(src.emitAlias);
+        Put(".*, ");
+        PutIdent(src.emitAlias);
+        Put(".rowid AS \"_RID\", row_number() OVER (ORDER BY ");
+        for (size_t i = 0; i < orderBy.size(); ++i) {
+            if (i)
+                Put(", ");
+            // siblings sort by values of their rows: a select-list position means its expression
+            const OrderItem& o = orderBy[i];
+            if (!o.expr->outputRef) {
+                OrderTerm(o, QString());
+                continue;
+            }
+            Emitter term;
+            term.hierarchyPart_ = HierarchyPart::Anchor;
+            term.hierarchySource_ = &src;
+            for (int n = 0, k = 0; k < int(b.items.size()); ++k) {
+                const SelectItem& it = b.items[size_t(k)];
+                for (const auto& out : it.outs) {
+                    if (++n != o.expr->outputRef)
+                        continue;
+                    if (it.star) {
+                        Expr ref(Expr::Name, {});
+                        ref.source = out.source;
+                        ref.column = out.column;
+                        term.ColumnRef(ref);
+                    } else {
+                        term.EmitExpr(*it.expr);
+                    }
+                }
+            }
+            OrderTerm(o, term.out);
+        }
+        Put(") AS \"_SIB\" FROM ");
+        SourceRef(ref);
+        Put("), ");
+    }
+    auto source = [&] {
+        if (siblings && !dual) {
+            Put("\"_S\" AS ");
+            PutIdent(src.emitAlias);
+        } else {
+            SourceRef(ref);
+        }
+    };
+    const QString alias = QuoteIdent(src.emitAlias);
+    const QString rowId = dual ? QStringLiteral("1") : siblings ? alias + QStringLiteral(".\"_RID\"") : alias + QStringLiteral(".rowid");
+    const QString sortKey = dual ? QStringLiteral("1") : siblings ? alias + QStringLiteral(".\"_SIB\"") : rowId;
+    const bool loops = prior && !dual;
+    auto columns = [&](bool anchor) {
+        if (!dual) {
+            Put(alias);
+            Put(".*, ");
+        } else {
+            Put("'X' AS \"DUMMY\", ");
+        }
+        Put(anchor ? "1" : "\"_H\".\"_LEVEL\" + 1");
+        Put(" AS \"_LEVEL\"");
+        for (const Expr* p : b.paths) {
+            Put(", ");
+            ConnectByPath(*p);
+            Put(QStringLiteral(" AS \"_P%1\"").arg(p->pathIndex));
+        }
+        if (loops)
+            Put(anchor ? QStringLiteral(", '/' || %1 || '/' AS \"_RIDS\"").arg(rowId)
+                       : QStringLiteral(", \"_H\".\"_RIDS\" || %1 || '/'").arg(rowId));
+        // fixed-width keys: the text order of the paths is the depth-first order
+        Put(anchor ? QStringLiteral(", printf('%012d/', ") + sortKey + QStringLiteral(") AS \"_ORD\"")
+                   : QStringLiteral(", \"_H\".\"_ORD\" || printf('%012d/', ") + sortKey + QStringLiteral(")"));
+    };
+    Put("\"_H\" AS (SELECT ");
+    hierarchyPart_ = HierarchyPart::Anchor;
+    columns(true);
+    Put(" FROM ");
+    source();
+    if (b.startWith) {
+        Put(" WHERE ");
+        EmitExpr(*b.startWith);
+    }
+    Put(" UNION ALL SELECT ");
+    hierarchyPart_ = HierarchyPart::Recursive;
+    columns(false);
+    Put(" FROM \"_H\" JOIN ");
+    source();
+    Put(" ON ");
+    EmitExpr(*b.connectBy);
+    if (loops)
+        Put(QString::fromLatin1(b.noCycle ? " AND instr(\"_H\".\"_RIDS\", '/' || %1 || '/') = 0"
+                                          : " AND ora_connect_by_loop(instr(\"_H\".\"_RIDS\", '/' || %1 || '/'))")
+                .arg(rowId));
+    Put(") ");
+    hierarchyPart_ = HierarchyPart::Outer;
+    ChooseLikeRanges(b);
+    Put(b.distinct ? "SELECT DISTINCT " : "SELECT ");
+    Items(b, names, false);
+    Put(" FROM \"_H\" AS ");
+    Put(alias);
+    if (b.where) {
+        Put(" WHERE ");
+        EmitExpr(*b.where);
+    }
+    static const std::vector<OrderItem> none;
+    if (b.aggregate || b.distinct || (!orderBy.empty() && !siblings)) {
+        GroupHavingOrder(b, siblings ? none : orderBy);
+    } else {
+        GroupHavingOrder(b, none);
+        Put(" ORDER BY ");
+        Put(alias);
+        Put(".\"_ORD\"");
+    }
+    hierarchyPart_ = HierarchyPart::None;
+    hierarchySource_ = savedSource;
 }
 
 namespace {
@@ -858,6 +1212,7 @@ void Emitter::Operand(const Query& q, const std::vector<QString>* names, bool le
     bool wrap = q.kind == Query::Select ? (!q.orderBy.empty() || q.block->rownumLimit)
                                         : (!left || !q.orderBy.empty());
     if (wrap) {
+        withOpen_ = false;  // the operand's own WITH stands inside its parentheses
         Put("SELECT * FROM (");
         EmitQuery(q, names);
         Put(")");
@@ -868,8 +1223,29 @@ void Emitter::Operand(const Query& q, const std::vector<QString>* names, bool le
 
 void Emitter::EmitQuery(const Query& q, const std::vector<QString>* names)
 {
+    if (!q.with.empty()) {
+        // RECURSIVE does no harm to the others; the first block after it may add its own
+        Put("WITH RECURSIVE ");
+        for (size_t i = 0; i < q.with.size(); ++i) {
+            const CommonTable& c = q.with[i];
+            if (i)
+                Put(", ");
+            PutIdent(c.name);
+            Put("(");
+            for (size_t k = 0; k < c.outputs.size(); ++k) {
+                if (k)
+                    Put(", ");
+                PutIdent(c.outputs[k].name);
+            }
+            Put(") AS (");
+            EmitQuery(*c.query);
+            Put(")");
+        }
+        Put(" ");
+        withOpen_ = true;
+    }
     if (q.kind == Query::Select) {
-        EmitBlock(*q.block, q.orderBy, names);
+        EmitBlock(*q.block, q.orderBy, names, q.orderSiblings);
         return;
     }
     Operand(*q.left, names, true);

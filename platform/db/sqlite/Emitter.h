@@ -47,6 +47,12 @@ public:
     void Compare(const Expr& l, const char* op, const Expr& r);
 
     static Type CompareType(Type a, Type b);
+    // " OVER (PARTITION BY ... ORDER BY ... frame)"
+    void Over(const Window& w);
+    // GROUPING(x): 1 where the grouping set being written leaves x out, else 0.
+    void Grouping(const Expr& x);
+    // SYS_CONNECT_BY_PATH of the hierarchical block being written.
+    void ConnectByPath(const Expr& call);
     // The comparison written blank-padded when Oracle compares so (CHAR values, text literals).
     bool BlankPadded(const Expr& l, const char* op, const Expr& r);
 
@@ -56,7 +62,11 @@ public:
 private:
     template <class F>
     void Stored(const ColumnDef& column, const QString& table, Type got, bool bind, F operand);
-    void EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names);
+    void EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names,
+                   bool siblings = false);
+    void GroupingSets(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names);
+    void Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names,
+                   bool siblings, bool withOpen);
     void GroupHavingOrder(const Block& b, const std::vector<OrderItem>& orderBy);
     void Operand(const Query& q, const std::vector<QString>* names, bool left);
     void Items(const Block& b, const std::vector<QString>* names, bool positional);
@@ -71,6 +81,15 @@ private:
     using ColumnKey = std::pair<const Source*, int>;
     const std::map<ColumnKey, int>* remap_ = nullptr;
     void Arith(const Expr& e);
+
+    // GROUP BY ROLLUP/CUBE: the grouping expressions the set being written leaves out (NULL there)
+    const std::vector<const Expr*>* groupingOff_ = nullptr;
+    // CONNECT BY written as a recursive query: which part is being written
+    enum class HierarchyPart : unsigned char { None, Anchor, Recursive, Outer };
+    HierarchyPart hierarchyPart_ = HierarchyPart::None;
+    const Source* hierarchySource_ = nullptr;
+    bool inPrior_ = false;       // columns of the hierarchy's table are read from the parent row
+    bool withOpen_ = false;      // a WITH list was just written: a hierarchy adds its own to it
 
     std::set<const Expr*> likeRanges_;  // LIKE conditions written with their index range
     void ChooseLikeRanges(const Block& b);

@@ -183,7 +183,33 @@ void EmitAggregate(Emitter& o, const Expr& e, const char* fn, Type want)
     else
         o.As(*e.args[0], want);
     o.Put(")");
+    if (e.over)
+        o.Over(*e.over);
 }
+
+// ROW_NUMBER() OVER (...), LAG(x, n, default) OVER (...): SQLite's window functions of the same
+// names; a default takes the type of the result.
+void EmitWindowFunction(Emitter& o, const Expr& e, const char* fn)
+{
+    o.Put(fn);
+    o.Put("(");
+    for (size_t i = 0; i < e.args.size(); ++i) {
+        if (i)
+            o.Put(", ");
+        if (i == 1 && (e.parts[0] == QLatin1String("LAG") || e.parts[0] == QLatin1String("LEAD")))
+            o.As(*e.args[i], Type::Number);
+        else if (i == 2)
+            o.As(*e.args[i], e.type);
+        else if (e.parts[0] == QLatin1String("NTILE"))
+            o.As(*e.args[i], Type::Number);
+        else
+            o.EmitExpr(*e.args[i]);
+    }
+    o.Put(")");
+    o.Over(*e.over);
+}
+
+#define WINDOW(fn) [](Emitter& o, const Expr& e) { EmitWindowFunction(o, e, fn); }
 
 void EmitAvg(Emitter& o, const Expr& e)
 {
@@ -193,6 +219,7 @@ void EmitAvg(Emitter& o, const Expr& e)
     EmitAggregate(o, e, "count", Type::Unknown);
     o.Put(", 0))");
 }
+
 
 const FuncDef kFunctions[] = {
     {"NVL", 2, 2, false, Common, EmitCoalesce},
@@ -246,9 +273,20 @@ const FuncDef kFunctions[] = {
     {"MIN", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "min", Type::Unknown); }},
     {"MAX", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "max", Type::Unknown); }},
     {"AVG", 1, 1, true, Num, EmitAvg},
+    {"ROW_NUMBER", 0, 0, false, Num, WINDOW("row_number"), true},
+    {"RANK", 0, 0, false, Num, WINDOW("rank"), true},
+    {"DENSE_RANK", 0, 0, false, Num, WINDOW("dense_rank"), true},
+    {"NTILE", 1, 1, false, Num, WINDOW("ntile"), true},
+    {"LAG", 1, 3, false, First, WINDOW("lag"), true},
+    {"LEAD", 1, 3, false, First, WINDOW("lead"), true},
+    {"FIRST_VALUE", 1, 1, false, First, WINDOW("first_value"), true},
+    {"LAST_VALUE", 1, 1, false, First, WINDOW("last_value"), true},
+    {"GROUPING", 1, 1, true, Num, [](Emitter& o, const Expr& e) { o.Grouping(*e.args[0]); }},
+    {"SYS_CONNECT_BY_PATH", 2, 2, false, Txt, [](Emitter& o, const Expr& e) { o.ConnectByPath(e); }},
 };
 
 #undef SIMPLE
+#undef WINDOW
 
 } // namespace
 

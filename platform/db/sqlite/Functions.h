@@ -15,6 +15,7 @@ struct FuncDef {
     bool aggregate;
     Type (*type)(const Expr& call);             // result type, the arguments already typed
     void (*build)(Emitter& out, const Expr& call);
+    bool analytic = false;  // only with OVER (ROW_NUMBER, RANK, LAG...)
 };
 
 const FuncDef* FindFunction(const QString& name);

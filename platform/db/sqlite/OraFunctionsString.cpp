@@ -414,6 +414,14 @@ void OraTranslate(sqlite3_context* ctx, int, sqlite3_value** argv)
     ResultText(ctx, out);
 }
 
+// ora_connect_by_loop(found): a hierarchical query met a row that is its own ancestor.
+void OraConnectByLoop(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_int64(argv[0]) != 0)
+        Fail("ORA-01436: CONNECT BY loop in user data");
+    sqlite3_result_int(ctx, 1);
+}
+
 // ora_store_text(s, n, fixed, column): s as a VARCHAR2(n) (fixed 0) or CHAR(n) (fixed 1) column
 // keeps it: at most n characters ("ORA-12899: value too large for column <column> (actual: a,
 // maximum: n)"), a CHAR blank-padded to n.
@@ -523,6 +531,7 @@ void RegisterStringFunctions(sqlite3* db, SessionState& state)
     Define(db, state, "ora_replace", 2, 3, Guarded<OraReplace>);
     Define(db, state, "ora_store_text", 4, 4, Guarded<OraStoreText>);
     Define(db, state, "ora_chr", 1, 1, Guarded<OraChr>);
+    Define(db, state, "ora_connect_by_loop", 1, 1, Guarded<OraConnectByLoop>);
     Define(db, state, "ora_ascii", 1, 1, Guarded<OraAscii>);
     Define(db, state, "ora_translate", 3, 3, Guarded<OraTranslate>);
     Define(db, state, "ora_like_low", 1, 2, Guarded<OraLikeLow>);

@@ -27,6 +27,7 @@ bool IsReserved(const QString& w)
         QStringLiteral("BY"), QStringLiteral("FOR"), QStringLiteral("ESCAPE"), QStringLiteral("USING"),
         QStringLiteral("OUTER"), QStringLiteral("WITH"), QStringLiteral("NATURAL"), QStringLiteral("DISTINCT"),
         QStringLiteral("NULL"), QStringLiteral("CASE"), QStringLiteral("EXISTS"), QStringLiteral("PRIOR"),
+        QStringLiteral("FETCH"), QStringLiteral("PIVOT"), QStringLiteral("UNPIVOT"), QStringLiteral("MODEL"),
     };
     return words.contains(w);
 }
@@ -38,6 +39,7 @@ public:
     StatementP Run()
     {
         auto st = ParseStatement(true);
+        RefuseUnsupportedClause();
         Accept(";");
         if (Cur().kind == Tok::Op && Cur().text == QLatin1String("/"))
             Next();
@@ -77,6 +79,22 @@ private:
         return true;
     }
     [[noreturn]] void Fail(const QString& msg) const { throw EDatabaseError(msg + Where(Cur())); }
+    // What the dialect has and this engine does not run names itself, where it was written.
+    [[noreturn]] void NotSupported(const QString& what) const
+    {
+        Fail(QStringLiteral("ORA-03001: unimplemented feature: %1 is not supported").arg(what));
+    }
+    // Clauses that may follow a statement or a query and are not run here.
+    void RefuseUnsupportedClause() const
+    {
+        if (Kw("FOR") && Peek().IsKeyword("UPDATE"))
+            NotSupported(QStringLiteral("FOR UPDATE"));
+        if (Kw("FETCH") || (Kw("OFFSET") && (Peek().kind == Tok::Number || Peek().kind == Tok::Bind)))
+            NotSupported(QStringLiteral("row limiting (FETCH/OFFSET)"));
+        for (const char* w : {"PIVOT", "UNPIVOT", "MODEL", "MATCH_RECOGNIZE"})
+            if (Kw(w))
+                NotSupported(QString::fromLatin1(w));
+    }
     [[noreturn]] void Missing(const char* what) const
     {
         if (!qstrcmp(what, ")"))
@@ -226,6 +244,8 @@ private:
         } else if (AcceptKw("ROLLBACK")) {
             st->kind = Statement::Rollback;
             AcceptKw("WORK");
+        } else if (Kw("MERGE") || Kw("TRUNCATE") || Kw("DECLARE") || Kw("GRANT") || Kw("REVOKE")) {
+            NotSupported(Cur().text + (Kw("DECLARE") ? QStringLiteral(" (PL/SQL declarations)") : QString()));
         } else {
             Fail(QStringLiteral("ORA-00900: invalid SQL statement"));
         }
@@ -252,7 +272,7 @@ private:
                 st.values.push_back(ParseExpr());
             while (Accept(","));
             Expect(")");
-        } else if (Kw("SELECT") || Op("(")) {
+        } else if (Kw("SELECT") || Kw("WITH") || Op("(")) {
             st.query = ParseQuery();
         } else {
             Missing("VALUES");
@@ -443,6 +463,29 @@ private:
     // ---- queries ----
     QueryP ParseQuery()
     {
+        std::vector<CommonTable> with;
+        if (AcceptKw("WITH")) {
+            do {
+                CommonTable c;
+                c.pos = P();
+                if (Kw("FUNCTION") || Kw("PROCEDURE"))
+                    NotSupported(QStringLiteral("WITH ") + Cur().text);
+                c.name = Name("query name");
+                if (Accept("(")) {
+                    do
+                        c.columns.push_back(Name("column"));
+                    while (Accept(","));
+                    Expect(")");
+                }
+                ExpectKw("AS");
+                Expect("(");
+                c.query = ParseQuery();
+                Expect(")");
+                if (Kw("SEARCH") || Kw("CYCLE"))
+                    NotSupported(Cur().text + QStringLiteral(" of a recursive WITH query"));
+                with.push_back(std::move(c));
+            } while (Accept(","));
+        }
         QueryP q = ParseSetOperand();
         for (;;) {
             Query::Kind k;
@@ -466,7 +509,15 @@ private:
         if (Kw("ORDER")) {
             if (!q->orderBy.empty() && q->kind == Query::Select)
                 Fail(QStringLiteral("ORA-00933: SQL command not properly ended"));
-            ParseOrderBy(q->orderBy);
+            q->orderSiblings = ParseOrderBy(q->orderBy);
+            if (q->orderSiblings && !(q->kind == Query::Select && q->block->connectBy))
+                Fail(QStringLiteral("ORA-30929: ORDER SIBLINGS BY clause not allowed here"));
+        }
+        RefuseUnsupportedClause();
+        if (!with.empty()) {
+            if (!q->with.empty())  // WITH a AS (...) (WITH b AS (...) SELECT ...)
+                NotSupported(QStringLiteral("a WITH clause before a query with its own WITH"));
+            q->with = std::move(with);
         }
         return q;
     }
@@ -496,6 +547,19 @@ private:
         ParseFrom(b);
         if (AcceptKw("WHERE"))
             b.where = ParseExpr();
+        for (int k = 0; k < 2; ++k) {
+            if (!b.startWith && Kw("START") && Peek().IsKeyword("WITH")) {
+                Next();
+                Next();
+                b.startWith = ParseExpr();
+            } else if (!b.connectBy && AcceptKw("CONNECT")) {
+                ExpectKw("BY");
+                b.noCycle = AcceptKw("NOCYCLE");
+                b.connectBy = ParseExpr();
+            }
+        }
+        if (b.startWith && !b.connectBy)
+            Fail(QStringLiteral("ORA-01788: CONNECT BY clause required in this query block"));
         if (AcceptKw("GROUP")) {
             ExpectKw("BY");
             do
@@ -563,17 +627,28 @@ private:
                 AcceptKw("OUTER");
                 ExpectKw("JOIN");
                 item.join = FromItem::Left;
+            } else if (Kw("RIGHT") || Kw("FULL")) {
+                item.join = Kw("RIGHT") ? FromItem::Right : FromItem::Full;
+                Next();
+                AcceptKw("OUTER");
+                ExpectKw("JOIN");
             } else if (Kw("CROSS")) {
                 Next();
+                if (Kw("APPLY"))
+                    NotSupported(QStringLiteral("CROSS APPLY"));
                 ExpectKw("JOIN");
                 item.join = FromItem::Cross;
-            } else if (Kw("RIGHT") || Kw("FULL") || Kw("NATURAL")) {
-                Fail(QStringLiteral("ORA-00933: SQL command not properly ended: %1 JOIN is not supported").arg(Cur().text));
+            } else if (Kw("NATURAL")) {
+                NotSupported(QStringLiteral("NATURAL JOIN"));
+            } else if (Kw("OUTER") && Peek().IsKeyword("APPLY")) {
+                NotSupported(QStringLiteral("OUTER APPLY"));
             } else {
                 break;
             }
             ParseTableRef(item.ref);
-            if (item.join == FromItem::Inner || item.join == FromItem::Left) {
+            if (item.join != FromItem::Cross && item.join != FromItem::Comma) {
+                if (Kw("USING"))
+                    NotSupported(QStringLiteral("JOIN ... USING"));
                 if (!AcceptKw("ON"))
                     Fail(QStringLiteral("ORA-00905: missing keyword ON"));
                 item.on = ParseExpr();
@@ -594,6 +669,8 @@ private:
             if (r.schema.isEmpty() && r.name == QLatin1String("DUAL") && Oracle().dualTable)
                 r.kind = TableRef::Dual;
         }
+        if (Kw("LATERAL") || Kw("PIVOT") || Kw("UNPIVOT") || Kw("SAMPLE") || Kw("PARTITION"))
+            NotSupported(Cur().text);
         if (Cur().kind == Tok::QuotedIdent || (Cur().kind == Tok::Ident && !IsReserved(Cur().text) &&
                                                !Cur().IsKeyword("LEFT") && !Cur().IsKeyword("INNER"))) {
             r.alias = Cur().text;
@@ -601,10 +678,11 @@ private:
         }
     }
 
-    void ParseOrderBy(std::vector<OrderItem>& out)
+    // Returns whether it was ORDER SIBLINGS BY.
+    bool ParseOrderBy(std::vector<OrderItem>& out)
     {
         ExpectKw("ORDER");
-        AcceptKw("SIBLINGS");
+        const bool siblings = AcceptKw("SIBLINGS");
         ExpectKw("BY");
         do {
             OrderItem o;
@@ -623,6 +701,7 @@ private:
             }
             out.push_back(std::move(o));
         } while (Accept(","));
+        return siblings;
     }
 
     // ---- expressions ----
@@ -776,6 +855,16 @@ private:
 
     ExprP ParseUnary()
     {
+        if (Kw("PRIOR")) {
+            auto e = Make(Expr::Unary, Cur());
+            e->text = QStringLiteral("PRIOR");
+            Next();
+            e->args.push_back(ParseUnary());
+            Finish(*e);
+            return e;
+        }
+        if (Kw("CONNECT_BY_ROOT"))
+            NotSupported(QStringLiteral("CONNECT_BY_ROOT"));
         if (Op("-") || Op("+")) {
             auto e = Make(Expr::Unary, Cur());
             e->text = Cur().text;
@@ -903,6 +992,12 @@ private:
         } else if (Oracle().outerJoinMarks && Accept("(+)")) {
             e->outerMark = true;
         }
+        if (e->kind == Expr::Call) {
+            if (Kw("WITHIN") || Kw("KEEP"))
+                NotSupported(Cur().text + QStringLiteral(" GROUP"));
+            if (AcceptKw("OVER"))
+                e->over = ParseWindow();
+        }
         Finish(*e);
         return e;
     }
@@ -989,6 +1084,64 @@ private:
         Expect(")");
         Finish(*e);
         return e;
+    }
+
+    std::unique_ptr<Window> ParseWindow()
+    {
+        auto w = std::make_unique<Window>();
+        Expect("(");
+        if (AcceptKw("PARTITION")) {
+            ExpectKw("BY");
+            do
+                w->partition.push_back(ParseExpr());
+            while (Accept(","));
+        }
+        if (Kw("ORDER")) {
+            if (ParseOrderBy(w->order))
+                Fail(QStringLiteral("ORA-30929: ORDER SIBLINGS BY clause not allowed here"));
+        }
+        if (Kw("ROWS") || Kw("RANGE")) {
+            if (w->order.empty())
+                Fail(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
+            w->unit = Cur().text;
+            Next();
+            w->between = AcceptKw("BETWEEN");
+            ParseBound(w->start, w->startOffset);
+            if (w->between) {
+                ExpectKw("AND");
+                ParseBound(w->end, w->endOffset);
+            }
+        }
+        Expect(")");
+        return w;
+    }
+
+    void ParseBound(Window::Bound& bound, QString& offset)
+    {
+        if (AcceptKw("UNBOUNDED")) {
+            if (AcceptKw("PRECEDING"))
+                bound = Window::UnboundedPreceding;
+            else if (AcceptKw("FOLLOWING"))
+                bound = Window::UnboundedFollowing;
+            else
+                Fail(QStringLiteral("ORA-00905: missing keyword PRECEDING or FOLLOWING"));
+        } else if (AcceptKw("CURRENT")) {
+            ExpectKw("ROW");
+            bound = Window::CurrentRow;
+        } else if (Cur().kind == Tok::Number) {
+            offset = Cur().text;
+            Next();
+            if (AcceptKw("PRECEDING"))
+                bound = Window::Preceding;
+            else if (AcceptKw("FOLLOWING"))
+                bound = Window::Following;
+            else
+                Fail(QStringLiteral("ORA-00905: missing keyword PRECEDING or FOLLOWING"));
+        } else if (Kw("INTERVAL")) {
+            NotSupported(QStringLiteral("an INTERVAL window offset"));
+        } else {
+            Fail(QStringLiteral("ORA-00905: missing keyword UNBOUNDED, CURRENT ROW or a number"));
+        }
     }
 
     ExprP ParseCase()
