@@ -3,6 +3,8 @@
 #include "server/RoutineSupport.h"
 #include "server/Sql.h"
 
+#include "db/sqlite/Catalog.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -102,14 +104,7 @@ void InstallOnConnection(sqlite3* db, db::sqlite::SessionState& state)
     auto& registry = db::sqlite::Registry::Global();
     registry.Install(db, state);
     // The private copies of the global temporary tables, from the SQL layer's catalog.
-    if (sql::ScalarInt(db, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'ORA_CATALOG'")).value_or(0) > 0) {
-        sql::Statement gtt(db, QStringLiteral("SELECT DEFINITION FROM ORA_CATALOG WHERE KIND = 'GTT'"));
-        QStringList definitions;
-        while (gtt.Step())
-            definitions << gtt.Text(0);
-        for (const QString& definition : definitions)
-            sql::Exec(db, definition);
-    }
+    db::sqlite::Catalog(db).CreateTemporaryTables();
     db::sqlite::CallContext call{state};
     for (const auto& hook : registry.connectHooks)
         hook(call);

@@ -2,6 +2,9 @@
 
 #include "server/Sql.h"
 
+#include "db/sqlite/Catalog.h"
+#include "db/sqlite/SqliteDriver.h"
+
 namespace server {
 
 namespace {
@@ -133,17 +136,14 @@ CREATE VIEW "VORTA.EMPRESAS_PERMITIDAS" AS
 PRAGMA user_version = 1;
 )SQL";
 
-struct SessionTable {
-    const char* name;
-    const char* definition;  // native SQL run on every connection
-};
-
-const SessionTable kSessionTables[] = {
-    {"VORTA.CLAUSULA_IN",
-     "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.CLAUSULA_IN\" (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n"
-     "CREATE INDEX IF NOT EXISTS temp.\"VORTA.CLAUSULA_IN_CHAVE\" ON \"VORTA.CLAUSULA_IN\" (CHAVE, NUMERO)"},
-    {"VORTA.VORTA_SESSION",
-     "CREATE TEMP TABLE IF NOT EXISTS \"VORTA.VORTA_SESSION\" (NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER)"},
+// The session tables are the engine's global temporary tables: the catalog remembers them and
+// every connection gets its own empty copy.
+const char* const kSessionTables[] = {
+    "CREATE GLOBAL TEMPORARY TABLE VORTA.CLAUSULA_IN (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000))"
+    " ON COMMIT PRESERVE ROWS",
+    "CREATE INDEX VORTA.CLAUSULA_IN_CHAVE ON VORTA.CLAUSULA_IN (CHAVE, NUMERO)",
+    "CREATE GLOBAL TEMPORARY TABLE VORTA.VORTA_SESSION (NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER)"
+    " ON COMMIT PRESERVE ROWS",
 };
 
 const char* const kIndexes = R"SQL(
@@ -277,15 +277,8 @@ const char* const kTriggerNames[] = {
 void CreateTables(sqlite3* db)
 {
     sql::Exec(db, QString::fromUtf8(kTables));
-    // Global temporary tables are remembered in the SQL layer's catalog, which creates each
-    // connection's private copy when it opens.
-    sql::Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS ORA_CATALOG (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, "
-                                 "DEFINITION TEXT NOT NULL)"));
-    sql::Statement remember(db, QStringLiteral("INSERT OR REPLACE INTO ORA_CATALOG (NAME, KIND, DEFINITION) VALUES (?1, 'GTT', ?2)"));
-    for (const auto& table : kSessionTables) {
-        remember.Bind(1, QString::fromLatin1(table.name)).Bind(2, QString::fromUtf8(table.definition));
-        remember.Run();
-    }
+    for (const char* statement : kSessionTables)
+        db::sqlite::ExecuteSchemaStatement(db, QString::fromUtf8(statement));
 }
 
 void CreateIndexes(sqlite3* db) { sql::Exec(db, QString::fromUtf8(kIndexes)); }
@@ -333,8 +326,7 @@ void RebuildBalances(sqlite3* db)
 
 void CreateSessionTables(sqlite3* db)
 {
-    for (const auto& table : kSessionTables)
-        sql::Exec(db, QString::fromUtf8(table.definition));
+    db::sqlite::Catalog(db).CreateTemporaryTables();
 }
 
 } // namespace server

@@ -82,6 +82,9 @@ TEST(Dates, LastDayAndAddMonths)
         {"ora_add_months('2024-01-15', 1.9)", T("2024-02-15 00:00:00")},
         {"ora_add_months('2024-01-15', 12)", T("2025-01-15 00:00:00")},
         {"ora_add_months('2024-01-15', 96000)", Err("ORA-01841")},
+        {"ora_add_months('2024-01-15', 9223372036854775807)", Err("ORA-01841")},
+        {"ora_add_months('2024-01-15', -9223372036854775807)", Err("ORA-01841")},
+        {"ora_add_months('2024-01-15', 1e300)", Err("ORA-01841")},
         {"ora_add_months('2024-01-15', NULL)", Null()},
     });
 }

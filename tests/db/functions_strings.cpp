@@ -20,6 +20,7 @@ TEST(Strings, SubstrAndInstrPositions)
         {"ora_substr('abcdef', 5, 100)", T("ef")},
         {"ora_substr('ação', 2, 2)", T("çã")},
         {"ora_substr('ação', -1)", T("o")},
+        {"ora_substr('ação', 2)", T("ção")},  // to the end, whatever the length type's maximum
         {"ora_substr(12345, 2, 3)", T("234")},
         {"ora_substr(1.5, 1, 2)", T("1,")},
         {"ora_substr('abc', NULL)", Null()},

@@ -48,6 +48,17 @@ TEST(TranslatorErrors, NameWhatAndWhere)
         {"SELECT 1 FROM DUAL UNION SELECT 'a' FROM DUAL",
          "ORA-01790: expression must have same datatype as corresponding expression (line 1, column 26)"},
         {"SELECT SYSDATE FROM DUAL MINUS SELECT 'a' FROM DUAL", "ORA-01790..."},
+        // refused here rather than by SQLite with a message of its own
+        {"DELETE VORTA_FIS.FILIAL WHERE ROWNUM = 1",
+         "ORA-03001: unimplemented feature: ROWNUM in INSERT, UPDATE or DELETE outside a sub-query (line 1, column 31)"},
+        {"UPDATE VORTA_FIS.FILIAL SET CODIGO_FILIAL = ROWNUM", "ORA-03001: unimplemented feature: ROWNUM..."},
+        {"UPDATE VORTA_FIS.FILIAL SET CODIGO_FILIAL = 1 WHERE COUNT(*) > 1",
+         "ORA-00934: group function is not allowed here (line 1, column 1)"},
+        {"INSERT INTO VORTA_FIS.FILIAL (CODIGO_EMPRESA) VALUES (MAX(1))", "ORA-00934: group function is not allowed here..."},
+        {"SELECT CODIGO_EMPRESA FROM VORTA_FIS.EMPRESA ORDER BY -1",
+         "ORA-01785: ORDER BY item must be the number of a SELECT-list expression (line 1, column 55)"},
+        {"SELECT 1 FROM DUAL WHERE 'a' LIKE 'a' ESCAPE 'ab'",
+         "ORA-01425: escape character must be character string of length 1 (line 1, column 46)"},
     };
     for (const auto& c : cases) {
         QString sql = QString::fromUtf8(c.sql);
@@ -58,6 +69,25 @@ TEST(TranslatorErrors, NameWhatAndWhere)
         else
             EXPECT_EQ(got, expected) << sql;
     }
+}
+
+TEST(TranslatorErrors, StatementsThatSqliteWouldRefuseUnlessWrittenOtherwiseRun)
+{
+    trtest::TestDb db;
+    db.Run("CREATE TABLE T (ID NUMBER, N NUMBER)");
+    db.Run("INSERT INTO T VALUES (1, 2)");
+    // far more terms than SQLite takes as arguments of one call
+    QStringList terms;
+    for (int i = 0; i < 300; ++i)
+        terms << QStringLiteral("'%1'").arg(i % 10);
+    QString expected;
+    for (int i = 0; i < 300; ++i)
+        expected += QString::number(i % 10);
+    EXPECT_EQ(db.Rows("SELECT " + terms.join(" || ") + " FROM DUAL"), expected);
+    EXPECT_EQ(db.Rows("SELECT " + terms.mid(0, 128).join(" || ") + " || NULL || ID FROM T"), expected.left(128) + "1");
+    // a sub-query keeps its own ROWNUM and aggregates
+    db.Run("UPDATE T SET N = (SELECT MAX(ID) + 10 FROM T WHERE ROWNUM = 1) WHERE ID IN (SELECT MIN(ID) FROM T)");
+    EXPECT_EQ(db.Rows("SELECT N FROM T"), "11");
 }
 
 TEST(TranslatorErrors, MissingBindVariableIsNotBound)

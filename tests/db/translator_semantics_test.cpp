@@ -107,6 +107,10 @@ TEST_F(Semantics, StatementsGiveOraclesRows)
         {"SELECT ID FROM T WHERE ROWNUM = 1", "1"},
         {"SELECT ID FROM T WHERE ROWNUM = 2", ""},
         {"SELECT COUNT(*), SUM(ID) FROM T WHERE ROWNUM <= 3", "3|6"},
+        // a limit beyond any table is no limit
+        {"SELECT COUNT(*) FROM T WHERE ROWNUM <= 9223372036854775807", "4"},
+        {"SELECT COUNT(*) FROM T WHERE ROWNUM < 1e19", "4"},
+        {"SELECT COUNT(*) FROM T WHERE 1E300 >= ROWNUM", "4"},
         {"SELECT COUNT(*), COUNT(DISTINCT A.ID) FROM T A, T B WHERE B.ID > A.ID AND ROWNUM <= 4", "4|2"},
         {"SELECT DISTINCT A.NOME FROM T A, T B WHERE ROWNUM < 3 AND A.ID = 1", "Ana"},
         // which joined rows come first is the plan's business, in Oracle too; how many is not

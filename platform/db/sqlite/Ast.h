@@ -59,6 +59,7 @@ struct Expr {
     bool hasOperand = false;      // simple CASE
     bool hasElse = false;
     int srcBegin = 0, srcEnd = 0; // the expression's text in the statement
+    int depth = 1;                // levels of the tree below and including this node (parser)
 
     // Set by the checker.
     Type type = Type::Unknown;
@@ -186,6 +187,7 @@ struct Query {
     QueryP left, right;            // set operations
     std::vector<CommonTable> with;
     std::vector<OrderItem> orderBy;
+    int depth = 1;                 // levels of expressions and queries below (parser)
     bool orderSiblings = false;    // ORDER SIBLINGS BY of a hierarchical query
     // checker: result columns
     std::vector<ColumnDef> columns;

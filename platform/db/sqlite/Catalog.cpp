@@ -1,6 +1,9 @@
 #include "Catalog.h"
 
+#include "TemporaryTables.h"
 #include "db/Value.h"
+
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -174,26 +177,78 @@ void Catalog::EnsureCatalogTable()
     }
 }
 
+bool Catalog::IsEngineTable(const QString& name)
+{
+    return name.compare(QLatin1String(kTable), Qt::CaseInsensitive) == 0 ||
+           name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
 void Catalog::CreateTemporaryTables()
 {
-    std::vector<QString> defs;
     bool has = false;
     ForEachRow(db_, QStringLiteral("SELECT count(*) FROM main.sqlite_schema WHERE name = '%1'").arg(QLatin1String(kTable)),
                [&](sqlite3_stmt* st) { has = sqlite3_column_int(st, 0) > 0; });
     if (!has)
         return;
-    ForEachRow(db_, QStringLiteral("SELECT DEFINITION FROM %1 WHERE KIND = 'GTT'").arg(QLatin1String(kTable)),
-               [&](sqlite3_stmt* st) { defs.push_back(Text(st, 0)); });
-    for (const QString& d : defs) {
-        char* err = nullptr;
-        QByteArray u = d.toUtf8();
-        if (sqlite3_exec(db_, u.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            QString msg = QString::fromUtf8(err ? err : "temporary table");
-            sqlite3_free(err);
-            throw EDatabaseError(msg);
-        }
+    struct Entry {
+        QString name, kind, definition;
+    };
+    std::vector<Entry> entries;
+    ForEachRow(db_,
+               QStringLiteral("SELECT NAME, KIND, DEFINITION FROM %1 WHERE KIND IN (%2, %3) ORDER BY KIND")
+                   .arg(QLatin1String(kTable), QuoteString(QLatin1String(kTempTableKind)),
+                        QuoteString(QLatin1String(kTempIndexKind))),
+               [&](sqlite3_stmt* st) { entries.push_back({Text(st, 0), Text(st, 1), Text(st, 2)}); });
+    if (entries.empty())
+        return;
+    QSet<QString> permanent;
+    ForEachRow(db_, QStringLiteral("SELECT upper(name) FROM main.sqlite_schema WHERE type IN ('table', 'view')"),
+               [&](sqlite3_stmt* st) { permanent.insert(Text(st, 0)); });
+
+    // The entries are data: each copy is built from checked names and types, never from text
+    // of the file (an entry planted by hand cannot run a statement of its own).
+    auto refuse = [this](const Entry& e) {
+        return EDatabaseError(QStringLiteral("ORA-00604: error occurred at recursive SQL level 1: the entry %1 of %2 in "
+                                             "%3 is not a valid definition (the file was changed outside the database "
+                                             "engine)")
+                                  .arg(e.name, QLatin1String(kTable),
+                                       QString::fromUtf8(sqlite3_db_filename(db_, "main"))));
+    };
+    QSet<QString> tables;
+    std::vector<TempIndex> indexes;
+    for (const Entry& e : entries) {
+        if (e.kind != QLatin1String(kTempTableKind))
+            continue;
+        auto table = ReadTempTable(e.name, e.definition, &indexes);
+        // a private copy named as a permanent table would hide it, and what is written to it would be lost
+        if (!table || permanent.contains(e.name.toUpper()))
+            throw refuse(e);
+        RunOne(CreateSql(*table));
+        tables.insert(e.name);
     }
+    for (const Entry& e : entries) {
+        if (e.kind != QLatin1String(kTempIndexKind))
+            continue;
+        auto index = ReadTempIndex(e.name, e.definition);
+        if (!index || !tables.contains(index->table))
+            throw refuse(e);
+        indexes.push_back(*index);
+    }
+    for (const TempIndex& index : indexes)
+        RunOne(CreateSql(index));
     Invalidate();
+}
+
+void Catalog::RunOne(const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
 } // namespace db::sqlite

@@ -2,8 +2,8 @@
 // their columns and Oracle types, read from SQLite (sqlite_schema + PRAGMA table_info) and
 // cached until the schema changes. Views and global temporary tables also have an entry in
 // the catalog table ORA_CATALOG: a view keeps the types of its columns there (SQLite cannot tell
-// the type of a computed view column), a global temporary table its definition, so that every
-// connection creates its own temporary copy at open.
+// the type of a computed view column), a global temporary table its columns and keys (as data,
+// see TemporaryTables.h), so that every connection creates its own temporary copy at open.
 #pragma once
 
 #include "Ast.h"
@@ -39,10 +39,15 @@ public:
 
     // Creates ORA_CATALOG when missing.
     void EnsureCatalogTable();
-    // Creates this connection's temporary copy of every global temporary table it lacks.
+    // Creates this connection's temporary copy of every global temporary table it lacks, with
+    // its indexes. An entry that is not a valid definition is refused (EDatabaseError).
     void CreateTemporaryTables();
 
+    // The catalog itself and SQLite's own tables: never written through the dialect.
+    static bool IsEngineTable(const QString& name);
+
 private:
+    void RunOne(const QString& sql);
     void LoadNames();
     void LoadColumns(TableInfo& t);
 

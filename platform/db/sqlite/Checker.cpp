@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -117,6 +118,14 @@ const TableInfo& Checker::Table(const QString& schema, const QString& name, Pos 
     return *t;
 }
 
+const TableInfo& Checker::Writable(const TableInfo& t, Pos pos) const
+{
+    // The engine's own tables change only through the engine (CREATE, DROP), never by hand.
+    if (Catalog::IsEngineTable(t.name))
+        Fail(QStringLiteral("ORA-01031: insufficient privileges: %1").arg(t.name), pos);
+    return t;
+}
+
 QStringList Checker::Check(Statement& st)
 {
     binds_.clear();
@@ -128,7 +137,7 @@ QStringList Checker::Check(Statement& st)
     case Statement::Insert:
     case Statement::Update:
     case Statement::Delete: {
-        const TableInfo& t = Table(st.schema, st.name, st.namePos);
+        const TableInfo& t = Writable(Table(st.schema, st.name, st.namePos), st.namePos);
         st.target = std::make_unique<Source>();
         st.target->isTable = true;
         st.target->sqlName = t.name;
@@ -156,6 +165,7 @@ QStringList Checker::Check(Statement& st)
             break;
         }
         scopes_.push_back(Scope{{st.target.get()}, nullptr, false});
+        sawAggregate_ = false;
         for (auto& v : st.values)
             CheckExpr(*v);
         if (st.kind == Statement::Insert && st.values.size() != st.targets.size())
@@ -165,6 +175,23 @@ QStringList Checker::Check(Statement& st)
         if (st.where)
             CheckExpr(*st.where);
         scopes_.pop_back();
+        // sub-queries keep their own aggregates and ROWNUM; the statement's own cannot be run
+        if (sawAggregate_)
+            Fail(QStringLiteral("ORA-00934: group function is not allowed here"), st.pos);
+        for (Expr* e : [&] {
+                 std::vector<Expr*> all;
+                 for (auto& v : st.values)
+                     all.push_back(v.get());
+                 all.push_back(st.where.get());
+                 return all;
+             }())
+            if (e)
+                Walk(*e, [&](Expr& x) {
+                    if (x.kind == Expr::RowNum)
+                        Fail(QStringLiteral("ORA-03001: unimplemented feature: ROWNUM in INSERT, UPDATE or DELETE "
+                                            "outside a sub-query"),
+                             x.pos);
+                });
         break;
     }
     case Statement::CreateTable: {
@@ -178,8 +205,9 @@ QStringList Checker::Check(Statement& st)
     }
     case Statement::CreateIndex: {
         int dot = st.indexTable.indexOf(QLatin1Char('.'));
-        const TableInfo& t = dot < 0 ? Table(QString(), st.indexTable, st.namePos)
-                                     : Table(st.indexTable.left(dot), st.indexTable.mid(dot + 1), st.namePos);
+        const TableInfo& t = Writable(dot < 0 ? Table(QString(), st.indexTable, st.namePos)
+                                              : Table(st.indexTable.left(dot), st.indexTable.mid(dot + 1), st.namePos),
+                                      st.namePos);
         st.target = std::make_unique<Source>();
         st.target->isTable = true;
         st.target->sqlName = t.name;
@@ -207,7 +235,7 @@ QStringList Checker::Check(Statement& st)
         break;
     case Statement::Drop:
         if (st.objectKind != QLatin1String("INDEX")) {
-            const TableInfo& t = Table(st.schema, st.name, st.namePos);
+            const TableInfo& t = Writable(Table(st.schema, st.name, st.namePos), st.namePos);
             if (t.view != (st.objectKind == QLatin1String("VIEW")))
                 Fail(st.objectKind == QLatin1String("VIEW") ? QStringLiteral("ORA-00942: view does not exist")
                                                            : QStringLiteral("ORA-00942: table does not exist"),
@@ -568,6 +596,10 @@ void Checker::CheckOrderBy(std::vector<OrderItem>& items, const std::vector<Colu
 {
     for (auto& o : items) {
         Expr& e = *o.expr;
+        // a signed number is a constant to Oracle and a position out of range to SQLite
+        if (e.kind == Expr::Unary && e.args[0]->kind == Expr::NumberLit &&
+            (e.text == QLatin1String("-") || e.text == QLatin1String("+")))
+            Fail(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"), e.pos);
         if (e.kind == Expr::NumberLit) {
             bool ok = false;
             int n = e.text.toInt(&ok);
@@ -682,6 +714,9 @@ void Checker::CheckExpr(Expr& e)
     case Expr::Between:
         for (auto& a : e.args)
             CheckExpr(*a);
+        if (e.kind == Expr::Like && e.args.size() > 2 && e.args[2]->kind == Expr::StringLit &&
+            e.args[2]->text.size() != 1)
+            Fail(QStringLiteral("ORA-01425: escape character must be character string of length 1"), e.args[2]->pos);
         e.type = Type::Bool;
         return;
     case Expr::InList:
@@ -1039,9 +1074,11 @@ void Checker::ExtractRownum(Block& b)
                 ExprP limit;
                 if (literal) {
                     double n = r->text.toDouble();
+                    // a count beyond any table is no limit (converting it would be undefined)
+                    auto rows = [](double v) { return v >= 9.2e18 ? LLONG_MAX : v <= 0 ? 0LL : (long long)v; };
                     long long k = op == QLatin1String("=") ? (n == 1 ? 1 : 0)
-                                  : op == QLatin1String("<")  ? (long long)std::ceil(n) - 1
-                                                              : (long long)std::floor(n);
+                                  : op == QLatin1String("<")  ? rows(std::ceil(n) - 1)
+                                                              : rows(std::floor(n));
                     limit = std::make_unique<Expr>(Expr::NumberLit, r->pos);
                     limit->text = QString::number(std::max(0LL, k));
                     limit->type = Type::Number;

@@ -42,6 +42,7 @@ private:
     void ConvertOuterJoins(Block& b);
     void ExtractRownum(Block& b);
     const TableInfo& Table(const QString& schema, const QString& name, Pos pos);
+    const TableInfo& Writable(const TableInfo& t, Pos pos) const;
     QString OutputName(const Expr& e) const;
     [[noreturn]] void Fail(const QString& msg, Pos pos) const;
 

@@ -564,11 +564,23 @@ void Emitter::EmitExpr(const Expr& e)
         } else if (op == QLatin1String("||")) {
             std::vector<const Expr*> parts;
             FlattenConcat(e, parts);
-            Put("ora_concat(");
+            // SQLite takes at most 127 arguments: a longer chain nests, ora_concat(ora_concat(...), ...)
+            constexpr size_t kArgs = 100;
+            size_t groups = 1;
+            for (size_t n = parts.size(); n > kArgs; n -= kArgs - 1)
+                ++groups;
+            for (size_t g = 0; g < groups; ++g)
+                Put("ora_concat(");
+            size_t room = kArgs;
             for (size_t i = 0; i < parts.size(); ++i) {
-                if (i)
+                if (room == 0) {
+                    Put("), ");
+                    room = kArgs - 1;
+                } else if (i) {
                     Put(", ");
+                }
                 As(*parts[i], Type::Text);
+                --room;
             }
             Put(")");
         } else if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||

@@ -105,7 +105,7 @@ void OraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const int64_t end = std::min(n, start - 1 + len);
+    const int64_t end = len > n - start ? n : start - 1 + len;  // no overflow for the default length
     ResultText(ctx, s.substr(starts[size_t(start - 1)], starts[size_t(end)] - starts[size_t(start - 1)]));
 }
 

@@ -32,6 +32,12 @@ bool IsReserved(const QString& w)
     return words.contains(w);
 }
 
+// Every later pass walks the tree recursively: a tree deeper than this is refused where it is
+// built, and so is the parser's own recursion (parentheses, sub-queries, NOT and sign chains),
+// long before the stack is at risk.
+constexpr int kMaxTreeDepth = 1000;
+constexpr int kMaxNesting = 200;
+
 class Parser {
 public:
     explicit Parser(const QString& sql) : toks_(Tokenize(sql)) {}
@@ -156,11 +162,41 @@ private:
         e->srcEnd = from.offset + from.length;
         return e;
     }
-    void Finish(Expr& e) const
+    void Finish(Expr& e)
     {
         const Token& last = toks_[i_ > 0 ? i_ - 1 : 0];
         e.srcEnd = last.offset + last.length;
+        Deepen(e);
     }
+
+    // ---- depth limits ----
+    void Deepen(Expr& e)
+    {
+        int d = e.sub ? e.sub->depth : 0;
+        for (const auto& a : e.args)
+            if (a)
+                d = std::max(d, a->depth);
+        e.depth = d + 1;
+        Deeper(e.depth);
+    }
+    void Deeper(int depth)
+    {
+        if (depth > kMaxTreeDepth)
+            Fail(QStringLiteral("ORA-03001: unimplemented feature: expression more than %1 levels deep").arg(kMaxTreeDepth));
+        deepest_ = std::max(deepest_, depth);
+    }
+    // Held while the parser recurses into a nested expression or query.
+    struct Nested {
+        explicit Nested(Parser& p) : p_(p)
+        {
+            if (++p_.nesting_ > kMaxNesting)
+                p_.Fail(QStringLiteral("ORA-03001: unimplemented feature: expression or query nested more than %1 levels deep").arg(kMaxNesting));
+        }
+        ~Nested() { --p_.nesting_; }
+        Parser& p_;
+    };
+    int nesting_ = 0;
+    int deepest_ = 0;  // deepest expression of the query being parsed
 
     // ---- statements ----
     StatementP ParseStatement(bool topLevel)
@@ -463,6 +499,9 @@ private:
     // ---- queries ----
     QueryP ParseQuery()
     {
+        Nested nested(*this);
+        const int outer = deepest_;
+        deepest_ = 0;
         std::vector<CommonTable> with;
         if (AcceptKw("WITH")) {
             do {
@@ -487,6 +526,7 @@ private:
             } while (Accept(","));
         }
         QueryP q = ParseSetOperand();
+        q->depth = deepest_ + 1;
         for (;;) {
             Query::Kind k;
             if (Kw("UNION")) {
@@ -503,13 +543,18 @@ private:
             s->kind = k;
             s->pos = q->pos;
             s->left = std::move(q);
+            deepest_ = 0;
             s->right = ParseSetOperand();
+            s->depth = std::max(s->left->depth, deepest_ + 1) + 1;
+            Deeper(s->depth);
             q = std::move(s);
         }
         if (Kw("ORDER")) {
             if (!q->orderBy.empty() && q->kind == Query::Select)
                 Fail(QStringLiteral("ORA-00933: SQL command not properly ended"));
+            deepest_ = 0;
             q->orderSiblings = ParseOrderBy(q->orderBy);
+            q->depth = std::max(q->depth, deepest_ + 1);
             if (q->orderSiblings && !(q->kind == Query::Select && q->block->connectBy))
                 Fail(QStringLiteral("ORA-30929: ORDER SIBLINGS BY clause not allowed here"));
         }
@@ -519,6 +564,7 @@ private:
                 NotSupported(QStringLiteral("a WITH clause before a query with its own WITH"));
             q->with = std::move(with);
         }
+        deepest_ = std::max(outer, q->depth);
         return q;
     }
 
@@ -705,7 +751,11 @@ private:
     }
 
     // ---- expressions ----
-    ExprP ParseExpr() { return ParseOr(); }
+    ExprP ParseExpr()
+    {
+        Nested nested(*this);
+        return ParseOr();
+    }
 
     ExprP Bin(const char* op, ExprP l, ExprP r)
     {
@@ -715,6 +765,7 @@ private:
         e->srcEnd = r->srcEnd;
         e->args.push_back(std::move(l));
         e->args.push_back(std::move(r));
+        Deepen(*e);
         return e;
     }
 
@@ -740,6 +791,7 @@ private:
             auto e = Make(Expr::Unary, Cur());
             e->text = QStringLiteral("NOT");
             Next();
+            Nested nested(*this);
             e->args.push_back(ParseNot());
             Finish(*e);
             return e;
@@ -869,6 +921,7 @@ private:
             auto e = Make(Expr::Unary, Cur());
             e->text = Cur().text;
             Next();
+            Nested nested(*this);
             e->args.push_back(ParseUnary());
             Finish(*e);
             return e;

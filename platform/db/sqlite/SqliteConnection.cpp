@@ -61,6 +61,15 @@ private:
     bool done_ = false;
 };
 
+// The SQLite statements of a schema change, all or none.
+void RunSchemaSteps(sqlite3* db, const Translation& t)
+{
+    Atomic atomic(db);
+    for (const auto& s : t.steps)
+        Exec(db, s.utf8.constData());
+    atomic.Commit();
+}
+
 } // namespace
 
 struct SqliteConnection::Impl {
@@ -242,8 +251,14 @@ struct SqliteConnection::Impl {
         else if (cached)
             own = true;  // the cached one is running (a routine re-entered the connection)
         if (sqlite3_prepare_v3(db, step.utf8.constData(), int(step.utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                               nullptr) != SQLITE_OK)
+                               nullptr) != SQLITE_OK) {
+            // SQLite's own limits on nesting are below the translator's
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            if (message == QLatin1String("parser stack overflow") || message.startsWith(QLatin1String("Expression tree is too large")))
+                throw EDatabaseError(QStringLiteral("ORA-03001: unimplemented feature: statement nested too deeply for "
+                                                    "the database engine (%1)").arg(message));
             ThrowSqlite(db);
+        }
         if (!own)
             statements.Insert(step.sql, st);
         return st;
@@ -416,12 +431,7 @@ ResultSet SqliteConnection::Execute(const QString& sql, const std::vector<BoundP
     case Statement::CreateIndex:
     case Statement::CreateView:
     case Statement::Drop: {
-        {
-            Atomic atomic(d.db);
-            for (const auto& s : t->steps)
-                Exec(d.db, s.utf8.constData());
-            atomic.Commit();
-        }
+        RunSchemaSteps(d.db, *t);
         d.ResetCaches();
         d.schemaVersion = -1;
         d.CheckSchemaVersion();
@@ -476,6 +486,16 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
     for (const auto& hook : reg.connectHooks)
         hook(ctx);
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(d)));
+}
+
+void ExecuteSchemaStatement(sqlite3* db, const QString& sql)
+{
+    Catalog catalog(db);
+    catalog.EnsureCatalogTable();
+    const auto t = Translate(sql, catalog);
+    if (!t->changesSchema)
+        throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: not a schema statement: %1").arg(sql));
+    RunSchemaSteps(db, *t);
 }
 
 std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName)

@@ -53,6 +53,11 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user 
                                        const QString& password = {},
                                        const QString& sessionName = QStringLiteral("Default"));
 
+// Runs one Oracle-dialect schema statement (CREATE [GLOBAL TEMPORARY] TABLE, CREATE INDEX,
+// CREATE VIEW, DROP) on a connection opened below the driver, keeping the catalog as the driver
+// does: for code that builds a database file. Throws EDatabaseError.
+void ExecuteSchemaStatement(sqlite3* db, const QString& sql);
+
 // Connection factory of the database layer: "SERVER NAME" is the file, "USER NAME", "PASSWORD".
 std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName);
 

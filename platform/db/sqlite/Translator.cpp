@@ -3,6 +3,7 @@
 #include "Checker.h"
 #include "Emitter.h"
 #include "Parser.h"
+#include "TemporaryTables.h"
 #include "db/Value.h"
 
 namespace db::sqlite {
@@ -43,6 +44,57 @@ void TranslateRunnable(Statement& st, Catalog& catalog, const QString& sql, Tran
 QString ObjectName(const Statement& st)
 {
     return Checker::TableName(st.schema, st.name);
+}
+
+QString RememberStep(const QString& name, const char* kind, const QString& definition)
+{
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (NAME, KIND, DEFINITION) VALUES (%2, %3, %4)")
+        .arg(QLatin1String(Catalog::kTable), QuoteString(name), QuoteString(QLatin1String(kind)), QuoteString(definition));
+}
+
+// A literal default as SQLite writes it; a global temporary table keeps no other (the catalog
+// holds data only).
+QString DefaultLiteral(const Expr& e)
+{
+    switch (e.kind) {
+    case Expr::NumberLit: return e.text;
+    case Expr::StringLit: return QuoteString(e.text);
+    case Expr::NullLit: return QStringLiteral("NULL");
+    case Expr::Unary:
+        if (e.text == QLatin1String("-") && e.args[0]->kind == Expr::NumberLit)
+            return QLatin1Char('-') + e.args[0]->text;
+        break;
+    default: break;
+    }
+    return {};
+}
+
+TempTable TempTableOf(const Statement& st)
+{
+    TempTable t;
+    t.name = ObjectName(st);
+    for (const auto& c : st.columnSpecs) {
+        TempColumn col{c.name, c.declType, {}, c.notNull, c.primaryKey};
+        if (c.defaultValue) {
+            col.defaultValue = DefaultLiteral(*c.defaultValue);
+            if (!IsDefaultLiteral(col.defaultValue))
+                throw EDatabaseError(QStringLiteral("ORA-03001: unimplemented feature: a default of a global temporary "
+                                                    "table is a literal (line %1, column %2)")
+                                         .arg(c.defaultValue->pos.line)
+                                         .arg(c.defaultValue->pos.column));
+        }
+        t.columns.push_back(col);
+    }
+    // the parser keeps table constraints as PRIMARY KEY ("A", "B") / UNIQUE ("A")
+    for (const QString& k : st.tableConstraints) {
+        TempKey key;
+        key.primary = k.startsWith(QLatin1String("PRIMARY"));
+        const QString list = k.mid(k.indexOf(QLatin1Char('(')) + 1).chopped(1);
+        for (const QString& c : list.split(QLatin1String(", ")))
+            key.columns << c.mid(1, c.size() - 2);
+        t.keys.push_back(key);
+    }
+    return t;
 }
 
 } // namespace
@@ -96,10 +148,10 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         Checker(catalog, sql).Check(*st);
         t->changesSchema = true;
         if (st->temporary) {
-            QString def = Emitter::CreateTable(*st, true);
-            AddStep(*t, def);
-            AddStep(*t, QStringLiteral("INSERT OR REPLACE INTO %1 (NAME, KIND, DEFINITION) VALUES (%2, 'GTT', %3)")
-                            .arg(QLatin1String(Catalog::kTable), QuoteString(ObjectName(*st)), QuoteString(def)));
+            // The catalog keeps the table as data; every connection builds its copy from it.
+            const TempTable def = TempTableOf(*st);
+            AddStep(*t, CreateSql(def));
+            AddStep(*t, RememberStep(def.name, kTempTableKind, DefinitionOf(def)));
         } else {
             AddStep(*t, Emitter::CreateTable(*st, false));
         }
@@ -111,6 +163,16 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         QStringList cols;
         for (const auto& e : st->indexExprs)
             cols << QuoteIdent(e->source->columns[size_t(e->column)].name);
+        const TableInfo* table = catalog.Find(st->target->sqlName);
+        if (table && table->temp) {
+            // an index of a global temporary table: every connection's copy gets it
+            TempIndex index{ObjectName(*st), table->name, st->unique, {}};
+            for (const auto& e : st->indexExprs)
+                index.columns << e->source->columns[size_t(e->column)].name;
+            AddStep(*t, CreateSql(index));
+            AddStep(*t, RememberStep(index.name, kTempIndexKind, DefinitionOf(index)));
+            break;
+        }
         AddStep(*t, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                         .arg(st->unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdent(ObjectName(*st)),
                              QuoteIdent(st->target->sqlName), cols.join(QLatin1String(", "))));
@@ -142,6 +204,8 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         QString name = ObjectName(*st);
         if (st->objectKind == QLatin1String("INDEX")) {
             AddStep(*t, QStringLiteral("DROP INDEX %1").arg(QuoteIdent(name)));
+            AddStep(*t, QStringLiteral("DELETE FROM %1 WHERE NAME = %2 AND KIND = %3")
+                            .arg(QLatin1String(Catalog::kTable), QuoteString(name), QuoteString(QLatin1String(kTempIndexKind))));
         } else {
             const TableInfo* info = catalog.Find(name);
             AddStep(*t, QStringLiteral("DROP %1 %2.%3")
@@ -149,6 +213,11 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
                                  QuoteIdent(info->name)));
             AddStep(*t, QStringLiteral("DELETE FROM %1 WHERE NAME = %2")
                             .arg(QLatin1String(Catalog::kTable), QuoteString(info->name)));
+            if (info->temp)
+                AddStep(*t, QStringLiteral("DELETE FROM %1 WHERE KIND = %2 AND CASE WHEN json_valid(DEFINITION) "
+                                           "THEN json_extract(DEFINITION, '$.table') END = %3")
+                                .arg(QLatin1String(Catalog::kTable), QuoteString(QLatin1String(kTempIndexKind)),
+                                     QuoteString(info->name)));
         }
         break;
     }
