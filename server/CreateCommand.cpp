@@ -28,6 +28,8 @@ namespace {
 
 const QString kDemoUser = QStringLiteral("DEMO");
 const QString kRole = QStringLiteral("VORTA_USER");
+// The users that may see the companies of the books created.
+const QStringList kBookUsers{kDemoUser, QStringLiteral("VORTA")};
 
 void RemoveDatabaseFiles(const QString& path)
 {
@@ -193,9 +195,9 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
         sql::Transaction tx(c.db);
         CreateTables(c.db);
         if (request.demo)
-            FillDemoData(c.db, QDate::currentDate(), {kDemoUser, QStringLiteral("VORTA")});
+            FillDemoData(c.db, QDate::currentDate(), kBookUsers);
         else if (request.bench)
-            FillBenchData(c.db, *request.bench);
+            FillBenchData(c.db, *request.bench, kBookUsers);
         RebuildBalances(c.db);  // also creates the triggers
         CreateIndexes(c.db);
         SetUserPassword(c.db, kDemoUser, created.userPassword);
