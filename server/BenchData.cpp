@@ -39,7 +39,7 @@ bool BenchSizeValid(const BenchSize& size)
            int64_t(size.days) * size.entriesPerDay <= kBenchMaxEntries;
 }
 
-void FillBenchData(sqlite3* db, const BenchSize& size)
+void FillBenchData(sqlite3* db, const BenchSize& size, const QStringList& users)
 {
     if (!BenchSizeValid(size))
         throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de desempenho"));
@@ -49,6 +49,7 @@ void FillBenchData(sqlite3* db, const BenchSize& size)
         w.Company(1 + b, QStringLiteral("EMPRESA DE TESTE - FILIAL %1").arg(b), {}, {});
         w.Branch(b, 1, 1 + b, b, true, true, false);
     }
+    w.GrantCompanies(users);
 
     // Levels 1-3: 5 groups of 2 of 4; level 4 nodes of 10 leaves spread over the 40 level-3 nodes.
     int64_t code = 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -27,6 +28,7 @@ inline constexpr int64_t kBenchMaxEntries = 100000000;
 bool BenchSizeValid(const BenchSize& size);
 
 // Fills an empty schema (the size must be valid) (tables only, inside the caller's transaction).
-void FillBenchData(sqlite3* db, const BenchSize& size);
+// The users named here may see the companies.
+void FillBenchData(sqlite3* db, const BenchSize& size, const QStringList& users);
 
 } // namespace server

@@ -29,6 +29,8 @@ namespace {
 
 const QString kDemoUser = QStringLiteral("DEMO");
 const QString kRole = QStringLiteral("VORTA_USER");
+// The users that may see the companies of the books created.
+const QStringList kBookUsers{kDemoUser, QStringLiteral("VORTA")};
 
 QString Usage()
 {
@@ -273,9 +275,9 @@ int RunCreateCommand(const QStringList& argsIn, QTextStream& out, QTextStream& e
         sql::Transaction tx(c.db);
         CreateTables(c.db);
         if (demo)
-            FillDemoData(c.db, QDate::currentDate(), {kDemoUser, QStringLiteral("VORTA")});
+            FillDemoData(c.db, QDate::currentDate(), kBookUsers);
         else if (bench)
-            FillBenchData(c.db, *bench);
+            FillBenchData(c.db, *bench, kBookUsers);
         RebuildBalances(c.db);  // also creates the triggers
         CreateIndexes(c.db);
         SetUserPassword(c.db, kDemoUser, userPassword);

@@ -3,37 +3,22 @@
 #include "server/RoutineSupport.h"
 #include "server/Sql.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <nettle/pbkdf2.h>
+
+#include <stdexcept>
 
 namespace server {
 
 QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    QByteArray out;
-    for (quint32 block = 1; out.size() < length; ++block) {
-        QByteArray counter(4, '\0');
-        counter[0] = char(block >> 24);
-        counter[1] = char(block >> 16);
-        counter[2] = char(block >> 8);
-        counter[3] = char(block);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(counter);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (int k = 0; k < t.size(); ++k)
-                t[k] = char(t[k] ^ u[k]);
-        }
-        out += t;
-    }
-    return out.left(length);
+    if (iterations < 1 || length < 1)
+        throw std::invalid_argument("PBKDF2: iterations and length must be positive");
+    QByteArray out(length, '\0');
+    pbkdf2_hmac_sha256(size_t(password.size()), reinterpret_cast<const uint8_t*>(password.constData()), unsigned(iterations),
+                       size_t(salt.size()), reinterpret_cast<const uint8_t*>(salt.constData()), size_t(length),
+                       reinterpret_cast<uint8_t*>(out.data()));
+    return out;
 }
 
 namespace {

@@ -5,7 +5,8 @@
 namespace server {
 
 DataWriter::DataWriter(sqlite3* db)
-    : company_(db, QStringLiteral("INSERT INTO \"VORTA_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, INSCRICAO_ESTADUAL,"
+    : db_(db)
+    , company_(db, QStringLiteral("INSERT INTO \"VORTA_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, INSCRICAO_ESTADUAL,"
                                   " CIDADE, UF, LOGOTIPO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"))
     , branch_(db, QStringLiteral("INSERT INTO \"VORTA_FIS.FILIAL\" (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL,"
                                  " CODIGO_FILIAL, ATIVO, PADRAO, COLIGADA) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"))
@@ -64,6 +65,16 @@ void DataWriter::Item(int64_t entry, int64_t account, std::optional<int64_t> bra
     else
         item_.Bind(5, double(cents) / 100.0);
     item_.Run();
+}
+
+void DataWriter::GrantCompanies(const QStringList& users)
+{
+    sql::Statement grant(db_, QStringLiteral("INSERT INTO \"VORTA.USUARIO_EMPRESA\" (USUARIO, CODIGO_EMPRESA)"
+                                             " SELECT ?1, CODIGO_EMPRESA FROM \"VORTA_FIS.EMPRESA\""));
+    for (const QString& user : users) {
+        grant.Bind(1, user.toUpper());
+        grant.Run();
+    }
 }
 
 } // namespace server

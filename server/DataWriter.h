@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace server {
@@ -22,10 +23,13 @@ public:
     int64_t Entry(int64_t company, const QDate& day, int origem, const QString& historico,
                   const QString& especie = {}, const QString& documento = {});
     void Item(int64_t entry, int64_t account, std::optional<int64_t> branch, char tipo, int64_t cents);
+    // Lets each user (kept in capitals) see every company written so far.
+    void GrantCompanies(const QStringList& users);
 
     int64_t LastEntry() const { return nextEntry_ - 1; }
 
 private:
+    sqlite3* db_;
     sql::Statement company_;
     sql::Statement branch_;
     sql::Statement account_;

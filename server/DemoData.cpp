@@ -668,12 +668,7 @@ DemoInfo FillDemoData(sqlite3* db, const QDate& lastMonth, const QStringList& us
     release.Bind(1, int64_t(1)).Bind(2, routines::DayText(QDate(firstYear + 1, 6, 10))).Bind(3, int64_t(1));
     release.Run();
 
-    sql::Statement allowed(db, QStringLiteral("INSERT INTO \"VORTA.USUARIO_EMPRESA\" (USUARIO, CODIGO_EMPRESA) VALUES (?1, ?2)"));
-    for (const QString& user : users)
-        for (int company = 1; company <= 5; ++company) {
-            allowed.Bind(1, user.toUpper()).Bind(2, int64_t(company));
-            allowed.Run();
-        }
+    w.GrantCompanies(users);
     return {firstYear, lastDay};
 }
 

@@ -8,56 +8,69 @@ namespace tabtext {
 
 namespace {
 
-// Shortest text that reads back to the same double, "." as separator, no grouping.
-QString FloatText(double value)
+template <class Number>
+void AppendNumber(QByteArray& out, Number value)
 {
-    if (value == 0)
-        return QStringLiteral("0");
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc())
-        return QString::number(value, 'g', 17);
-    return QString::fromLatin1(buffer, int(end - buffer));
+    char buffer[64];  // room for any integer and for the shortest form of any double
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
 }
 
 } // namespace
 
+void AppendEscaped(QByteArray& out, QStringView text)
+{
+    // Tab, newline and backslash are single bytes in UTF-8 and appear in no other character's
+    // encoding, so the escapes can be made on the encoded text.
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c != '\t' && c != '\n' && c != '\\')
+            continue;
+        out.append(utf8.constData() + from, i - from);
+        out.append(c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\\\", 2);
+        from = i + 1;
+    }
+    out.append(utf8.constData() + from, utf8.size() - from);
+}
+
+void AppendCell(QByteArray& out, const db::Value& value)
+{
+    std::visit(
+        [&out](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return;
+            else if constexpr (std::is_same_v<T, int64_t>)
+                AppendNumber(out, x);
+            else if constexpr (std::is_same_v<T, double>) {
+                // Shortest text that reads back to the same double, "." as separator, no grouping.
+                if (x == 0)
+                    out.append('0');
+                else
+                    AppendNumber(out, x);
+            } else if constexpr (std::is_same_v<T, QString>)
+                AppendEscaped(out, x);
+            else if constexpr (std::is_same_v<T, QByteArray>)
+                out.append("0x").append(x.toHex());
+            else
+                out.append(db::sqlite::CanonicalDate(x.days).toUtf8());
+        },
+        value);
+}
+
 QString Escaped(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == u'\t')
-            out += QLatin1String("\\t");
-        else if (c == u'\n')
-            out += QLatin1String("\\n");
-        else if (c == u'\\')
-            out += QLatin1String("\\\\");
-        else
-            out += c;
-    }
-    return out;
+    QByteArray out;
+    AppendEscaped(out, text);
+    return QString::fromUtf8(out);
 }
 
 QString Cell(const db::Value& value)
 {
-    return std::visit(
-        [](const auto& x) -> QString {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                return {};
-            else if constexpr (std::is_same_v<T, int64_t>)
-                return QString::number(x);
-            else if constexpr (std::is_same_v<T, double>)
-                return FloatText(x);
-            else if constexpr (std::is_same_v<T, QString>)
-                return Escaped(x);
-            else if constexpr (std::is_same_v<T, QByteArray>)
-                return QStringLiteral("0x") + QString::fromLatin1(x.toHex());
-            else
-                return db::sqlite::CanonicalDate(x.days);
-        },
-        value);
+    QByteArray out;
+    AppendCell(out, value);
+    return QString::fromUtf8(out);
 }
 
 QString Line(const QStringList& cells) { return cells.join(QLatin1Char('\t')) + QLatin1Char('\n'); }

@@ -5,10 +5,16 @@
 
 #include "db/Value.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace tabtext {
+
+// The text of a name or a cell appended to `out` as UTF-8, for output built a row at a time.
+void AppendEscaped(QByteArray& out, QStringView text);
+void AppendCell(QByteArray& out, const db::Value& value);
 
 QString Escaped(const QString& text);
 QString Cell(const db::Value& value);

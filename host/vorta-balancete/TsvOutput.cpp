@@ -9,21 +9,26 @@
 
 QByteArray TsvOf(db::Query& query)
 {
-    QString text;
-    QStringList cells;
-    for (const QString& name : query.FieldNames())
-        cells << tabtext::Escaped(name);
-    text += tabtext::Line(cells);
+    QByteArray text;
+    const QStringList names = query.FieldNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text.append('\t');
+        tabtext::AppendEscaped(text, names[i]);
+    }
+    text.append('\n');
     const db::Bookmark where = query.GetBookmark();
     for (query.First(); !query.Eof(); query.Next()) {
-        cells.clear();
-        for (int i = 0; i < query.FieldCount(); ++i)
-            cells << tabtext::Cell(query.Fields(i).GetValue());
-        text += tabtext::Line(cells);
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            if (i > 0)
+                text.append('\t');
+            tabtext::AppendCell(text, query.Fields(i).GetValue());
+        }
+        text.append('\n');
     }
     if (query.BookmarkValid(where))
         query.GotoBookmark(where);
-    return text.toUtf8();
+    return text;
 }
 
 void WriteWhole(const QString& file, const QByteArray& data)

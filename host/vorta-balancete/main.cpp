@@ -24,8 +24,9 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
-    // The window is never shown: no display is needed, whatever the environment says.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window is never shown: no display is needed, whatever the environment says. The rows
+    // alone draw nothing, and need neither fonts nor a painting surface.
+    qputenv("QT_QPA_PLATFORM", line.options.output == BatchOutput::Tsv ? "minimal" : "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorta-balancete"));
     QTextStream err(stderr);

@@ -278,6 +278,10 @@ TEST(CreateCommand, RefusesToOverwriteWithoutForceAndBuildsBenchData)
         EXPECT_EQ(db.Text(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\"")), QStringLiteral("100"));
         EXPECT_EQ(db.Text(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.FILIAL\"")), QStringLiteral("3"));
         EXPECT_EQ(db.Text(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.CONTA_CONTABIL\" WHERE CONTA IS NOT NULL")), QStringLiteral("30"));
+        // Its user sees the companies, as in the demo books.
+        db.state().userName = QStringLiteral("DEMO");
+        EXPECT_EQ(db.Query(QStringLiteral("SELECT CODIGO_EMPRESA FROM \"VORTA.EMPRESAS_PERMITIDAS\" ORDER BY 1")),
+                  QStringList({"1", "2", "3", "4"}));
         EXPECT_EQ(db.Text(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
         // The bulk totals agree with the journal, and the triggers are in place for what follows.
         EXPECT_EQ(db.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")).size(), 11);

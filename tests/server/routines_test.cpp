@@ -175,10 +175,17 @@ TEST(MensagemErro, EngineMessagesBecomeSentencesForTheUser)
 
 TEST(Credentials, PasswordsAreSaltedHashesCheckedAtLogonAndSetRole)
 {
-    // RFC 7914's PBKDF2-HMAC-SHA256 test vector.
+    // RFC 7914's PBKDF2-HMAC-SHA256 test vectors: one iteration, and many (two output blocks each).
     EXPECT_EQ(server::Pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
               QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
                          "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+    EXPECT_EQ(server::Pbkdf2Sha256("Password", "NaCl", 80000, 64).toHex(),
+              QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
+                         "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"));
+    // A hash stored in this format before (120,000 iterations) still opens.
+    const QString earlier = QStringLiteral("pbkdf2-sha256$120000$AAECAwQFBgcICQoLDA0ODw==$wWaRCpQ417J7PUYw5v8yVXPe0IMUHHjV+wnuECKktXE=");
+    EXPECT_TRUE(server::VerifyPassword(QStringLiteral("S3nha"), earlier));
+    EXPECT_FALSE(server::VerifyPassword(QStringLiteral("S3nhA"), earlier));
 
     ServerDb db;
     server::SetUserPassword(db.handle(), QStringLiteral("demo"), QStringLiteral("S3nha"), 1000);
