@@ -3,9 +3,7 @@
 #pragma once
 
 #include "server/CreateCommand.h"
-#if __has_include("balancete/BalanceteSql.h")
-#include "balancete/BalanceteSql.h"
-#endif
+#include "sql/BalanceteSql.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,51 +42,31 @@ inline void ResetPeak()
         clear.write("5");
 }
 
-// VORTA_BENCH_DB when it names an existing file; otherwise `vorta-db create --bench` with the
-// default size into the temporary folder (timed; about a minute), replacing what is there.
+// VORTA_BENCH_DB when it names an existing file; otherwise the benchmark data of the default size
+// created into the temporary folder (timed; about a minute), replacing what is there.
 inline QString DatabasePath()
 {
     const QString given = qEnvironmentVariable("VORTA_BENCH_DB");
     if (!given.isEmpty() && QFileInfo::exists(given))
         return given;
     const QString path = QDir::temp().filePath(QStringLiteral("vorta-bench-server.db"));
-    qputenv("VORTA_SETTINGS", QDir::temp().filePath(QStringLiteral("vorta-bench-server.ini")).toUtf8());
-    QString outText, errText;
-    QTextStream out(&outText), err(&errText);
-    QElapsedTimer clock;
-    clock.start();
-    const int status = server::RunCreateCommand({QStringLiteral("create"), path, QStringLiteral("--bench"),
-                                                 QStringLiteral("2000,10,1095,200"), QStringLiteral("--force")},
-                                                out, err);
-    out.flush();
-    err.flush();
-    if (status != 0)
-        throw std::runtime_error(errText.toStdString());
-    std::fprintf(stderr, "vorta-db create --bench 2000,10,1095,200: %.1f s\n", double(clock.elapsed()) / 1000.0);
+    server::CreateRequest request;
+    request.file = path;
+    request.bench = server::BenchSize{2000, 10, 1095, 200};
+    request.force = true;
+    const server::CreatedDatabase created = server::CreateDatabase(request);  // throws on failure
+    std::fprintf(stderr, "vorta-db create --bench 2000,10,1095,200: %.1f s\n", double(created.milliseconds) / 1000.0);
     return path;
 }
 
 // The trial balance report statement as the module sends it (its lines, each followed by a line
-// break); before the module had its own, the one written in the statements fixture of the tests.
+// break).
 inline QString TrialBalanceStatement()
 {
-#if __has_include("balancete/BalanceteSql.h")
     QString text;
     for (const QString& line : balancete_sql::Relatorio())
         text += line + QLatin1Char('\n');
     return text;
-#else
-    QFile f(QStringLiteral(VORTA_SOURCE_DIR "/tests/fixtures/module_statements.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString all = QString::fromUtf8(f.readAll());
-    const QString marker = QStringLiteral("--@ Q_Relatorio\n");
-    const qsizetype at = all.indexOf(marker);
-    if (at < 0)
-        return {};
-    const qsizetype end = all.indexOf(QLatin1String("\n--@ "), at + marker.size());
-    return all.mid(at + marker.size(), end < 0 ? -1 : end - at - marker.size()).trimmed();
-#endif
 }
 
 } // namespace bench

@@ -3,7 +3,6 @@
 #include "server/BenchData.h"
 #include "server/Credentials.h"
 #include "server/DemoData.h"
-#include "db/ClientSettings.h"
 #include "server/Routines.h"
 #include "server/Schema.h"
 #include "server/Sql.h"
@@ -31,35 +30,6 @@ const QString kDemoUser = QStringLiteral("DEMO");
 const QString kRole = QStringLiteral("VORTA_USER");
 // The users that may see the companies of the books created.
 const QStringList kBookUsers{kDemoUser, QStringLiteral("VORTA")};
-
-QString Usage()
-{
-    return QStringLiteral("uso: vorta-db create ARQUIVO [--demo | --bench FOLHAS,FILIAIS,DIAS,LANCAMENTOS] [--force]\n");
-}
-
-bool ParseBench(const QString& text, BenchSize& size)
-{
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4)
-        return false;
-    int values[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-    }
-    size = {values[0], values[1], values[2], values[3]};
-    return BenchSizeValid(size);
-}
-
-QString BenchUsage()
-{
-    return QStringLiteral("(FOLHAS de 1 a %1, FILIAIS de 1 a %2, DIAS de 1 a %3, LANCAMENTOS de 1 a %4 por dia,"
-                          " no máximo %5 lançamentos ao todo)\n")
-        .arg(kBenchMax.leaves).arg(kBenchMax.branches).arg(kBenchMax.days).arg(kBenchMax.entriesPerDay)
-        .arg(kBenchMaxEntries);
-}
 
 void RemoveDatabaseFiles(const QString& path)
 {
@@ -191,80 +161,30 @@ struct Connection {
 
 } // namespace
 
-int RunCreateCommand(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+CreatedDatabase CreateDatabase(const CreateRequest& request)
 {
-    QStringList args = argsIn;
-    if (!args.isEmpty() && args.first() == QLatin1String("create"))
-        args.removeFirst();
-    QString file;
-    bool demo = false;
-    bool force = false;
-    std::optional<BenchSize> bench;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--demo")) {
-            demo = true;
-        } else if (a == QLatin1String("--force")) {
-            force = true;
-        } else if (a == QLatin1String("--bench")) {
-            BenchSize size;
-            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))) {
-                if (!ParseBench(args[++i], size)) {
-                    err << "vorta-db create: tamanho inválido para --bench: " << args[i] << " " << BenchUsage() << Usage();
-                    return 2;
-                }
-            }
-            bench = size;
-        } else if (a.startsWith(QLatin1String("--bench="))) {
-            BenchSize size;
-            if (!ParseBench(a.mid(8), size)) {
-                err << "vorta-db create: tamanho inválido para --bench: " << a.mid(8) << " " << BenchUsage() << Usage();
-                return 2;
-            }
-            bench = size;
-        } else if (a.startsWith(QLatin1String("--")) || !file.isEmpty()) {
-            err << "vorta-db create: argumento inesperado: " << a << "\n" << Usage();
-            return 2;
-        } else {
-            file = a;
-        }
-    }
-    if (file.isEmpty() || (demo && bench)) {
-        err << Usage();
-        return 2;
-    }
-    const QString target = QFileInfo(file).absoluteFilePath();
+    if (request.demo && request.bench)
+        throw db::EDatabaseError(QStringLiteral("um banco é criado com os dados de demonstração ou com os de benchmark, não com ambos"));
+    if (request.bench && !BenchSizeValid(*request.bench))
+        throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de benchmark"));
+    const QString target = QFileInfo(request.file).absoluteFilePath();
     CreationLock lock;
     ReplacedDatabase replaced;
-    bool replacing = false;
-    QString temp;
-    try {
-        if (!lock.Acquire(target + QStringLiteral(".criando"))) {
-            err << "vorta-db create: outra criação de " << target << " está em andamento\n";
-            return 1;
-        }
-        if (QFileInfo::exists(target) && !force) {
-            err << "vorta-db create: " << target << " já existe (use --force para substituí-lo)\n";
-            return 1;
-        }
-        replacing = QFileInfo::exists(target);
-        if (replacing) {
-            if (const QString why = replaced.Hold(target); !why.isEmpty()) {
-                err << "vorta-db create: " << why << "\n";
-                return 1;
-            }
-        }
-        // Built beside the target and moved into place only when complete: a failure leaves an
-        // existing file as it was.
-        temp = UniqueTemporary(target);
-    } catch (const std::exception& e) {
-        err << "vorta-db create: " << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+    if (!lock.Acquire(target + QStringLiteral(".criando")))
+        throw db::EDatabaseError(QStringLiteral("outra criação de %1 está em andamento").arg(target));
+    if (QFileInfo::exists(target) && !request.force)
+        throw DatabaseExists(QStringLiteral("%1 já existe").arg(target));
+    const bool replacing = QFileInfo::exists(target);
+    if (replacing) {
+        if (const QString why = replaced.Hold(target); !why.isEmpty())
+            throw db::EDatabaseError(why);
     }
+    // Built beside the target and moved into place only when complete: a failure leaves an
+    // existing file as it was.
+    const QString temp = UniqueTemporary(target);
     QElapsedTimer clock;
     clock.start();
-    const QString userPassword = RandomPassword(20);
-    const QString rolePassword = RandomPassword(29);
+    CreatedDatabase created{target, kDemoUser, kRole, RandomPassword(20), RandomPassword(29), 0};
     try {
         Connection c;
         if (sqlite3_open_v2(temp.toUtf8().constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -274,51 +194,33 @@ int RunCreateCommand(const QStringList& argsIn, QTextStream& out, QTextStream& e
                                        " PRAGMA temp_store = MEMORY;"));
         sql::Transaction tx(c.db);
         CreateTables(c.db);
-        if (demo)
+        if (request.demo)
             FillDemoData(c.db, QDate::currentDate(), kBookUsers);
-        else if (bench)
-            FillBenchData(c.db, *bench, kBookUsers);
+        else if (request.bench)
+            FillBenchData(c.db, *request.bench, kBookUsers);
         RebuildBalances(c.db);  // also creates the triggers
         CreateIndexes(c.db);
-        SetUserPassword(c.db, kDemoUser, userPassword);
-        SetRolePassword(c.db, kRole, rolePassword);
+        SetUserPassword(c.db, kDemoUser, created.userPassword);
+        SetRolePassword(c.db, kRole, created.rolePassword);
         tx.Commit();
         sql::Exec(c.db, QStringLiteral("ANALYZE; PRAGMA journal_mode = WAL;"));
-    } catch (const std::exception& e) {
+    } catch (...) {
         RemoveDatabaseFiles(temp);
-        err << "vorta-db create: " << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+        throw;
     }
     if (replacing) {  // the replaced file's log and shared memory are nobody's now (it is held)
         QFile::remove(target + QStringLiteral("-wal"));
         QFile::remove(target + QStringLiteral("-shm"));
     }
-    if (!MoveIntoPlace(temp, target, force)) {
+    if (!MoveIntoPlace(temp, target, request.force)) {
         const int error = errno;
         RemoveDatabaseFiles(temp);
-        err << "vorta-db create: não foi possível gravar " << target << ": "
-            << (error == EEXIST ? QStringLiteral("o arquivo foi criado por outro programa durante a criação")
-                                : QString::fromLocal8Bit(std::strerror(error)))
-            << "\n";
-        return 1;
+        throw db::EDatabaseError(QStringLiteral("não foi possível gravar %1: %2")
+                                     .arg(target, error == EEXIST ? QStringLiteral("o arquivo foi criado por outro programa durante a criação")
+                                                                  : QString::fromLocal8Bit(std::strerror(error))));
     }
-    out << "Banco de dados criado: " << target << " (" << clock.elapsed() << " ms)\n";
-
-    // The settings name one database: a demo database takes them over; any other database only
-    // when there are none yet, so that creating a benchmark file does not disconnect the demo.
-    const QString settingsPath = db::ClientSettings::DefaultPath();
-    if (!demo && QFileInfo::exists(settingsPath)) {
-        out << "Configurações existentes em " << settingsPath << " mantidas; as senhas deste banco não foram gravadas.\n";
-        return 0;
-    }
-    try {
-        db::ClientSettings{target, kDemoUser, userPassword, rolePassword}.Save(settingsPath);
-    } catch (const db::EDatabaseError& e) {
-        err << "vorta-db create: configurações não gravadas: " << e.Message() << "\n";
-        return 1;
-    }
-    out << "Credenciais do usuário " << kDemoUser << " e do papel " << kRole << " gravadas em " << settingsPath << "\n";
-    return 0;
+    created.milliseconds = clock.elapsed();
+    return created;
 }
 
 } // namespace server

@@ -80,6 +80,7 @@ void RegisterRoutines()
     static std::once_flag once;
     std::call_once(once, [] {
         auto& registry = db::sqlite::Registry::Global();
+        registry.schemaOwner = QStringLiteral("VORTA");
         routines::RegisterSessionPackage(registry);
         routines::RegisterErrorPackage(registry);
         routines::RegisterAccountPackage(registry);

@@ -5,7 +5,7 @@
 #include "sheet/Workbook.h"
 #include "balancete/U_RelBalancete.h"
 #include "common/HostSession.h"
-#include "db/ClientSettings.h"
+#include "data/DeploymentSettings.h"
 #include "module/ModuleLifetime.h"
 #include "report/Report.h"
 #include "server/Routines.h"
@@ -209,7 +209,7 @@ int RunBatch(const BatchOptions& options, QTextStream& err)
         if (options.output == BatchOutput::Print && QPrinterInfo::defaultPrinter().isNull())
             throw toolkit::Exception(QStringLiteral("Não há impressora padrão configurada neste computador."));
         server::RegisterRoutines();
-        const db::ClientSettings settings = db::ClientSettings::Load(db::ClientSettings::DefaultPath());
+        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath());
         HostSession session(settings, QStringLiteral("1"), QString::number(options.company));
         BoundModule module(session.Handle());
         Unattended unattended;

@@ -2,7 +2,8 @@
 #include "common/TabText.h"
 #include "db/Value.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "server/CreateCommand.h"
+#include "common/CreateCommand.h"
+#include "data/DeploymentSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
     if (command == QLatin1String("sql"))
         return RunSql(args, out, err);
     if (command == QLatin1String("create"))
-        return server::RunCreateCommand(args, out, err);
+        return RunCreateCommand(args, DeploymentSettingsPath(), out, err);
     err << "vorta-db: unknown command '" << command << "'\n" << kUsage;
     return 1;
 }

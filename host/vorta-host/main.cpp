@@ -3,9 +3,9 @@
 #include "HostWindow.h"
 #include "ModuleLoader.h"
 
-#include "db/ClientSettings.h"
+#include "data/DeploymentSettings.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "server/CreateCommand.h"
+#include "common/CreateCommand.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,7 +37,7 @@ QString DemoDatabasePath()
 // The deployment settings, creating the demo database (and its settings) on the first run.
 db::ClientSettings PrepareSettings(QTextStream& out, QTextStream& err)
 {
-    const QString settingsPath = db::ClientSettings::DefaultPath();
+    const QString settingsPath = DeploymentSettingsPath();
     if (QFileInfo::exists(settingsPath)) {
         db::ClientSettings settings = db::ClientSettings::Load(settingsPath);
         if (QFileInfo::exists(settings.server))
@@ -50,7 +50,7 @@ db::ClientSettings PrepareSettings(QTextStream& out, QTextStream& err)
     QStringList args{demo, QStringLiteral("--demo")};
     if (QFileInfo::exists(demo))
         args << QStringLiteral("--force");
-    if (server::RunCreateCommand(args, out, err) != 0)
+    if (RunCreateCommand(args, settingsPath, out, err) != 0)
         throw toolkit::Exception(QStringLiteral("Não foi possível criar o banco de demonstração."));
     return db::ClientSettings::Load(settingsPath);
 }

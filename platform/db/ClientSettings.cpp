@@ -10,15 +10,15 @@
 
 namespace db {
 
-QString ClientSettings::DefaultPath()
+QString ClientSettings::PathIn(const char* environmentVariable, const QString& relativePath)
 {
-    const QString explicitPath = qEnvironmentVariable("VORTA_SETTINGS");
+    const QString explicitPath = qEnvironmentVariable(environmentVariable);
     if (!explicitPath.isEmpty())
         return explicitPath;
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/vorta/balancete.ini");
+    return base + QLatin1Char('/') + relativePath;
 }
 
 ClientSettings ClientSettings::Load(const QString& path)

@@ -12,9 +12,9 @@ struct ClientSettings {
     QString password;
     QString rolePassword;  // password of the application role set after logon
 
-    // $VORTA_SETTINGS when set, else $XDG_CONFIG_HOME/vorta/balancete.ini
-    // (~/.config/vorta/balancete.ini).
-    static QString DefaultPath();
+    // Where a program keeps its settings file: $`environmentVariable` when set, else
+    // `relativePath` under $XDG_CONFIG_HOME (~/.config).
+    static QString PathIn(const char* environmentVariable, const QString& relativePath);
 
     // Reads section [database] (server, user, password, role_password). Throws EDatabaseError
     // naming the file when it is missing, unreadable or readable by others than its owner.

@@ -1,21 +1,20 @@
 #include "Connection.h"
 
-#include "sqlite/SqliteDriver.h"
+#include "Value.h"
 
 namespace db {
 
 namespace {
-ConnectionFactory g_factory = nullptr;
+ConnectionFactory g_factory = nullptr;  // a driver installs itself when its library loads
 }
 
 void SetConnectionFactory(ConnectionFactory factory) { g_factory = factory; }
 
 std::unique_ptr<Connection> OpenConnection(const QStringList& params, const QString& sessionName)
 {
-    // SQLite is the engine every database of this program runs on unless a host installs another.
-    if (g_factory)
-        return g_factory(params, sessionName);
-    return sqlite::OpenFromParams(params, sessionName);
+    if (!g_factory)
+        throw EDatabaseError(QStringLiteral("No database driver is installed"));
+    return g_factory(params, sessionName);
 }
 
 } // namespace db

@@ -1,5 +1,6 @@
 #include "Query.h"
 
+#include "sqlite/Lexer.h"
 #include "toolkit/FormatSettings.h"
 
 #include <cmath>
@@ -12,85 +13,39 @@ namespace {
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool IsParamChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
-
-// The index just past a comment starting at i ("--" to the end of the line, "/* */"), or i.
-int SkipComment(const QString& sql, int i)
-{
-    const int n = sql.size();
-    if (i + 1 >= n)
-        return i;
-    if (sql[i] == u'-' && sql[i + 1] == u'-') {
-        const int end = sql.indexOf(QLatin1Char('\n'), i);
-        return end < 0 ? n : end;
-    }
-    if (sql[i] == u'/' && sql[i + 1] == u'*') {
-        const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
-        return end < 0 ? n : end + 2;
-    }
-    return i;
-}
-
-// First keyword of a statement, past blanks and comments, in capitals.
+// First keyword of a statement, past opening parentheses and comments, in capitals. A statement
+// the lexer refuses raises the lexer's error, as running it would.
 QString FirstKeyword(const QString& sql)
 {
-    int i = 0;
-    const int n = sql.size();
-    while (i < n) {
-        if (sql[i].isSpace() || sql[i] == u'(') {
-            ++i;
+    for (const sqlite::Token& token : sqlite::Tokenize(sql)) {
+        if (token.IsOp("("))
             continue;
-        }
-        const int next = SkipComment(sql, i);
-        if (next == i)
-            break;
-        i = next;
+        return token.kind == sqlite::Tok::Ident ? token.text : QString();
     }
-    int j = i;
-    while (j < n && sql[j].isLetter())
-        ++j;
-    return sql.mid(i, j - i).toUpper();
+    return {};
 }
 
 } // namespace
 
 QStringList ParseParamNames(const QString& sql)
 {
+    std::vector<sqlite::Token> tokens;
+    try {
+        tokens = sqlite::Tokenize(sql);
+    } catch (const EDatabaseError&) {
+        // Text still being written (a string not yet closed): no names until it is complete; a
+        // statement left that way reports the lexer's error when it runs.
+        return {};
+    }
     QStringList names;
-    const int n = sql.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            // Strings and quoted identifiers end at the next unpaired quote of the same kind.
-            ++i;
-            while (i < n) {
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
-        } else if (const int next = SkipComment(sql, i); next != i) {
-            i = next;
-        } else if (c == u':' && i + 1 < n && IsParamChar(sql[i + 1])) {
-            int j = i + 1;
-            while (j < n && IsParamChar(sql[j]))
-                ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            bool seen = false;
-            for (const QString& existing : names)
-                seen = seen || SameName(existing, name);
-            if (!seen)
-                names << name;
-            i = j;
-        } else {
-            ++i;
-        }
+    for (const sqlite::Token& token : tokens) {
+        if (token.kind != sqlite::Tok::Bind)
+            continue;
+        bool seen = false;
+        for (const QString& existing : std::as_const(names))
+            seen = seen || SameName(existing, token.text);
+        if (!seen)
+            names << token.text;
     }
     return names;
 }
@@ -193,25 +148,18 @@ void Param::SetNull(ParamType type)
 
 void Param::SetValue(const toolkit::Variant& v)
 {
-    using toolkit::VarType;
-    switch (v.Type()) {
-    case VarType::Empty:
-    case VarType::Null: Clear(); break;
-    case VarType::ShortInt:
-    case VarType::Byte:
-    case VarType::SmallInt:
-    case VarType::Word:
-    case VarType::Integer:
-    case VarType::LongWord:
-    case VarType::Int64:
-    case VarType::UInt64: SetAsInteger(v.ToInt64()); break;
-    case VarType::Single:
-    case VarType::Double:
-    case VarType::Currency: SetAsFloat(v.ToDouble()); break;
-    case VarType::Date: SetAsDateTime(v.ToDateTime()); break;
-    case VarType::Boolean: SetAsInteger(v.ToBool() ? 1 : 0); break;
-    default: SetAsString(v.ToString()); break;
-    }
+    if (v.IsEmptyOrNull())
+        Clear();
+    else if (v.IsInteger())
+        SetAsInteger(v.ToInt64());
+    else if (v.IsNumeric())  // Single, Double, Currency
+        SetAsFloat(v.ToDouble());
+    else if (v.Type() == toolkit::VarType::Date)
+        SetAsDateTime(v.ToDateTime());
+    else if (v.Type() == toolkit::VarType::Boolean)
+        SetAsInteger(v.ToBool() ? 1 : 0);
+    else
+        SetAsString(v.ToString());
 }
 
 // ---------------------------------------------------------------- Field
@@ -226,34 +174,21 @@ QString Field::AsString() const { return AsStringOf(GetValue()); }
 
 QString Field::AsStringOf(const Value& v) const
 {
-    return std::visit(
-        [](const auto& x) -> QString {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                return {};
-            else if constexpr (std::is_same_v<T, int64_t>)
-                return toolkit::IntToStr(x);
-            else if constexpr (std::is_same_v<T, double>)
-                return toolkit::FloatToStr(x);
-            else if constexpr (std::is_same_v<T, QString>)
-                return x;
-            else if constexpr (std::is_same_v<T, QByteArray>)
-                return QString::fromUtf8(x);
-            else
-                return toolkit::DateTimeToStr(x.days);
-        },
-        v);
+    static const ValueTextForms forms{
+        {},
+        [](double x) { return toolkit::FloatToStr(x); },
+        [](TDateTime x) { return toolkit::DateTimeToStr(x); },
+        [](const QByteArray& x) { return QString::fromUtf8(x); },
+        {},
+    };
+    return ValueText(v, forms);
 }
 
 double Field::AsFloat() const
 {
     const Value& v = GetValue();
-    if (auto* d = std::get_if<double>(&v))
-        return *d;
-    if (auto* i = std::get_if<int64_t>(&v))
-        return double(*i);
-    if (auto* dt = std::get_if<DateValue>(&v))
-        return dt->days;
+    if (const std::optional<double> number = ValueNumber(v))
+        return *number;
     if (auto* s = std::get_if<QString>(&v)) {
         double result = 0;
         if (!toolkit::TryStrToFloat(*s, result))

@@ -15,4 +15,36 @@ QString FieldTypeName(FieldType type)
     return QStringLiteral("UNKNOWN");
 }
 
+QString ValueText(const Value& value, const ValueTextForms& forms)
+{
+    return std::visit(
+        [&forms](const auto& x) -> QString {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return forms.null;
+            else if constexpr (std::is_same_v<T, int64_t>)
+                return QString::number(x);
+            else if constexpr (std::is_same_v<T, double>)
+                return forms.real(x);
+            else if constexpr (std::is_same_v<T, QString>)
+                return forms.text ? forms.text(x) : x;
+            else if constexpr (std::is_same_v<T, QByteArray>)
+                return forms.blob(x);
+            else
+                return forms.date(x.days);
+        },
+        value);
+}
+
+std::optional<double> ValueNumber(const Value& value)
+{
+    if (const auto* d = std::get_if<double>(&value))
+        return *d;
+    if (const auto* i = std::get_if<int64_t>(&value))
+        return double(*i);
+    if (const auto* date = std::get_if<DateValue>(&value))
+        return date->days;
+    return std::nullopt;
+}
+
 } // namespace db

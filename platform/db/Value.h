@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <variant>
 
 namespace db {
@@ -26,6 +28,21 @@ struct DateValue {
 using Value = std::variant<std::monostate, int64_t, double, QString, QByteArray, DateValue>;
 
 inline bool IsNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+// The forms a value's text takes where the kinds need one of their own: every place that shows
+// values (fields, command-line output, test helpers) differs only in these. Integers are always
+// in decimal.
+struct ValueTextForms {
+    QString null;
+    std::function<QString(double)> real;
+    std::function<QString(toolkit::TDateTime)> date;
+    std::function<QString(const QByteArray&)> blob;
+    std::function<QString(const QString&)> text;  // the text itself when unset
+};
+QString ValueText(const Value& value, const ValueTextForms& forms);
+
+// A number, an integer or a date (its days) as a double; nothing for NULL, text and blobs.
+std::optional<double> ValueNumber(const Value& value);
 
 // Database errors carry the engine's message ("ORA-01722: invalid number", ...).
 class EDatabaseError : public toolkit::Exception {

@@ -157,7 +157,7 @@ QString SystemVariable::Text() const
     case SystemVariableKind::PageCount:
         return QString::number(report.AbsolutePageCount());
     case SystemVariableKind::PageNumberOfCount:
-        return QStringLiteral("Página %1 de %2").arg(report.PageNo()).arg(report.AbsolutePageCount());
+        return report.Texts().pageOfCount.arg(report.PageNo()).arg(report.AbsolutePageCount());
     }
     return QString();
 }

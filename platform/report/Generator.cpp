@@ -3,7 +3,8 @@
 #include "report/Band.h"
 #include "report/Pipeline.h"
 #include "report/Progress.h"
-#include "report/Report.h"
+
+#include <utility>
 
 namespace report {
 
@@ -11,29 +12,33 @@ namespace {
 constexpr double kTolerance = 0.01;  // points: rounding of lengths given in other units
 }
 
-Generator::Generator(Report& report, GenerationProgress* progress) : report_(report), progress_(progress) {}
+Generator::Generator(Report& report, GenerationProgress* progress)
+    : report_(report), progress_(progress), pageLimit_(report.PageLimit())
+{
+    state_.printDateTime = toolkit::Now();
+}
 
 std::shared_ptr<Document> Generator::Run()
 {
-    auto document = std::make_shared<Document>(report_.paperSize_, report_.orientation_, report_.documentName_);
+    auto document = std::make_shared<Document>(report_.PaperSize(), report_.Orientation(), report_.DocumentName());
     const Snapshot start = Take();
     struct RestoreAtEnd {
         Generator& g;
         const Snapshot& s;
         ~RestoreAtEnd() { g.Restore(s); }
     } restoreAtEnd{*this, start};
-    const int passes = report_.twoPass_ ? 2 : 1;
-    for (int pass = 1; pass <= passes && !report_.cancelled_; ++pass) {
+    const int passes = report_.TwoPass() ? 2 : 1;
+    for (int pass = 1; pass <= passes && !state_.cancelled; ++pass) {
         if (pass > 1)
             Restore(start);
-        report_.pass_ = pass;
-        report_.pageNo_ = 0;
-        report_.runPageLimit_ = report_.pageLimit_;
+        state_.pass = pass;
+        state_.pageNo = 0;
+        state_.pageLimit = pageLimit_;
         if (report_.BeforePrint)
             report_.BeforePrint();
         RunPass(pass == passes ? document.get() : nullptr);
         if (pass == 1)
-            report_.knownPageCount_ = report_.pageNo_;
+            state_.knownPageCount = state_.pageNo;
     }
     return document;
 }
@@ -41,7 +46,7 @@ std::shared_ptr<Document> Generator::Run()
 Generator::Snapshot Generator::Take() const
 {
     Snapshot snapshot;
-    for (const Band* band : {&report_.header_, &report_.detail_, &report_.footer_, &report_.summary_}) {
+    for (const Band* band : std::as_const(report_).Bands()) {
         snapshot.bands.push_back({band->HeightPoints(), band->Visible()});
         auto& elements = snapshot.elements.emplace_back();
         for (const auto& element : band->Elements())
@@ -53,7 +58,7 @@ Generator::Snapshot Generator::Take() const
 void Generator::Restore(const Snapshot& snapshot)
 {
     size_t b = 0;
-    for (Band* band : {&report_.header_, &report_.detail_, &report_.footer_, &report_.summary_}) {
+    for (Band* band : report_.Bands()) {
         band->SetHeightPoints(snapshot.bands[b].first);
         band->SetVisible(snapshot.bands[b].second);
         // Elements an event added to a band come after the ones it had and keep what they have.
@@ -75,14 +80,14 @@ void Generator::RunPass(Document* document)
     document_ = document;
     pageOpen_ = false;
     stopped_ = false;
-    DataPipeline* pipeline = report_.pipeline_;
+    DataPipeline* pipeline = report_.Pipeline();
     if (pipeline)
         pipeline->First();
     if (!StartPage(false))
         return;
     if (pipeline) {
         while (!stopped_ && !pipeline->Eof()) {
-            PrintFlowBand(report_.detail_, false);
+            PrintFlowBand(report_.Detail(), false);
             if (stopped_)
                 break;
             pipeline->Next();
@@ -94,38 +99,38 @@ void Generator::RunPass(Document* document)
         }
     }
     if (!stopped_)
-        PrintFlowBand(report_.summary_, true);
+        PrintFlowBand(report_.Summary(), true);
     if (pageOpen_)
         EndPage();
 }
 
 void Generator::CheckCancel()
 {
-    if (report_.cancelRequested_) {
-        report_.cancelled_ = true;
+    if (state_.cancelRequested) {
+        state_.cancelled = true;
         stopped_ = true;
     }
 }
 
 bool Generator::StartPage(bool ignoreLimit)
 {
-    if (!ignoreLimit && report_.runPageLimit_ > 0 && report_.pageNo_ >= report_.runPageLimit_) {
+    if (!ignoreLimit && state_.pageLimit > 0 && state_.pageNo >= state_.pageLimit) {
         stopped_ = true;
         return false;
     }
-    ++report_.pageNo_;
+    ++state_.pageNo;
     if (document_)
         document_->AddPage();
     pageOpen_ = true;
     const QSizeF size = report_.PageSizePoints();
-    const QMarginsF margins = report_.margins_;
+    const QMarginsF margins = report_.MarginsPoints();
     y_ = margins.top();
     bodyBottom_ = size.height() - margins.bottom();
-    if (report_.footer_.Visible())
-        bodyBottom_ -= report_.footer_.HeightPoints();
+    if (report_.Footer().Visible())
+        bodyBottom_ -= report_.Footer().HeightPoints();
     if (progress_)
-        progress_->PageStarted(report_.pageNo_);
-    PrintPageBand(report_.header_, false);
+        progress_->PageStarted(state_.pageNo);
+    PrintPageBand(report_.Header(), false);
     bodyTop_ = y_;
     CheckCancel();
     return true;
@@ -133,7 +138,7 @@ bool Generator::StartPage(bool ignoreLimit)
 
 void Generator::EndPage()
 {
-    PrintPageBand(report_.footer_, true);
+    PrintPageBand(report_.Footer(), true);
     pageOpen_ = false;
 }
 
@@ -145,7 +150,7 @@ void Generator::PrintPageBand(Band& band, bool atBottom)
         std::vector<PageItem> items;
         const double height = band.Layout(document_, items);
         const double top = atBottom
-                               ? report_.PageSizePoints().height() - report_.margins_.bottom() - height
+                               ? report_.PageSizePoints().height() - report_.MarginsPoints().bottom() - height
                                : y_;
         Emit(items, top);
         if (!atBottom)
@@ -183,7 +188,7 @@ void Generator::Emit(std::vector<PageItem>& items, double top)
 {
     if (!document_ || items.empty())
         return;
-    const double left = report_.margins_.left();
+    const double left = report_.MarginsPoints().left();
     Page& page = document_->LastPage();
     for (PageItem& item : items) {
         std::visit(

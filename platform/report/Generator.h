@@ -3,6 +3,7 @@
 #pragma once
 
 #include "report/DisplayList.h"
+#include "report/Report.h"
 
 #include <QRectF>
 #include <memory>
@@ -12,13 +13,14 @@ namespace report {
 
 class Band;
 class GenerationProgress;
-class Report;
 
 class Generator {
 public:
+    // Takes the report's page limit and the print time as the run's.
     Generator(Report& report, GenerationProgress* progress);
     // The pages of the last pass (as far as it got when cancelled or stopped by the page limit).
     std::shared_ptr<Document> Run();
+    RunState& State() { return state_; }
 
 private:
     void RunPass(Document* document);
@@ -41,6 +43,8 @@ private:
 
     Report& report_;
     GenerationProgress* progress_;
+    const int pageLimit_;  // as set outside the run: each pass starts from it
+    RunState state_;
     Document* document_ = nullptr;  // null in a counting pass
     bool pageOpen_ = false;
     bool stopped_ = false;

@@ -7,21 +7,21 @@
 
 namespace report {
 
-GenerationProgress::GenerationProgress(Report& report, int records, int passes) : report_(report)
+GenerationProgress::GenerationProgress(Report& report, int records, int passes)
+    : report_(report), clock_(report.ProgressClock)
 {
+    steady_.start();
+    started_ = lastUpdate_ = Now();
     // A dialog needs a widget application; batch runs have none.
     if (report.ShowCancelDialog() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         const int maximum = records > 0 ? records * passes : 0;
-        dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Gerando o relatório..."),
-                                                    QStringLiteral("Cancelar"), 0, maximum);
+        dialog_ = std::make_unique<QProgressDialog>(report.Texts().generating, report.Texts().cancel, 0, maximum);
         dialog_->setWindowTitle(report.DocumentName());
         dialog_->setWindowModality(Qt::ApplicationModal);
         dialog_->setMinimumDuration(24 * 3600 * 1000);  // shown by Update, not by its own timer
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
     }
-    sinceUpdate_.start();
-    started_.start();
 }
 
 GenerationProgress::~GenerationProgress() = default;
@@ -50,11 +50,12 @@ void GenerationProgress::Update(bool force)
         report_.Cancel();
         return;
     }
-    if (!force && sinceUpdate_.elapsed() < 50)
+    const qint64 now = Now();
+    if (!force && now - lastUpdate_ < 50)
         return;
-    sinceUpdate_.restart();
+    lastUpdate_ = now;
     if (!dialog_->isVisible()) {
-        if (started_.elapsed() < kMinimumDurationMs)
+        if (now - started_ < kMinimumDurationMs)
             return;  // quick runs never show the dialog
         dialog_->show();
     }

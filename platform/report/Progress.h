@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -13,7 +14,10 @@ class Report;
 
 class GenerationProgress {
 public:
-    // `records`: records per pass (-1 when unknown); `passes`: 1 or 2.
+    using Clock = std::function<qint64()>;  // milliseconds, steady
+
+    // `records`: records per pass (-1 when unknown); `passes`: 1 or 2. The run is measured by
+    // the report's ProgressClock, or a steady clock when it has none.
     GenerationProgress(Report& report, int records, int passes);
     ~GenerationProgress();
     GenerationProgress(const GenerationProgress&) = delete;
@@ -26,11 +30,14 @@ public:
 
 private:
     void Update(bool force);
+    qint64 Now() const { return clock_ ? clock_() : steady_.elapsed(); }
 
     Report& report_;
     std::unique_ptr<QProgressDialog> dialog_;
-    QElapsedTimer started_;
-    QElapsedTimer sinceUpdate_;
+    Clock clock_;
+    QElapsedTimer steady_;
+    qint64 started_ = 0;
+    qint64 lastUpdate_ = 0;
     int done_ = 0;
 };
 

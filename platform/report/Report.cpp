@@ -62,25 +62,23 @@ double Report::PrintableWidth() const
 
 Element* Report::FindElement(const QString& name) const
 {
-    for (const Band* band : {&header_, &detail_, &footer_, &summary_})
+    for (const Band* band : Bands())
         if (Element* element = band->FindElement(name))
             return element;
     return nullptr;
 }
 
-int Report::PageLimit() const { return generating_ ? runPageLimit_ : pageLimit_; }
+int Report::PageLimit() const { return run_ ? run_->pageLimit : pageLimit_; }
 
 void Report::SetPageLimit(int pages)
 {
-    if (generating_)
-        runPageLimit_ = qMax(0, pages);
-    else
-        pageLimit_ = qMax(0, pages);
+    (run_ ? run_->pageLimit : pageLimit_) = qMax(0, pages);
 }
 
 int Report::AbsolutePageCount() const
 {
-    return pass_ == 2 ? qMax(knownPageCount_, pageNo_) : pageNo_;
+    const RunState& run = Run();
+    return run.pass == 2 ? qMax(run.knownPageCount, run.pageNo) : run.pageNo;
 }
 
 QPrinter& Report::Printer()
@@ -92,29 +90,25 @@ QPrinter& Report::Printer()
 
 std::shared_ptr<const Document> Report::Generate()
 {
-    if (generating_)
+    if (run_)
         throw toolkit::Exception(QStringLiteral("O relatório já está sendo gerado"));
-    struct RunState {
+    GenerationProgress progress(*this, pipeline_ ? pipeline_->RecordCount() : -1, twoPass_ ? 2 : 1);
+    Generator generator(*this, &progress);
+    // The report answers its run-time questions from the generator's state while it runs.
+    struct Attach {
         Report& r;
-        explicit RunState(Report& report) : r(report)
+        const RunState& state;
+        Attach(Report& report, RunState& s) : r(report), state(s) { r.run_ = &s; }
+        ~Attach()
         {
-            r.generating_ = true;
-            r.cancelRequested_ = false;
-            r.cancelled_ = false;
-            r.knownPageCount_ = 0;
-            r.printDateTime_ = toolkit::Now();
+            r.lastRun_ = state;
+            r.lastRun_.pass = 0;
+            r.run_ = nullptr;
         }
-        ~RunState()
-        {
-            r.generating_ = false;
-            r.pass_ = 0;
-        }
-    } state(*this);
+    } attach(*this, generator.State());
 
     if (screen_ && device_ == DeviceType::Screen)
         screen_->GenerationStarted();
-    GenerationProgress progress(*this, pipeline_ ? pipeline_->RecordCount() : -1, twoPass_ ? 2 : 1);
-    Generator generator(*this, &progress);
     std::shared_ptr<const Document> document = generator.Run();
     pages_ = document;
     return document;
@@ -133,7 +127,7 @@ void Report::Print()
             screen_->ReceivePages(nullptr, false);
             throw;
         }
-        screen_->ReceivePages(document, cancelled_);
+        screen_->ReceivePages(document, WasCancelled());
         break;
     }
     case DeviceType::Printer: {
@@ -143,7 +137,7 @@ void Report::Print()
             AdoptPrinterPaper();
         }
         auto document = Generate();
-        if (!cancelled_)
+        if (!WasCancelled())
             PrintDocument(*document, Printer());
         if (showPrintDialog_)
             Printer().setPageRanges(QPageRanges());  // the range chosen in the dialog was for this print
@@ -153,7 +147,7 @@ void Report::Print()
         if (textFileName_.isEmpty())
             throw toolkit::Exception(QStringLiteral("Não foi informado o arquivo de saída do relatório"));
         auto document = Generate();
-        if (!cancelled_)
+        if (!WasCancelled())
             WritePdf(*document, textFileName_, pdf_);
         break;
     }
@@ -183,7 +177,7 @@ void Report::PrintPages()
             throw;
         }
         device_ = device;
-        if (cancelled_)
+        if (WasCancelled())
             return;
     }
     PrintDocument(*document, Printer());

@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -19,7 +20,6 @@ class QPrinter;
 namespace report {
 
 class DataPipeline;
-class Generator;
 
 enum class DeviceType { Screen, Printer, PdfFile };
 
@@ -38,6 +38,27 @@ public:
     virtual void ReceivePages(std::shared_ptr<const Document> pages, bool cancelled) = 0;
     // The report is being destroyed.
     virtual void ReportDestroyed() = 0;
+};
+
+// The texts the engine shows while it works: the progress dialog, the viewer's status and the
+// page-of-count variable. The program sets them in its own language.
+struct ReportTexts {
+    QString generating = QStringLiteral("Generating report...");
+    QString generatingPage = QStringLiteral("Generating page %1...");  // %1: pages so far
+    QString pageOfCount = QStringLiteral("Page %1 of %2");             // %1: page, %2: page count
+    QString cancelled = QStringLiteral("Generation cancelled");
+    QString cancel = QStringLiteral("Cancel");
+};
+
+// The state of a run: owned by the generator that runs it, read through the report while it runs.
+struct RunState {
+    int pass = 0;            // 1 or 2
+    int pageNo = 0;          // the page being generated, from 1
+    int knownPageCount = 0;  // the page count of the first pass
+    int pageLimit = 0;       // this pass's limit (0 = none)
+    toolkit::TDateTime printDateTime = 0;
+    bool cancelRequested = false;
+    bool cancelled = false;
 };
 
 struct PdfSettings {
@@ -78,6 +99,9 @@ public:
     Band& Detail() { return detail_; }
     Band& Footer() { return footer_; }
     Band& Summary() { return summary_; }
+    // Every band, in the order above.
+    std::array<Band*, 4> Bands() { return {&header_, &detail_, &footer_, &summary_}; }
+    std::array<const Band*, 4> Bands() const { return {&header_, &detail_, &footer_, &summary_}; }
     Element* FindElement(const QString& name) const;
 
     // ---- Run settings --------------------------------------------------------------------------
@@ -108,27 +132,39 @@ public:
     // Progress dialog with a cancel button, shown when generation takes longer than half a second.
     bool ShowCancelDialog() const { return showCancelDialog_; }
     void SetShowCancelDialog(bool on) { showCancelDialog_ = on; }
+    ReportTexts& Texts() { return texts_; }
+    const ReportTexts& Texts() const { return texts_; }
     PdfSettings& Pdf() { return pdf_; }
     const PdfSettings& Pdf() const { return pdf_; }
     // The printer of the printer device; created on first use.
     QPrinter& Printer();
+
+    // The clock, in milliseconds, that the progress dialog measures a run by; a steady clock when
+    // empty.
+    std::function<qint64()> ProgressClock;
 
     // ---- Events ----------------------------------------------------------------------------------
     std::function<void()> BeforePrint;  // before each pass
     std::function<void()> AfterPrint;   // once the pages have gone to the device
 
     // ---- State while generating --------------------------------------------------------------
-    bool Generating() const { return generating_; }
-    int PassNumber() const { return pass_; }  // 1 or 2; 0 outside a run
-    bool SecondPass() const { return pass_ == 2; }
-    int PageNo() const { return pageNo_; }    // the page being generated, from 1
-    int AbsolutePageNo() const { return pageNo_; }
+    bool Generating() const { return run_ != nullptr; }
+    // The run's state while it runs; after it, the last run's (outside any pass).
+    const RunState& Run() const { return run_ ? *run_ : lastRun_; }
+    int PassNumber() const { return Run().pass; }  // 1 or 2; 0 outside a run
+    bool SecondPass() const { return PassNumber() == 2; }
+    int PageNo() const { return Run().pageNo; }  // the page being generated, from 1
+    int AbsolutePageNo() const { return PageNo(); }
     // The final page count in the second pass; the pages so far in a first or only pass.
     int AbsolutePageCount() const;
-    toolkit::TDateTime PrintDateTime() const { return printDateTime_; }
+    toolkit::TDateTime PrintDateTime() const { return Run().printDateTime; }
     // Stops the run at the next band (also the progress dialog's cancel button).
-    void Cancel() { cancelRequested_ = true; }
-    bool WasCancelled() const { return cancelled_; }
+    void Cancel()
+    {
+        if (run_)
+            run_->cancelRequested = true;
+    }
+    bool WasCancelled() const { return Run().cancelled; }
 
     // ---- Output --------------------------------------------------------------------------------
     // Generates the report and sends it to the device of DeviceType: the attached screen device,
@@ -153,7 +189,6 @@ public:
     }
 
 private:
-    friend class Generator;
     bool RunPrintDialog(int pageCount);
     bool AdoptPrinterPaper();
 
@@ -171,23 +206,18 @@ private:
 
     bool twoPass_ = false;
     int pageLimit_ = 0;
-    int runPageLimit_ = 0;
     bool cachePages_ = true;
     DeviceType device_ = DeviceType::Screen;
     QString textFileName_;
     bool showPrintDialog_ = true;
     bool showCancelDialog_ = true;
+    ReportTexts texts_;
     PdfSettings pdf_;
     std::unique_ptr<QPrinter> printer_;
     ScreenDevice* screen_ = nullptr;
 
-    bool generating_ = false;
-    int pass_ = 0;
-    int pageNo_ = 0;
-    int knownPageCount_ = 0;
-    toolkit::TDateTime printDateTime_ = 0;
-    bool cancelRequested_ = false;
-    bool cancelled_ = false;
+    RunState* run_ = nullptr;  // the running generator's, while it runs
+    RunState lastRun_;
     std::shared_ptr<const Document> pages_;
 };
 

@@ -33,8 +33,10 @@ void Viewer::SetReport(Report* report)
     if (report_ && report_->Screen() == this)
         report_->SetScreenDevice(nullptr);
     report_ = report;
-    if (report_)
+    if (report_) {
         report_->SetScreenDevice(this);
+        texts_ = report_->Texts();
+    }
 }
 
 void Viewer::ReportDestroyed()
@@ -68,8 +70,8 @@ QString Viewer::PageStatus() const
 {
     if (PageCount() == 0)
         return QString();
-    const QString status = QStringLiteral("Página %1 de %2").arg(page_).arg(PageCount());
-    return cancelled_ ? QStringLiteral("Geração cancelada - ") + status : status;
+    const QString status = texts_.pageOfCount.arg(page_).arg(PageCount());
+    return cancelled_ ? texts_.cancelled + QStringLiteral(" - ") + status : status;
 }
 
 void Viewer::SetStatus(const QString& status)
@@ -135,12 +137,14 @@ void Viewer::SetBackgroundColor(const QColor& color)
 
 void Viewer::GenerationStarted()
 {
-    SetStatus(QStringLiteral("Gerando o relatório..."));
+    if (report_)
+        texts_ = report_->Texts();  // the pages keep the texts of the run that made them
+    SetStatus(texts_.generating);
 }
 
 void Viewer::PageGenerated(int pageCount)
 {
-    SetStatus(QStringLiteral("Gerando página %1...").arg(pageCount));
+    SetStatus(texts_.generatingPage.arg(pageCount));
 }
 
 void Viewer::ReceivePages(std::shared_ptr<const Document> pages, bool cancelled)
@@ -153,7 +157,7 @@ void Viewer::ReceivePages(std::shared_ptr<const Document> pages, bool cancelled)
     if (PageCount() > 0)
         ShowPage(1);
     else
-        SetStatus(cancelled ? QStringLiteral("Geração cancelada") : QString());
+        SetStatus(cancelled ? texts_.cancelled : QString());
 }
 
 void Viewer::UpdateLayout()

@@ -97,6 +97,7 @@ private:
     QColor pageColor_ = Qt::white;
     QColor background_;
     QString status_;
+    ReportTexts texts_;  // the report's, as of its last run
 };
 
 } // namespace report

@@ -1,6 +1,7 @@
 // Date-time serial numbers (days since 30 December 1899), their calendar parts, formatting and parsing.
 #include "DateTime.h"
 
+#include "Calendar.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
 
@@ -13,55 +14,6 @@ namespace toolkit {
 namespace {
 
 constexpr int64_t MSecsPerDay = 86400000;
-
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month)
-{
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
-}
-
-// Days since 1 January of year 1 (proleptic Gregorian), 1 January 1 = 1.
-int64_t DayNumber(int year, int month, int day)
-{
-    int64_t y = year - 1;
-    int64_t n = y * 365 + y / 4 - y / 100 + y / 400;
-    for (int m = 1; m < month; ++m)
-        n += DaysInMonth(year, m);
-    return n + day;
-}
-
-const int64_t EpochDayNumber = DayNumber(1899, 12, 30);
-
-void CalendarFromDayNumber(int64_t n, int& year, int& month, int& day)
-{
-    // Work on 400-year cycles of 146097 days, starting at day number 1 = 1 January 1.
-    int64_t t = n - 1;
-    int64_t y = 1;
-    int64_t cycles = t >= 0 ? t / 146097 : (t - 146096) / 146097;
-    y += cycles * 400;
-    t -= cycles * 146097;
-    int64_t centuries = std::min<int64_t>(t / 36524, 3);
-    y += centuries * 100;
-    t -= centuries * 36524;
-    int64_t quads = t / 1461;
-    y += quads * 4;
-    t -= quads * 1461;
-    int64_t years = std::min<int64_t>(t / 365, 3);
-    y += years;
-    t -= years * 365;
-    year = int(y);
-    month = 1;
-    while (t >= DaysInMonth(year, month)) {
-        t -= DaysInMonth(year, month);
-        ++month;
-    }
-    day = int(t) + 1;
-}
 
 // Calendar day (0 = 30 December 1899) and milliseconds of the day. Before 1899 the integer part
 // counts backwards while the fraction is still the time of day, so -1.25 is 29 December 06:00.
@@ -350,7 +302,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& result)
 {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         return false;
-    result = double(DayNumber(year, month, day) - EpochDayNumber);
+    result = double(DaysFromCivil(year, month, day));
     return true;
 }
 
@@ -373,7 +325,7 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day)
 {
     int64_t dayIndex = 0, msec = 0;
     Split(value, dayIndex, msec);
-    CalendarFromDayNumber(dayIndex + EpochDayNumber, year, month, day);
+    CivilFromDays(dayIndex, year, month, day);
 }
 
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
@@ -409,7 +361,7 @@ QDateTime ToQDateTime(TDateTime value)
 TDateTime FromQDateTime(const QDateTime& value)
 {
     const QDate date = value.date();
-    const int64_t dayIndex = DayNumber(date.year(), date.month(), date.day()) - EpochDayNumber;
+    const int64_t dayIndex = DaysFromCivil(date.year(), date.month(), date.day());
     return Compose(dayIndex, value.time().msecsSinceStartOfDay());
 }
 

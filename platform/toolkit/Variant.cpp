@@ -72,10 +72,11 @@ Variant Variant::Array(std::vector<Variant> items)
 }
 Variant Variant::Object(QObject* object) { VORTA_MAKE_VARIANT(VarType::Object, object); }
 
+bool Variant::IsInteger() const { return IsSignedKind(type_) || type_ == VarType::UInt64; }
+
 bool Variant::IsNumeric() const
 {
-    return IsSignedKind(type_) || type_ == VarType::UInt64 || type_ == VarType::Single || type_ == VarType::Double
-        || type_ == VarType::Currency;
+    return IsInteger() || type_ == VarType::Single || type_ == VarType::Double || type_ == VarType::Currency;
 }
 
 bool Variant::IsText() const

@@ -61,6 +61,7 @@ public:
     bool IsEmpty() const { return type_ == VarType::Empty; }
     bool IsNull() const { return type_ == VarType::Null; }
     bool IsEmptyOrNull() const { return IsEmpty() || IsNull(); }
+    bool IsInteger() const;  // ShortInt, Byte, SmallInt, Word, Integer, LongWord, Int64, UInt64
     bool IsNumeric() const;  // integer kinds, Single, Double, Currency
     bool IsText() const;     // String, UString, OleStr
 

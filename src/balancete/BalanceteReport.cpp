@@ -1,5 +1,6 @@
 #include "balancete/BalanceteReport.h"
 
+#include "output/ReportTexts.h"
 #include "report/Pipeline.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ const QString kFormatoValor = QStringLiteral(",0.00;,0.00;,0.00");
 
 LayoutBalancete::LayoutBalancete(DataPipeline& relatorio, DataPipeline& empresa) : empresa_(empresa)
 {
+    UseModuleReportTexts(ppRelatorio);
     ppRelatorio.SetUnits(Unit::Millimetres);
     ppRelatorio.SetPaperSize(QPageSize(QPageSize::A4));
     ppRelatorio.SetOrientation(QPageLayout::Portrait);

@@ -1,7 +1,7 @@
 #include "balancete/U_RelBalancete.h"
 
 #include "balancete/BalanceteReport.h"
-#include "balancete/BalanceteSql.h"
+#include "sql/BalanceteSql.h"
 #include "data/U_VORTA.h"
 #include "db/Query.h"
 #include "lookup/C_PesquisaGlobal5.h"

@@ -1,8 +1,9 @@
 #include "U_Datamodule_Library.h"
 
 #include "U_VORTA.h"
-#include "db/ClientSettings.h"
+#include "data/DeploymentSettings.h"
 #include "db/Identifiers.h"
+#include "sql/ModuleSql.h"
 #include "db/Query.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/Application.h"
@@ -34,7 +35,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     // Without deployment settings the module can still bind to a host; only an own connection
     // needs them, and BeforeConnect then says what is missing.
     try {
-        const db::ClientSettings settings = db::ClientSettings::Load(db::ClientSettings::DefaultPath());
+        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath());
         Database1->SetParams(ConfiguredParams(&settings));
     } catch (const std::exception&) {
         Database1->SetParams(ConfiguredParams(nullptr));
@@ -103,32 +104,32 @@ void TDataModule_Library::Database1BeforeConnect(db::Database* sender)
     if (!sender->ParamValue(kServerName).isEmpty())
         return;
     // No server to connect to: say why, rather than letting the engine open an empty name.
-    db::ClientSettings::Load(db::ClientSettings::DefaultPath());
+    db::ClientSettings::Load(DeploymentSettingsPath());
     throw db::EDatabaseError(QStringLiteral("A conexão própria do módulo não tem servidor configurado (%1).")
-                                 .arg(db::ClientSettings::DefaultPath()));
+                                 .arg(DeploymentSettingsPath()));
 }
 
 void TDataModule_Library::Database1AfterConnect(QObject* Sender)
 {
     Q_UNUSED(Sender);
     // The role password is read only now, and only for the statement that needs it.
-    const db::ClientSettings settings = db::ClientSettings::Load(db::ClientSettings::DefaultPath());
+    const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath());
 
     db::Query q(*Database1);
     // The role password is an identifier of the statement: quoted, it keeps its case and can
     // never be read as more SQL.
-    q.SQL().Add(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + db::QuoteIdentifier(settings.rolePassword));
+    q.SQL().SetText(module_sql::Text(module_sql::DefinePapel(db::QuoteIdentifier(settings.rolePassword))));
     q.ExecSQL();
 
     q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END;"));
+    q.SQL().SetText(module_sql::Text(module_sql::DefineNls()));
     q.ExecSQL();
 
     double empresa = 1;
     if (!toolkit::TryStrToFloat(Database1->ParamValue(QStringLiteral("DEFAULT COMPANY")), empresa))
         empresa = 1;
     q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"));
+    q.SQL().SetText(module_sql::Text(module_sql::DefineEmpresa()));
     q.ParamByName(QStringLiteral("empresa")).SetAsFloat(empresa);
     q.ExecSQL();
 }
@@ -136,7 +137,7 @@ void TDataModule_Library::Database1AfterConnect(QObject* Sender)
 void TDataModule_Library::SetEmpresa(double codigo_empresa)
 {
     db::Query q(QStringLiteral("Data_Base"));
-    q.SQL().Add(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"));
+    q.SQL().SetText(module_sql::Text(module_sql::DefineEmpresa()));
     q.ParamByName(QStringLiteral("empresa")).SetAsFloat(codigo_empresa);
     q.ExecSQL();
 }

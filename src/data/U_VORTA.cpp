@@ -1,6 +1,7 @@
 #include "U_VORTA.h"
 
 #include "db/Query.h"
+#include "sql/ModuleSql.h"
 #include "toolkit/Exceptions.h"
 
 namespace {
@@ -23,7 +24,7 @@ QString NomeEmpresa(double codigo_empresa)
     if (codigo_empresa <= 0)
         return QStringLiteral("<Todas>");
     db::Query q(kDatabase);
-    q.SQL().Add(QStringLiteral("select RAZAO_SOCIAL NOME from VORTA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    q.SQL().SetText(module_sql::Text(module_sql::NomeEmpresa()));
     q.ParamByName(QStringLiteral("empresa")).SetAsFloat(codigo_empresa);
     q.Open();
     return UpperAscii(q.FieldByName(QStringLiteral("NOME")).AsString());
@@ -33,8 +34,7 @@ std::unique_ptr<QImage> LogotipoEmpresa()
 {
     try {
         db::Query q(kDatabase);
-        q.SQL().Add(QStringLiteral("SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA"));
-        q.SQL().Add(QStringLiteral(" WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"));
+        q.SQL().SetText(module_sql::Text(module_sql::LogotipoEmpresa()));
         q.Open();
         if (q.IsEmpty() || q.FieldByName(QStringLiteral("LOGOTIPO")).IsNull())
             return nullptr;
@@ -50,7 +50,7 @@ std::unique_ptr<QImage> LogotipoEmpresa()
 toolkit::Variant EmpresaAtual()
 {
     db::Query q(kDatabase);
-    q.SQL().Add(QStringLiteral("select VORTA.PKG_VORTA.Get_Empresa EMPRESA from dual"));
+    q.SQL().SetText(module_sql::Text(module_sql::EmpresaAtual()));
     q.Open();
     return toolkit::Variant::Integer(int32_t(q.FieldByName(QStringLiteral("EMPRESA")).AsInteger()));
 }
@@ -58,7 +58,7 @@ toolkit::Variant EmpresaAtual()
 toolkit::TDateTime DataHoraServidor()
 {
     db::Query q(kDatabase);
-    q.SQL().Add(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.SQL().SetText(module_sql::Text(module_sql::DataHoraServidor()));
     q.Open();
     return q.FieldByName(QStringLiteral("Data")).AsDateTime();
 }
@@ -66,7 +66,7 @@ toolkit::TDateTime DataHoraServidor()
 void LimpaClausulaIn(int32_t chave)
 {
     db::Query q(kDatabase);
-    q.SQL().Add(QStringLiteral("DELETE VORTA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.SQL().SetText(module_sql::Text(module_sql::LimpaClausulaIn()));
     q.ParamByName(QStringLiteral("Chave")).SetAsInteger(chave);
     q.ExecSQL();
 }
@@ -88,9 +88,7 @@ void GravaClausulaIn(int32_t chave, toolkit::Variant dado)
     default: throw toolkit::Exception(QStringLiteral("Tipo de dado inválido!"));
     }
     db::Query q(kDatabase);
-    q.SQL().Add(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN ( CHAVE , "));
-    q.SQL().Add(coluna);
-    q.SQL().Add(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+    q.SQL().SetText(module_sql::Text(module_sql::GravaClausulaIn(coluna)));
     q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
     // The server converts the text with the session's formats, which match the module's.
     q.ParamByName(QStringLiteral("DADOS")).SetAsString(dado.ToString());
@@ -100,15 +98,7 @@ void GravaClausulaIn(int32_t chave, toolkit::Variant dado)
 int32_t EmpresaMatriz(double codigo_empresa)
 {
     db::Query q(kDatabase);
-    q.SQL().Add(QStringLiteral(" select codigo_empresa from ( "));
-    q.SQL().Add(QStringLiteral("select codigo_empresa"));
-    q.SQL().Add(QStringLiteral("from vorta_fis.filial"));
-    q.SQL().Add(QStringLiteral("where codigo_empresa_filial = :codigo_empresa"));
-    q.SQL().Add(QStringLiteral("union all"));
-    q.SQL().Add(QStringLiteral("select codigo_empresa"));
-    q.SQL().Add(QStringLiteral("from vorta_fis.empresa"));
-    q.SQL().Add(QStringLiteral("where codigo_empresa = :codigo_empresa"));
-    q.SQL().Add(QStringLiteral(" ) where rownum = 1 "));
+    q.SQL().SetText(module_sql::Text(module_sql::EmpresaMatriz()));
     q.ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(codigo_empresa);
     q.Open();
     return int32_t(q.FieldByName(QStringLiteral("codigo_empresa")).AsInteger());
@@ -117,7 +107,7 @@ int32_t EmpresaMatriz(double codigo_empresa)
 QString LeParametrosSessao()
 {
     db::Query q(QStringLiteral("data_base"));
-    q.SQL().Add(QStringLiteral("select * from vorta.vorta_session where name like '*BDE*%' order by n_value"));
+    q.SQL().SetText(module_sql::Text(module_sql::LeParametrosSessao()));
     q.Open();
     QString text;
     for (q.First(); !q.Eof(); q.Next()) {
@@ -127,7 +117,7 @@ QString LeParametrosSessao()
     }
     q.Close();
     q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("delete vorta.vorta_session where name like '*BDE*%'"));
+    q.SQL().SetText(module_sql::Text(module_sql::ApagaParametrosSessao()));
     q.ExecSQL();
     return text;
 }

@@ -1,6 +1,7 @@
 #include "errors/U_Erro.h"
 
 #include "db/Query.h"
+#include "sql/ModuleSql.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/gui/Application.h"
@@ -234,7 +235,7 @@ void TF_Erro::Translate(QObject*, const std::exception& E)
     QString shown;
     try {
         auto query = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
-        query->SQL().Add(QStringLiteral("select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        query->SQL().SetText(module_sql::Text(module_sql::MensagemErro()));
         query->ParamByName(QStringLiteral("1")).SetAsString(message);
         query->Open();
         shown = query->FieldByName(QStringLiteral("mensagem")).AsString();
@@ -250,8 +251,7 @@ void TF_Erro::Translate(QObject*, const std::exception& E)
 
 void TF_Erro::MostraInconsistencias()
 {
-    ExecutaBloco(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;")
-                 + QStringLiteral("END;"));
+    ExecutaBloco(module_sql::Text(module_sql::GravaInconsistencia()));
     // The window of this run, whatever another run nested in its modal loop does to the global.
     TF_ProcessarContabilizacaoInconsistencia* window = nullptr;
     std::exception_ptr failure;
@@ -267,8 +267,7 @@ void TF_Erro::MostraInconsistencias()
     }
     // Whatever happened above: the window goes and the recorded inconsistencies are cleared.
     toolkit::Application::Release(window);
-    ExecutaBloco(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;")
-                 + QStringLiteral("  DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
+    ExecutaBloco(module_sql::Text(module_sql::ZeraInconsistencia()));
     if (failure)
         std::rethrow_exception(failure);
 }

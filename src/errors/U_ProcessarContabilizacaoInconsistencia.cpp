@@ -2,6 +2,8 @@
 
 #include "data/U_VORTA.h"
 #include "db/Query.h"
+#include "sql/ModuleSql.h"
+#include "output/ReportTexts.h"
 #include "report/QueryPipeline.h"
 #include "report/Report.h"
 #include "toolkit/DateTime.h"
@@ -123,9 +125,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime->OnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
 
     Q_Inconsistencia = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
-    Q_Inconsistencia->SQL().Add(QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao"));
-    Q_Inconsistencia->SQL().Add(QStringLiteral("from vorta_fis.inconsistencia_contabilizacao i"));
-    Q_Inconsistencia->SQL().Add(QStringLiteral("order by i.data, i.especie"));
+    Q_Inconsistencia->SQL().SetText(module_sql::Text(module_sql::Inconsistencias()));
 
     cxGrid1 = new QWidget(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -211,6 +211,7 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio()
     Q_Relatorio = std::make_unique<QueryPipeline>(*Q_Inconsistencia, QStringLiteral("Q_Relatorio"));
     Relatorio = std::make_unique<Report>();
     Report& r = *Relatorio;
+    UseModuleReportTexts(r);
     r.SetUnits(Unit::Millimetres);
     r.SetPaperSize(QPageSize(QSizeF(210.079, 296.863), QPageSize::Millimeter, QStringLiteral("A4"),
                              QPageSize::ExactMatch));

@@ -22,6 +22,7 @@
 #include "db/Query.h"
 #include "server/DataWriter.h"
 #include "toolkit/Exceptions.h"
+#include "common/TestSupport.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/DBLookupComboBox.h"
 #include "toolkit/gui/Dialogs.h"
@@ -44,7 +45,6 @@ class BalanceteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = toolkit::DefaultFormatSettings();
         toolkit::DefaultFormatSettings().DecimalSeparator = ',';
         toolkit::DefaultFormatSettings().ThousandSeparator = '.';
         toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -111,7 +111,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        toolkit::DefaultFormatSettings() = saved_;
     }
 
     // Opens the window with `current` as the session's current company and shows it; the month
@@ -174,12 +173,8 @@ protected:
     {
         QStringList ids;
         const db::ResultSet r = database.Run(QStringLiteral("SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO"));
-        for (const auto& row : r.rows) {
-            if (const auto* i = std::get_if<int64_t>(&row[0]))
-                ids << QString::number(*i);
-            else if (const auto* d = std::get_if<double>(&row[0]))
-                ids << QString::number(*d);
-        }
+        for (const auto& row : r.rows)
+            ids << testsupport::Show(row[0]);
         return ids;
     }
 
@@ -189,7 +184,7 @@ protected:
     std::unique_ptr<TF_RelBalancete> window;
 
 private:
-    toolkit::FormatSettings saved_;
+    testsupport::FormatSettingsGuard formatSettings_;
 };
 
 } // namespace balancetetest

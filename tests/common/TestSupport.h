@@ -57,9 +57,11 @@ private:
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
 };
 
-// The process-wide format settings replaced for the life of the object, and restored after.
+// The process-wide format settings replaced for the life of the object (or only saved, for the
+// test to change), and restored after.
 class FormatSettingsGuard {
 public:
+    FormatSettingsGuard() : saved_(toolkit::DefaultFormatSettings()) {}
     explicit FormatSettingsGuard(const toolkit::FormatSettings& settings)
         : saved_(toolkit::DefaultFormatSettings())
     {
@@ -72,10 +74,5 @@ public:
 private:
     toolkit::FormatSettings saved_;
 };
-
-inline QString FixturePath(const QString& name)
-{
-    return QDir(QStringLiteral(VORTA_FIXTURES)).filePath(name);
-}
 
 } // namespace testsupport

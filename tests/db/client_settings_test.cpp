@@ -42,20 +42,17 @@ TEST(ClientSettings, RoundTripsAnyValueWithOwnerOnlyPermissions)
     EXPECT_THROW(db::ClientSettings::Load(dir.Path(QStringLiteral("nada.ini"))), db::EDatabaseError);
 }
 
-TEST(ClientSettings, DefaultPathFollowsTheEnvironment)
+TEST(ClientSettings, PathFollowsTheEnvironment)
 {
-    const QByteArray settings = qgetenv("VORTA_SETTINGS"), config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("VORTA_SETTINGS", "/tmp/explicit.ini");
-    EXPECT_EQ(db::ClientSettings::DefaultPath(), QStringLiteral("/tmp/explicit.ini"));
-    qunsetenv("VORTA_SETTINGS");
-    qputenv("XDG_CONFIG_HOME", "/cfg");
-    EXPECT_EQ(db::ClientSettings::DefaultPath(), QStringLiteral("/cfg/vorta/balancete.ini"));
-    qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(db::ClientSettings::DefaultPath(), QDir::homePath() + QStringLiteral("/.config/vorta/balancete.ini"));
-    if (!settings.isEmpty())
-        qputenv("VORTA_SETTINGS", settings);
-    if (!config.isEmpty())
-        qputenv("XDG_CONFIG_HOME", config);
+    testsupport::EnvironmentGuard environment;
+    const auto path = [] { return db::ClientSettings::PathIn("APP_SETTINGS", QStringLiteral("app/client.ini")); };
+    environment.Set("APP_SETTINGS", "/tmp/explicit.ini");
+    environment.Set("XDG_CONFIG_HOME", "/cfg");
+    EXPECT_EQ(path(), QStringLiteral("/tmp/explicit.ini"));
+    environment.Set("APP_SETTINGS", nullptr);
+    EXPECT_EQ(path(), QStringLiteral("/cfg/app/client.ini"));
+    environment.Set("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(path(), QDir::homePath() + QStringLiteral("/.config/app/client.ini"));
 }
 
 } // namespace

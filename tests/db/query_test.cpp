@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "db/Identifiers.h"
 #include "db/Query.h"
+#include "db/sqlite/SqliteDriver.h"
+#include "common/TestSupport.h"
 #include "toolkit/FormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +63,6 @@ class QueryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = toolkit::DefaultFormatSettings();
         toolkit::DefaultFormatSettings().DecimalSeparator = ',';
         toolkit::DefaultFormatSettings().ThousandSeparator = '.';
         db::SetConnectionFactory(&ScriptedFactory);
@@ -69,10 +70,9 @@ protected:
     }
     void TearDown() override
     {
-        db::SetConnectionFactory(nullptr);
-        toolkit::DefaultFormatSettings() = saved_;
+        db::SetConnectionFactory(&db::sqlite::OpenFromParams);  // the driver's, as the library loads it
     }
-    toolkit::FormatSettings saved_;
+    testsupport::FormatSettingsGuard formatSettings_;
 };
 
 TEST(ParseParamNames, FindsNamesOutsideStringsAndComments)

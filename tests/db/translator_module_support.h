@@ -1,8 +1,10 @@
-// The module's statements (tests/fixtures/module_statements.sql) and a small accounting
-// database they run on, with stand-in server routines.
+// The module's statements (its catalogue) and a small accounting database they run on, with
+// stand-in server routines.
 #pragma once
 
 #include "translator_support.h"
+
+#include "sql/Catalogue.h"
 
 #include <QFile>
 #include <QMap>
@@ -11,30 +13,7 @@
 
 namespace trtest {
 
-inline QMap<QString, QString> ModuleStatements()
-{
-    QFile f(testsupport::FixturePath(QStringLiteral("module_statements.sql")));
-    QMap<QString, QString> out;
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    QString name;
-    QStringList lines;
-    auto flush = [&] {
-        if (!name.isEmpty())
-            out.insert(name, lines.join(QLatin1Char('\n')));
-        lines.clear();
-    };
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("--@ "))) {
-            flush();
-            name = line.mid(4).trimmed();
-        } else if (!name.isEmpty()) {
-            lines << line;
-        }
-    }
-    flush();
-    return out;
-}
+inline QMap<QString, QString> ModuleStatements() { return module_sql::Catalogue(); }
 
 // Stand-ins of the accounting database's routines, answering from plain C++ state.
 struct StubServer {
@@ -47,6 +26,7 @@ struct StubServer {
     {
         using db::sqlite::SqlType;
         auto& reg = db::sqlite::Registry::Global();
+        reg.schemaOwner = QStringLiteral("VORTA");
         auto proc = [&](const char* name, std::vector<SqlType> args) {
             db::sqlite::Routine r = Function(QString::fromLatin1(name), std::move(args), SqlType::Any,
                                              [this, name](const std::vector<db::Value>& a) {

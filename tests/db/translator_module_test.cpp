@@ -14,6 +14,15 @@ protected:
     void SetUp() override
     {
         statements = trtest::ModuleStatements();
+        // What the lookup windows make of their statements for a typed word (built by the
+        // lookup's own code, tested with it): they must run as well.
+        statements.insert("PesquisaGlobal5.busca",
+                          "SELECT * FROM (\n" + statements.value("b_filialClick") + "\n)\n/* Clausula WHERE */\n"
+                          "WHERE Upper(\"Razão Social\") LIKE '%SUL%' \n/* Clausula ORDER BY */\nORDER BY \"Razão Social\"");
+        statements.insert("PesquisaGlobal5Report.busca",
+                          "SELECT T.*  FROM (\nSELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\", 0 SEL, 1 ATIVO "
+                          "FROM VORTA_FIS.EMPRESA\n) T \n/* Clausula WHERE */\nWHERE \"Razão Social\" LIKE 'Acme%' \n"
+                          "/* Clausula ORDER BY */\n AND ATIVO = 1 ");
         server.withChildren = {1, 2, 5};
         server.previousBalance = {{{3, 1}, 10.0}, {{4, 2}, 5.0}};
         server.Install();

@@ -125,7 +125,7 @@ TEST_F(Semantics, StatementsGiveOraclesRows)
         {"SELECT A.ID, B.ID FROM T A LEFT OUTER JOIN T B ON B.ID = A.ID + 2 WHERE A.ID > 1 ORDER BY 1", "2|4; 3|NULL; 4|NULL"},
         {"SELECT COUNT(*) FROM T A CROSS JOIN T B", "16"},
         {"SELECT X.* FROM (SELECT ID, NOME FROM T WHERE ID = 1) X", "1|Ana"},
-        {"SELECT USER, DUMMY FROM DUAL", "VORTA|X"},
+        {"SELECT USER, DUMMY FROM DUAL", "NULL|X"},  // no schema owner named, no user
         // conversions follow the types, never the look of a value
         {"SELECT 'x' || T.NOME FROM (SELECT '2024-03-05 10:20:30' NOME FROM DUAL) T", "x2024-03-05 10:20:30"},
         {"SELECT 'x' || DATA, 'n' || VALOR FROM T WHERE ID = 1", "x05/03/2024|n10,5"},

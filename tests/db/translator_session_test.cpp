@@ -237,8 +237,11 @@ TEST(Session, OpenFromParametersAndUserNames)
         }
     }
     EXPECT_FALSE(QFileInfo::exists(dir.Path("outro.db")));
+    // Without a user name, the connection is the schema owner's that the routine library names.
+    trtest::ScopedRegistry registry;
+    db::sqlite::Registry::Global().schemaOwner = QStringLiteral("Dono");
     TestDb owner;
-    EXPECT_EQ(owner.conn->UserName(), "VORTA");
+    EXPECT_EQ(owner.conn->UserName(), "DONO");
 }
 
 } // namespace

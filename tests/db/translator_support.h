@@ -1,6 +1,7 @@
 // A fresh database file with one Oracle-dialect connection, and compact forms of results.
 #pragma once
 
+#include "common/DbValues.h"
 #include "common/TestSupport.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "db/sqlite/Translator.h"
@@ -11,20 +12,8 @@
 
 namespace trtest {
 
-inline QString Show(const db::Value& v)
-{
-    if (db::IsNull(v))
-        return QStringLiteral("NULL");
-    if (auto i = std::get_if<int64_t>(&v))
-        return QString::number(*i);
-    if (auto d = std::get_if<double>(&v))
-        return QString::number(*d, 'g', 15);
-    if (auto s = std::get_if<QString>(&v))
-        return *s;
-    if (auto dv = std::get_if<db::DateValue>(&v))
-        return db::sqlite::CanonicalDate(dv->days);
-    return QStringLiteral("<blob %1>").arg(std::get<QByteArray>(v).size());
-}
+using testsupport::Num;
+using testsupport::Show;
 
 // Rows as "a|b" lines joined with "; ".
 inline QString ShowRows(const db::ResultSet& r)
@@ -127,15 +116,6 @@ inline db::sqlite::Routine Function(const QString& name, std::vector<db::sqlite:
     r.result = result;
     r.impl = [impl](db::sqlite::CallContext&, const std::vector<db::Value>& a) { return impl(a); };
     return r;
-}
-
-inline double Num(const db::Value& v)
-{
-    if (auto i = std::get_if<int64_t>(&v))
-        return double(*i);
-    if (auto d = std::get_if<double>(&v))
-        return *d;
-    return 0;
 }
 
 } // namespace trtest

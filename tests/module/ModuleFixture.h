@@ -2,6 +2,7 @@
 // a host connection prepared the way a host prepares it.
 #pragma once
 
+#include "common/DbValues.h"
 #include "common/TestSupport.h"
 #include "db/ClientSettings.h"
 #include "db/sqlite/SqliteDriver.h"
@@ -36,17 +37,12 @@ public:
         settingsPath_ = dir_.Path(QStringLiteral("balancete.ini"));
         db::ClientSettings settings{path_, kUser, kPassword, kRolePassword};
         settings.Save(settingsPath_);
-        previousSettings_ = qgetenv("VORTA_SETTINGS");
-        qputenv("VORTA_SETTINGS", settingsPath_.toUtf8());
+        environment_.Set("VORTA_SETTINGS", settingsPath_.toUtf8().constData());
         host_ = db::sqlite::Open(path_, kUser, kPassword);
     }
     ~ModuleDatabase()
     {
         host_.reset();
-        if (previousSettings_.isEmpty())
-            qunsetenv("VORTA_SETTINGS");
-        else
-            qputenv("VORTA_SETTINGS", previousSettings_);
     }
 
     db::sqlite::SqliteConnection& Host() { return *host_; }
@@ -62,14 +58,7 @@ public:
         const db::ResultSet r = Run(sql);
         if (r.rows.empty() || db::IsNull(r.rows[0][0]))
             return {};
-        const db::Value& v = r.rows[0][0];
-        if (auto* s = std::get_if<QString>(&v))
-            return *s;
-        if (auto* i = std::get_if<int64_t>(&v))
-            return QString::number(*i);
-        if (auto* d = std::get_if<double>(&v))
-            return QString::number(*d);
-        return QStringLiteral("?");
+        return testsupport::Show(r.rows[0][0]);
     }
     void AddSessionRow(const QString& name, const QString& value, int order)
     {
@@ -83,7 +72,7 @@ private:
     testsupport::TempDir dir_;
     QString path_;
     QString settingsPath_;
-    QByteArray previousSettings_;
+    testsupport::EnvironmentGuard environment_;
     std::unique_ptr<db::sqlite::SqliteConnection> host_;
 };
 

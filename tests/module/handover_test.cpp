@@ -125,8 +125,8 @@ TEST_F(HandoverTest, WrongRolePasswordFailsTheConnectionAttempt)
 TEST(OwnConnectionSettings, MissingSettingsFileIsAClearError)
 {
     testsupport::TempDir dir;
-    const QByteArray previous = qgetenv("VORTA_SETTINGS");
-    qputenv("VORTA_SETTINGS", dir.Path(QStringLiteral("nao-existe.ini")).toUtf8());
+    testsupport::EnvironmentGuard environment;
+    environment.Set("VORTA_SETTINGS", dir.Path(QStringLiteral("nao-existe.ini")).toUtf8().constData());
     {
         TDataModule_Library dataModule;
         try {
@@ -136,7 +136,6 @@ TEST(OwnConnectionSettings, MissingSettingsFileIsAClearError)
             EXPECT_TRUE(e.Message().contains(QStringLiteral("nao-existe.ini"))) << e.Message().toStdString();
         }
     }
-    qputenv("VORTA_SETTINGS", previous);
 }
 
 TEST(TranslationFile, UnreadableFileIsReportedAndTheDataModuleStillExists)

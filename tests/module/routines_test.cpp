@@ -3,6 +3,7 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "data/U_VORTA.h"
+#include "common/TestSupport.h"
 #include "toolkit/FormatSettings.h"
 
 #include <QBuffer>
@@ -16,7 +17,6 @@ class RoutinesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = toolkit::DefaultFormatSettings();
         toolkit::DefaultFormatSettings().DecimalSeparator = ',';
         toolkit::DefaultFormatSettings().ThousandSeparator = '.';
         toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -30,7 +30,6 @@ protected:
         Branch(2, 1, 3, 2, 1);
         dataModule.AssumeHostSession(&database.Host());
     }
-    void TearDown() override { toolkit::DefaultFormatSettings() = saved_; }
 
     void Company(int code, const QString& name)
     {
@@ -50,7 +49,7 @@ protected:
 
     ModuleDatabase database;
     TDataModule_Library dataModule;
-    toolkit::FormatSettings saved_;
+    testsupport::FormatSettingsGuard formatSettings_;
 };
 
 TEST_F(RoutinesTest, NomeEmpresaCapitalisesOnlyAToZ)
@@ -120,17 +119,7 @@ TEST_F(RoutinesTest, GravaClausulaInPicksTheColumnByVariantType)
             << label.toStdString();
         db::ResultSet r = database.Run(QStringLiteral("select %1 from vorta.clausula_in").arg(column));
         ASSERT_EQ(r.rows.size(), 1u);
-        const db::Value& v = r.rows[0][0];
-        QString text;
-        if (auto* d = std::get_if<double>(&v))
-            text = QString::number(*d);
-        else if (auto* i = std::get_if<int64_t>(&v))
-            text = QString::number(*i);
-        else if (auto* s = std::get_if<QString>(&v))
-            text = *s;
-        else if (auto* dt = std::get_if<db::DateValue>(&v))
-            text = db::sqlite::CanonicalDate(dt->days);
-        EXPECT_EQ(text, c.stored) << label.toStdString();
+        EXPECT_EQ(testsupport::Show(r.rows[0][0]), c.stored) << label.toStdString();
     }
 }
 

@@ -94,7 +94,6 @@ class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = toolkit::DefaultFormatSettings();
         toolkit::FormatSettings& fs = toolkit::DefaultFormatSettings();
         fs.DecimalSeparator = ',';
         fs.ThousandSeparator = '.';
@@ -103,10 +102,9 @@ protected:
         form = std::make_unique<TF_Print_Form5>();
         form->FormCreate(form.get());
     }
-    void TearDown() override { toolkit::DefaultFormatSettings() = saved; }
     QString Path(const QString& name) const { return files.Path(name); }
 
-    toolkit::FormatSettings saved;
+    testsupport::FormatSettingsGuard formatSettings_;
     toolkit::DialogRecorder dialogs;
     ExportDatabase data;
     testsupport::TempDir files;
@@ -193,8 +191,7 @@ TEST_F(ExportTest, AFailedExcelExportIsReportedAndKeepsTheOldFile)
 // Programs on a PATH of the test's own: each writes its arguments to a file.
 class FakePrograms {
 public:
-    FakePrograms() : savedPath_(qgetenv("PATH")) { qputenv("PATH", dir.Root().toUtf8()); }
-    ~FakePrograms() { qputenv("PATH", savedPath_); }
+    FakePrograms() { path_.Set("PATH", dir.Root().toUtf8().constData()); }
     void Add(const QString& name, const QString& body)
     {
         const QString path = dir.Path(name);
@@ -213,7 +210,7 @@ public:
     testsupport::TempDir dir;
 
 private:
-    QByteArray savedPath_;
+    testsupport::EnvironmentGuard path_;
 };
 
 TEST_F(ExportTest, YesOpensTheWorkbookInTheDesktopsSpreadsheetProgram)

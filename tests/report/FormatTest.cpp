@@ -1,6 +1,7 @@
 // Display formats of database texts and variables under the process format settings, and the
 // print date-time system variable.
 #include "ReportTestSupport.h"
+#include "common/TestSupport.h"
 
 #include "report/Pipeline.h"
 #include "report/Report.h"
@@ -17,15 +18,9 @@ namespace {
 
 class BrazilianSettings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = toolkit::DefaultFormatSettings();
-        toolkit::DefaultFormatSettings() = toolkit::FormatSettings::ForLocale("pt_BR");
-    }
-    void TearDown() override { toolkit::DefaultFormatSettings() = saved_; }
-
-    // The text a right-aligned database text prints for `value` with `format`.
-    static QString Printed(const Variant& value, const QString& format)
+    // The text a database text prints for `value` with `format` in a box `width` inches wide.
+    static QString Printed(const Variant& value, const QString& format, Align alignment = Align::Right,
+                           double width = 1)
     {
         Report report;
         MemoryPipeline rows({"VALOR"});
@@ -36,15 +31,15 @@ protected:
         auto* field = report.Detail().AddDBText("ppDBText10");
         field->SetDataField("valor");  // names match without regard to case
         field->SetDisplayFormat(format);
-        field->SetAlignment(Align::Right);
-        field->SetBounds(1, 0, 1, 0.2);
+        field->SetAlignment(alignment);
+        field->SetBounds(1, 0, width, 0.2);
         auto document = report.Generate();
         const QStringList texts = testreport::PageTexts(*document, 0);
         return texts.value(0, "<nothing>");
     }
 
 private:
-    toolkit::FormatSettings saved_;
+    testsupport::FormatSettingsGuard brazilian_{toolkit::FormatSettings::ForLocale("pt_BR")};
 };
 
 struct FormatCase {
@@ -72,6 +67,19 @@ TEST_F(BrazilianSettings, DatabaseTextsUseTheDisplayFormatWithLocaleSeparators)
         EXPECT_EQ(Printed(c.value, c.format), c.expected) << c.expected.toStdString();
     // a null prints nothing
     EXPECT_EQ(Printed(Variant::Null(), amount), "<nothing>");
+}
+
+// A value wider than its column is cut to the box: an amount, right-aligned, keeps its end (the
+// cents and the units), a left-aligned text its start.
+TEST_F(BrazilianSettings, TextWiderThanItsBoxKeepsTheEndItIsAlignedTo)
+{
+    const QString amount = ",0.00;,0.00;,0.00";
+    const QString full = "1.234.567.890,12";
+    ASSERT_EQ(Printed(Variant::Double(1234567890.12), amount, Align::Right, 3), full);
+    const QString right = Printed(Variant::Double(1234567890.12), amount, Align::Right, 0.4);
+    EXPECT_TRUE(right.size() < full.size() && full.endsWith(right) && right.endsWith(",12")) << right.toStdString();
+    const QString left = Printed(Variant::UString(full), "", Align::Left, 0.4);
+    EXPECT_TRUE(left.size() < full.size() && full.startsWith(left) && left.startsWith("1.2")) << left.toStdString();
 }
 
 TEST_F(BrazilianSettings, VariablesAndPrintDateTimeFollowTheirFormats)

@@ -31,6 +31,7 @@ struct SmallReport {
         report.SetPaperSize(QPageSize(QSizeF(200, 300), QPageSize::Point, "small", QPageSize::ExactMatch));
         report.SetMargins(10, 10, 10, 10);
         report.SetShowCancelDialog(false);
+        report.Texts().pageOfCount = "Página %1 de %2";
         report.SetPipeline(&rows);
         report.Header().SetHeight(40);
         report.Header().AddLabel("title")->SetCaption("TITLE");
@@ -187,6 +188,31 @@ TEST(Pagination, RowMovedToNextPageIsCountedOnThatPage)
         const auto shown = FindText(*document, p, QString::number(rows[p]));
         ASSERT_TRUE(shown.has_value()) << "page " << p + 1;
         EXPECT_GE(shown->rect.left(), 130 - 0.01);
+    }
+}
+
+// A row that does not fit moves to the next page; a page number in the row itself must then
+// name the page it is printed on, in both passes' output.
+TEST(Pagination, PageVariableInAFlowBandNamesThePageTheRowMovedTo)
+{
+    for (const bool twoPass : {false, true}) {
+        SmallReport r(25);
+        r.report.SetTwoPass(twoPass);
+        auto* page = r.report.Detail().AddSystemVariable("rowPage");
+        page->SetKind(SystemVariableKind::PageNumber);
+        page->SetBounds(120, 0, 40, 20);
+        auto document = r.report.Generate();
+
+        ASSERT_EQ(document->PageCount(), 3);
+        const std::vector<int> rows = r.RowsPerPage(*document);
+        for (int p = 0; p < document->PageCount(); ++p) {
+            QStringList numbers;
+            for (const QString& text : PageTexts(*document, p))
+                if (!text.startsWith("row ") && !text.startsWith("Página") && text != "TITLE" && text != "END")
+                    numbers << text;
+            EXPECT_EQ(numbers, QStringList(rows[p], QString::number(p + 1)))
+                << "page " << p + 1 << (twoPass ? ", two passes" : ", one pass");
+        }
     }
 }
 

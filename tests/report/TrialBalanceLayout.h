@@ -84,6 +84,10 @@ private:
         report.SetTwoPass(true);
         report.SetShowPrintDialog(false);
         report.SetShowCancelDialog(false);
+        report.Texts().generating = "Gerando o relatório...";
+        report.Texts().generatingPage = "Gerando página %1...";
+        report.Texts().pageOfCount = "Página %1 de %2";
+        report.Texts().cancelled = "Geração cancelada";
         report.SetPipeline(&rows);
         const double width = report.PrintableWidth();
 

@@ -4,6 +4,7 @@
 
 #include "server/Routines.h"
 #include "server/Schema.h"
+#include "common/CreateCommand.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,19 @@ inline void AddEntry(ServerDb& db, int id, const QString& date, const QStringLis
         db.Exec(QStringLiteral("INSERT INTO \"VORTA_FIS.ITEM_LANCAMENTO_CONTABIL\" (ID_LANCAMENTO_CONTABIL, CODIGO_CONTA_CONTABIL, ID_FILIAL, TIPO, VALOR)"
                                " VALUES (%1, %2, %3, '%4', %5)").arg(id).arg(p[0], p[1], p[2], p[3]));
     }
+}
+
+// `vorta-db create` run in the process: its exit status, and its output and errors in `output`.
+inline int RunCreate(const QStringList& args, const QString& settingsPath, QString* output = nullptr)
+{
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const int status = RunCreateCommand(args, settingsPath, out, err);
+    out.flush();
+    err.flush();
+    if (output)
+        *output = outText + errText;
+    return status;
 }
 
 } // namespace servertest

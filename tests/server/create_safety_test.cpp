@@ -3,7 +3,6 @@
 // that are not what they seem.
 #include "ServerDb.h"
 
-#include "server/CreateCommand.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+using servertest::RunCreate;
 using servertest::ServerDb;
 
 namespace {
@@ -76,17 +76,6 @@ Outcome VortaDb(const std::vector<std::string>& args, const std::string& dir = {
     return Finish(pid, errPipe);
 }
 
-int RunCreate(const QStringList& args, QString* output)
-{
-    QString outText, errText;
-    QTextStream out(&outText), err(&errText);
-    const int status = server::RunCreateCommand(args, out, err);
-    out.flush();
-    err.flush();
-    *output = outText + errText;
-    return status;
-}
-
 QString EntryCount(const QString& path)
 {
     ServerDb db(path, false);
@@ -95,7 +84,9 @@ QString EntryCount(const QString& path)
 
 class CreateSafety : public ::testing::Test {
 protected:
-    void SetUp() override { env_.Set("VORTA_SETTINGS", dir_.Path(QStringLiteral("s.ini")).toUtf8().constData()); }
+    // vorta-db, run as a process, finds the settings through the environment.
+    void SetUp() override { env_.Set("VORTA_SETTINGS", SettingsPath().toUtf8().constData()); }
+    QString SettingsPath() const { return dir_.Path(QStringLiteral("s.ini")); }
     std::string Path(const char* name) const { return dir_.Path(QString::fromUtf8(name)).toStdString(); }
     testsupport::TempDir dir_;
     testsupport::EnvironmentGuard env_;
@@ -135,7 +126,7 @@ TEST_F(CreateSafety, ForceRefusesADatabaseInUse)
 {
     const QString path = dir_.Path(QStringLiteral("b.db"));
     QString output;
-    ASSERT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("30,1,4,5")}, &output), 0)
+    ASSERT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("30,1,4,5")}, SettingsPath(), &output), 0)
         << output.toStdString();
     const QString items = QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.ITEM_LANCAMENTO_CONTABIL\"");
     const QString deleteTwo = QStringLiteral("DELETE FROM \"VORTA_FIS.ITEM_LANCAMENTO_CONTABIL\" WHERE rowid IN"
@@ -145,7 +136,7 @@ TEST_F(CreateSafety, ForceRefusesADatabaseInUse)
         ServerDb connection(path, false);
         before = connection.Text(items).toInt();
         connection.Exec(deleteTwo);
-        EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--force")}, &output), 1);
+        EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--force")}, SettingsPath(), &output), 1);
         EXPECT_TRUE(output.contains(QStringLiteral("em uso"))) << output.toStdString();
         const Outcome other = VortaDb({"create", path.toStdString(), "--force"});
         EXPECT_EQ(other.status, 1) << other.err;
@@ -158,7 +149,7 @@ TEST_F(CreateSafety, ForceRefusesADatabaseInUse)
         EXPECT_EQ(db.Text(items).toInt(), before - 4);
     }
     // Once it is closed, the file is replaced.
-    ASSERT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--force")}, &output), 0) << output.toStdString();
+    ASSERT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--force")}, SettingsPath(), &output), 0) << output.toStdString();
     EXPECT_EQ(EntryCount(path), QStringLiteral("0"));
 }
 
@@ -167,7 +158,7 @@ TEST_F(CreateSafety, ForceNeverReplacesAFileTheUserCannotWrite)
 {
     const QString path = dir_.Path(QStringLiteral("b.db"));
     QString output;
-    ASSERT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("30,1,4,5")}, &output), 0)
+    ASSERT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("30,1,4,5")}, SettingsPath(), &output), 0)
         << output.toStdString();
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.Root()).constData(), 0777), 0);
@@ -186,7 +177,7 @@ TEST_F(CreateSafety, BenchSizesOutOfRangeAreRefused)
                              "1,1,36500,1000000", "10,1,1,99999999999", "0,1,1,1", "1,1,-5,1", "1,1,1,x"}) {
         SCOPED_TRACE(size);
         QString output;
-        EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QString::fromLatin1(size)}, &output), 2);
+        EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QString::fromLatin1(size)}, SettingsPath(), &output), 2);
         EXPECT_TRUE(output.contains(QStringLiteral("FOLHAS de 1 a 1000000"))) << output.toStdString();
         EXPECT_FALSE(QFile::exists(path));
     }

@@ -3,7 +3,6 @@
 #include "ServerDb.h"
 
 #include "server/BrazilianIds.h"
-#include "server/CreateCommand.h"
 #include "server/Credentials.h"
 #include "server/DemoData.h"
 #include "db/ClientSettings.h"
@@ -14,6 +13,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+using servertest::RunCreate;
 using servertest::ServerDb;
 
 namespace {
@@ -24,26 +24,14 @@ int ModeOf(const QString& path)
     return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
-int RunCreate(const QStringList& args, QString* output = nullptr)
-{
-    QString outText, errText;
-    QTextStream out(&outText), err(&errText);
-    const int status = server::RunCreateCommand(args, out, err);
-    out.flush();
-    err.flush();
-    if (output)
-        *output = outText + errText;
-    return status;
-}
 
 class DemoBooks : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         dir_ = new testsupport::TempDir;
-        qputenv("VORTA_SETTINGS", dir_->Path(QStringLiteral("cfg/balancete.ini")).toUtf8());
         QString output;
-        ASSERT_EQ(RunCreate({QStringLiteral("create"), Path(), QStringLiteral("--demo")}, &output), 0)
+        ASSERT_EQ(RunCreate({QStringLiteral("create"), Path(), QStringLiteral("--demo")}, SettingsPath(), &output), 0)
             << output.toStdString();
         db_ = new ServerDb(Path(), false);
     }
@@ -51,9 +39,9 @@ protected:
     {
         delete db_;
         delete dir_;
-        qunsetenv("VORTA_SETTINGS");
     }
     static QString Path() { return dir_->Path(QStringLiteral("demo.db")); }
+    static QString SettingsPath() { return dir_->Path(QStringLiteral("cfg/balancete.ini")); }
     static int FirstYear() { return QDate::currentDate().year() - 2; }
     // The books run to the end of the month in which they were created.
     static QDate LastDay()
@@ -214,7 +202,7 @@ TEST_F(DemoBooks, CompaniesChartAndSettingsLookReal)
     EXPECT_EQ(db_->Text(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.CONFIGURACAO_EXERCICIO\"")), QStringLiteral("15"));
 
     // The deployment settings: owner-only, pointing at the file, with credentials that log on.
-    const QString settingsPath = dir_->Path(QStringLiteral("cfg/balancete.ini"));
+    const QString settingsPath = SettingsPath();
     EXPECT_EQ(ModeOf(settingsPath), 0600);
     const db::ClientSettings settings = db::ClientSettings::Load(settingsPath);
     EXPECT_EQ(settings.server, Path());
@@ -267,10 +255,10 @@ TEST_F(DemoBooks, DefaultBranchListsResolve)
 TEST(CreateCommand, RefusesToOverwriteWithoutForceAndBuildsBenchData)
 {
     testsupport::TempDir dir;
-    qputenv("VORTA_SETTINGS", dir.Path(QStringLiteral("s.ini")).toUtf8());
+    const QString settings = dir.Path(QStringLiteral("s.ini"));
     const QString path = dir.Path(QStringLiteral("b.db"));
     QString output;
-    ASSERT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("30,3,20,5")}, &output), 0)
+    ASSERT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("30,3,20,5")}, settings, &output), 0)
         << output.toStdString();
     EXPECT_TRUE(output.contains(dir.Path(QStringLiteral("s.ini")))) << output.toStdString();
     {
@@ -289,17 +277,16 @@ TEST(CreateCommand, RefusesToOverwriteWithoutForceAndBuildsBenchData)
     }
     QFile marker(path);
     const qint64 size = marker.size();
-    EXPECT_EQ(RunCreate({QStringLiteral("create"), path}, &output), 1);
+    EXPECT_EQ(RunCreate({QStringLiteral("create"), path}, settings, &output), 1);
     EXPECT_TRUE(output.contains(QStringLiteral("--force"))) << output.toStdString();
     EXPECT_EQ(QFile(path).size(), size);
     // The settings written by the first creation name it; a second, non-demo database keeps them.
     const QString settingsBefore = db::ClientSettings::Load(dir.Path(QStringLiteral("s.ini"))).password;
-    EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--force")}, &output), 0) << output.toStdString();
+    EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--force")}, settings, &output), 0) << output.toStdString();
     EXPECT_EQ(db::ClientSettings::Load(dir.Path(QStringLiteral("s.ini"))).password, settingsBefore);
     ServerDb db(path, false);
     EXPECT_EQ(db.Text(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\"")), QStringLiteral("0"));
-    EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("1,2")}, &output), 2);
-    EXPECT_EQ(RunCreate({QStringLiteral("create")}, &output), 2);
-    qunsetenv("VORTA_SETTINGS");
+    EXPECT_EQ(RunCreate({QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("1,2")}, settings, &output), 2);
+    EXPECT_EQ(RunCreate({QStringLiteral("create")}, settings, &output), 2);
 }
 

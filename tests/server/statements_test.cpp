@@ -2,9 +2,13 @@
 // layer (Oracle dialect) on the demo books, as the module's connection runs them.
 #include "ServerDb.h"
 
+#include "common/DbValues.h"
+#include "db/ClientSettings.h"
+#include "db/Identifiers.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "server/CreateCommand.h"
-#include "db/ClientSettings.h"
+#include "sql/BalanceteSql.h"
+#include "sql/ModuleSql.h"
 #include "toolkit/DateTime.h"
 
 #include <QDate>
@@ -20,12 +24,11 @@ protected:
     static void SetUpTestSuite()
     {
         dir_ = new testsupport::TempDir;
-        qputenv("VORTA_SETTINGS", dir_->Path(QStringLiteral("balancete.ini")).toUtf8());
-        QString outText, errText;
-        QTextStream out(&outText), err(&errText);
-        ASSERT_EQ(server::RunCreateCommand({QStringLiteral("create"), dir_->Path(QStringLiteral("demo.db")), QStringLiteral("--demo")}, out, err), 0);
-        *settings_ = db::ClientSettings::Load(dir_->Path(QStringLiteral("balancete.ini")));
-        qunsetenv("VORTA_SETTINGS");
+        server::CreateRequest request;
+        request.file = dir_->Path(QStringLiteral("demo.db"));
+        request.demo = true;
+        const server::CreatedDatabase created = server::CreateDatabase(request);
+        *settings_ = {created.path, created.user, created.userPassword, created.rolePassword};
     }
     static void TearDownTestSuite()
     {
@@ -36,14 +39,19 @@ protected:
     void SetUp() override
     {
         con_ = db::sqlite::Open(settings_->server, settings_->user, settings_->password);
-        Exec(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + settings_->rolePassword);
-        Exec(QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END;"));
-        Exec(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 1.0}});
+        Exec(module_sql::DefinePapel(db::QuoteIdentifier(settings_->rolePassword)));
+        Exec(module_sql::DefineNls());
+        Exec(module_sql::DefineEmpresa(), {{QStringLiteral("empresa"), 1.0}});
     }
 
     db::ResultSet Exec(const QString& sql, const std::vector<BoundParam>& params = {})
     {
         return con_->Execute(sql, params);
+    }
+    // A statement of the module, as it sends it.
+    db::ResultSet Exec(const QStringList& lines, const std::vector<BoundParam>& params = {})
+    {
+        return Exec(module_sql::Text(lines), params);
     }
 
     static Value Day(int y, int m, int d) { return DateValue{toolkit::EncodeDate(y, m, d)}; }
@@ -51,13 +59,14 @@ protected:
 
     static QString Text(const Value& v)
     {
-        if (auto* s = std::get_if<QString>(&v))
-            return *s;
-        if (auto* i = std::get_if<int64_t>(&v))
-            return QString::number(*i);
-        if (auto* d = std::get_if<double>(&v))
-            return QString::number(*d, 'f', 2);
-        return db::IsNull(v) ? QStringLiteral("null") : QStringLiteral("?");
+        static const db::ValueTextForms forms{
+            QStringLiteral("null"),
+            [](double x) { return QString::number(x, 'f', 2); },
+            [](toolkit::TDateTime) { return QStringLiteral("?"); },
+            [](const QByteArray&) { return QStringLiteral("?"); },
+            {},
+        };
+        return db::ValueText(v, forms);
     }
 
     static testsupport::TempDir* dir_;
@@ -84,65 +93,40 @@ TEST_F(ModuleStatements, LogonAndRoleAreChecked)
 
 TEST_F(ModuleStatements, CompanyListBranchesAndHeadCompany)
 {
-    const auto empresas = Exec(QStringLiteral(
-        "SELECT /*PRG # 8364*/ * FROM (SELECT CODIGO_EMPRESA, RAZAO_SOCIAL,"
-        " '('||to_char(codigo_empresa,'09')||') '||razao_social EMPRESA, INSCRICAO_ESTADUAL"
-        " FROM VORTA_FIS.EMPRESA WHERE CODIGO_EMPRESA NOT IN(SELECT CODIGO_EMPRESA_FILIAL FROM VORTA_FIS.FILIAL"
-        " WHERE CODIGO_EMPRESA <> CODIGO_EMPRESA_FILIAL AND COLIGADA = 0) ORDER BY RAZAO_SOCIAL)"
-        " WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM VORTA.EMPRESAS_PERMITIDAS)"));
+    const auto empresas = Exec(balancete_sql::Empresa());
     ASSERT_EQ(empresas.rows.size(), 3u);
     EXPECT_EQ(Text(empresas.rows[0][2]), QString::fromUtf8("( 04) ALVORADA ATACADO E LOGÍSTICA S.A."));
 
-    const auto filiais = Exec(QStringLiteral(
-        "SELECT /*PRG # 8364*/ * FROM (SELECT F.ID_FILIAL + 1 ID_FILIAL, F.CODIGO_FILIAL FROM VORTA_FIS.FILIAL F, VORTA_FIS.EMPRESA E"
-        " WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA AND F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.PADRAO = 1 AND F.ATIVO = 1 AND F.COLIGADA = 0"
-        " UNION SELECT (1),(0) FROM DUAL) ORDER BY CODIGO_FILIAL"),
-        {{QStringLiteral("CODIGO_EMPRESA"), 1.0}});
+    const auto filiais = Exec(balancete_sql::Filial(), {{QStringLiteral("CODIGO_EMPRESA"), 1.0}});
     ASSERT_EQ(filiais.rows.size(), 3u);
 
-    const auto count = Exec(QStringLiteral("SELECT /*PRG # 8364*/ COUNT(*) + 1 QTDE FROM VORTA_FIS.FILIAL \n WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA\n   AND ATIVO = 1 "),
-                            {{QStringLiteral("CODIGO_EMPRESA"), 1.0}});
+    const auto count = Exec(balancete_sql::QuantidadeFiliais(), {{QStringLiteral("CODIGO_EMPRESA"), 1.0}});
     EXPECT_EQ(Text(count.rows.at(0).at(0)), QStringLiteral("4"));
 
     for (const char* code : {"0", "1", "2", "3"}) {
-        const auto id = Exec(QStringLiteral(
-            "select f.id_filial, f.codigo_filial || '-' || e.razao_social razao_filial from vorta_fis.filial f, vorta_fis.empresa e"
-            " where f.codigo_empresa_filial = e.codigo_empresa and f.codigo_empresa = :codigo_empresa"
-            " and f.codigo_filial = :codigo_filial and f.ativo = 1"
-            " union all select 0, '< Matriz >' from dual where :codigo_filial = 0"),
-            {{QStringLiteral("codigo_empresa"), 1.0}, {QStringLiteral("codigo_filial"), QString::fromLatin1(code)}});
+        const auto id = Exec(balancete_sql::Id(), {{QStringLiteral("codigo_empresa"), 1.0}, {QStringLiteral("codigo_filial"), QString::fromLatin1(code)}});
         EXPECT_EQ(id.rows.size(), 1u) << code;
     }
 
-    const auto matriz = Exec(QStringLiteral(
-        " select codigo_empresa from ( select codigo_empresa\nfrom vorta_fis.filial\nwhere codigo_empresa_filial = :codigo_empresa\n"
-        "union all\nselect codigo_empresa\nfrom vorta_fis.empresa\nwhere codigo_empresa = :codigo_empresa\n ) where rownum = 1 "),
-        {{QStringLiteral("codigo_empresa"), 4.0}});
+    const auto matriz = Exec(module_sql::EmpresaMatriz(), {{QStringLiteral("codigo_empresa"), 4.0}});
     EXPECT_EQ(Text(matriz.rows.at(0).at(0)), QStringLiteral("1"));
 
-    EXPECT_EQ(Text(Exec(QStringLiteral("select VORTA.PKG_VORTA.Get_Empresa EMPRESA from dual")).rows.at(0).at(0)), QStringLiteral("1"));
-    const auto logo = Exec(QStringLiteral("SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"));
+    EXPECT_EQ(Text(Exec(module_sql::EmpresaAtual()).rows.at(0).at(0)), QStringLiteral("1"));
+    const auto logo = Exec(module_sql::LogotipoEmpresa());
     ASSERT_EQ(logo.rows.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<QByteArray>(logo.rows[0][0]));
 }
 
 TEST_F(ModuleStatements, FiscalYearReleaseDaysAndErrors)
 {
-    const auto impressao = Exec(QStringLiteral(
-        "SELECT /*PRG # 8364*/ * FROM( SELECT NUMERO_LIVRO, ULTIMA_PAGINA, CODIGO_EMPRESA, CONTADOR_NOME, CONTADOR_CRC,"
-        " DIRETOR_NOME, DIRETOR_CPF FROM VORTA_FIS.CONFIGURACAO_EXERCICIO CE WHERE CE.CODIGO_EMPRESA = :EMPRESA"
-        " AND :DATA BETWEEN CE.DATA_INICIO AND CE.DATA_FINAL )"),
-        {{QStringLiteral("EMPRESA"), 1.0}, {QStringLiteral("DATA"), Day(Year() + 1, 3, 1)}});
+    const auto impressao = Exec(balancete_sql::Impressao(), {{QStringLiteral("EMPRESA"), 1.0}, {QStringLiteral("DATA"), Day(Year() + 1, 3, 1)}});
     ASSERT_EQ(impressao.rows.size(), 1u);
     EXPECT_EQ(Text(impressao.rows[0][3]), QString::fromUtf8("Marcos Antônio Ferreira"));
 
-    const auto liberacao = Exec(QStringLiteral(
-        "SELECT/*PRG # 8364*/ trim(vorta_fis.pkg_contabilizacao.verifica_liberacao(:codigo_empresa, :data_inicial)) datas FROM dual"),
-        {{QStringLiteral("codigo_empresa"), 1.0}, {QStringLiteral("data_inicial"), Day(Year() + 1, 11, 1)}});
+    const auto liberacao = Exec(balancete_sql::Liberacao(), {{QStringLiteral("codigo_empresa"), 1.0}, {QStringLiteral("data_inicial"), Day(Year() + 1, 11, 1)}});
     EXPECT_EQ(Text(liberacao.rows.at(0).at(0)), QStringLiteral("14/11/%1").arg(Year() + 1));
 
-    const auto mensagem = Exec(QStringLiteral("select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual"),
-                               {{QStringLiteral("1"), QStringLiteral("ORA-01722: invalid number")}});
+    const auto mensagem = Exec(module_sql::MensagemErro(), {{QStringLiteral("1"), QStringLiteral("ORA-01722: invalid number")}});
     EXPECT_EQ(Text(mensagem.rows.at(0).at(0)), QString::fromUtf8("Número inválido: um texto informado não pôde ser convertido em número."));
 }
 
@@ -157,11 +141,10 @@ TEST_F(ModuleStatements, RefusedPostingIsRecordedListedAndCleared)
     } catch (const db::EDatabaseError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("CTB_ONLINE"))) << e.what();
     }
-    Exec(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") + QStringLiteral("END;"));
-    const auto rows = Exec(QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao from vorta_fis.inconsistencia_contabilizacao i order by i.data, i.especie"));
+    Exec(module_sql::GravaInconsistencia());
+    const auto rows = Exec(module_sql::Inconsistencias());
     EXPECT_EQ(rows.rows.size(), 2u);  // a parent account; debits without credits
-    Exec(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;")
-         + QStringLiteral("  DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
+    Exec(module_sql::ZeraInconsistencia());
     EXPECT_TRUE(Exec(QStringLiteral("select * from vorta_fis.inconsistencia_contabilizacao")).rows.empty());
     Exec(QStringLiteral("DELETE VORTA_FIS.LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO_CONTABIL = 900000"));
 }
@@ -170,9 +153,9 @@ TEST_F(ModuleStatements, RefusedPostingIsRecordedListedAndCleared)
 // head office), summed over the branches and the head office as the report query does.
 TEST_F(ModuleStatements, PreviousBalancesOverTheKeySet)
 {
-    Exec(QStringLiteral("DELETE VORTA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), int64_t(1)}});
+    Exec(module_sql::LimpaClausulaIn(), {{QStringLiteral("Chave"), int64_t(1)}});
     for (const char* id : {"0", "1", "2"})
-        Exec(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
+        Exec(module_sql::GravaClausulaIn(QStringLiteral("NUMERO ) ")),
              {{QStringLiteral("CHAVE"), int64_t(1)}, {QStringLiteral("DADOS"), QString::fromLatin1(id)}});
     const auto balances = Exec(QStringLiteral(
         "SELECT /*PRG # 8364*/ SUM(NVL((SELECT SUM(VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR(C.CODIGO_CONTA_CONTABIL, :P_DATA_INICIAL, I.ID_FILIAL + 1, NULL, NULL, NULL))"
@@ -205,70 +188,24 @@ struct ReportRow {
 static std::vector<ReportRow> RunTrialBalance(db::sqlite::SqliteConnection& con, const QStringList& branchIds,
                                               const Value& month, const QString& encerramento)
 {
-    con.Execute(QStringLiteral("DELETE VORTA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), int64_t(1)}});
+    con.Execute(module_sql::Text(module_sql::LimpaClausulaIn()), {{QStringLiteral("Chave"), int64_t(1)}});
     for (const QString& id : branchIds)
-        con.Execute(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
+        con.Execute(module_sql::Text(module_sql::GravaClausulaIn(QStringLiteral("NUMERO ) "))),
                     {{QStringLiteral("CHAVE"), int64_t(1)}, {QStringLiteral("DADOS"), id}});
-    const QString sql = QStringLiteral(R"(
-SELECT /*PRG # 8364*/ P.* FROM (
-SELECT CLASSIFICACAO, CONTA, DESCRICAO,
-       SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ SALDO_ANTERIOR,
-       DECODE(SIGN(SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ), -1, 'C', 1, 'D', '') SIGLA_SALDO_ANTERIOR,
-       MOVIMENTO,
-       DECODE(SIGN(MOVIMENTO), -1, 'C', 1, 'D', '') SIGLA_MOVIMENTO,
-       SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ + MOVIMENTO SALDO_ATUAL,
-       DECODE(SIGN(SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ + MOVIMENTO), -1, 'C', 1, 'D', '') SIGLA_SALDO_ATUAL,
-       DECODE(:P_ORDEM, 'C', CLASSIFICACAO,
-              CASE WHEN CONTA <> 0 AND VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(CLASSIFICACAO) >= 5
-                   THEN SUBSTR(CLASSIFICACAO, 1, (VORTA_FIS.PKG_CONTA_CONTABIL.CLASSIFICACAO(CLASSIFICACAO)))||TRIM(DESCRICAO)
-                   ELSE CLASSIFICACAO END) ORDEM,
-       VALOR_DEBITO, VALOR_CREDITO, VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(CLASSIFICACAO) NIVEL
-FROM (
-SELECT C.CLASSIFICACAO,
-       SUBSTR(RPAD(' ', (4*(VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(C.CLASSIFICACAO)-1)))||C.DESCRICAO,1,90) DESCRICAO,
-       DECODE(VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL),0,C.CONTA) CONTA,
-       NVL(SUM((SELECT SUM(VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR(F.CODIGO_CONTA_CONTABIL, :P_DATA_INICIAL, I.ID_FILIAL + 1, NULL, NULL, NULL))
-                FROM VORTA_FIS.FILIAL I WHERE I.ID_FILIAL IN (SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1))),0) SALDO_ANTERIOR_FILIAL,
-       NVL(SUM((SELECT VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR(F.CODIGO_CONTA_CONTABIL, :P_DATA_INICIAL, 1, NULL, NULL, NULL)
-                FROM DUAL WHERE 0 IN (SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1))),0) SALDO_ANTERIOR_MATRIZ,
-       NVL(SUM(S.VALOR_DEBITO),0) VALOR_DEBITO, NVL(SUM(S.VALOR_CREDITO),0) VALOR_CREDITO, NVL(SUM(S.MOVIMENTO),0) MOVIMENTO,
-       NVL(F.ATIVA,0) CONTA_ATIVA_F, NVL(C.ATIVA,0) CONTA_ATIVA_C
-FROM (SELECT CODIGO_CONTA_CONTABIL, SUM(TOTAL_DEBITO) VALOR_DEBITO, SUM(TOTAL_CREDITO) VALOR_CREDITO,
-             SUM(TOTAL_DEBITO - TOTAL_CREDITO) MOVIMENTO
-      FROM VORTA_FIS.SALDO_CONTA S
-      WHERE DATA BETWEEN :P_DATA_INICIAL AND LAST_DAY(:P_DATA_INICIAL)
-      AND NVL(ID_FILIAL,0) IN (SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1)
-      AND    :P_ENCERRAMENTO = 'N'
-      GROUP BY CODIGO_CONTA_CONTABIL
-      UNION ALL
-      SELECT I.CODIGO_CONTA_CONTABIL, SUM(DECODE(I.TIPO,'D',I.VALOR,0)), SUM(DECODE(I.TIPO,'C',I.VALOR,0)),
-             SUM(DECODE(I.TIPO,'D',I.VALOR,0)) - SUM(DECODE(I.TIPO,'C',I.VALOR,0))
-      FROM VORTA_FIS.LANCAMENTO_CONTABIL L, VORTA_FIS.ITEM_LANCAMENTO_CONTABIL I
-      WHERE L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL
-      AND L.DATA BETWEEN :P_DATA_INICIAL AND LAST_DAY(:P_DATA_INICIAL)
-      AND NVL(I.ID_FILIAL,0) IN (SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1)
-      AND L.ORIGEM <> 9
-      AND :P_ENCERRAMENTO = 'S'
-      GROUP BY I.CODIGO_CONTA_CONTABIL) S,
-     VORTA_FIS.CONTA_CONTABIL C, VORTA_FIS.CONTA_CONTABIL F
-WHERE C.CODIGO_EMPRESA = :P_CODIGO_EMPRESA_MATRIZ
-AND VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(C.CLASSIFICACAO) <= TO_NUMBER(DECODE(:P_NIVEL, NULL, VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL(C.CLASSIFICACAO), :P_NIVEL))
-AND F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
-AND F.CLASSIFICACAO LIKE C.CLASSIFICACAO||'%'
-AND S.CODIGO_CONTA_CONTABIL(+) = F.CODIGO_CONTA_CONTABIL
-AND F.CLASSIFICACAO like :CLASSIFICACAO || '%'
-GROUP BY C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.CODIGO_CONTA_CONTABIL, NVL(F.ATIVA,0), NVL(C.ATIVA,0)
-) WHERE ABS(SALDO_ANTERIOR_FILIAL + SALDO_ANTERIOR_MATRIZ) + ABS(VALOR_DEBITO) + ABS(VALOR_CREDITO) <> 0
-ORDER BY ORDEM) P)");
-    const auto report = con.Execute(sql, {{QStringLiteral("P_DATA_INICIAL"), month},
-                                  {QStringLiteral("P_CODIGO_EMPRESA_MATRIZ"), 1.0},
-                                  {QStringLiteral("P_ORDEM"), QStringLiteral("C")},
-                                  {QStringLiteral("CLASSIFICACAO"), Value()},
-                                  {QStringLiteral("P_NIVEL"), Value()},
-                                  {QStringLiteral("P_ENCERRAMENTO"), encerramento}});
-    auto number = [](const Value& v) {
-        return std::holds_alternative<int64_t>(v) ? double(std::get<int64_t>(v)) : std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
-    };
+    // Accounts without amounts left out, as the window's option "without movement" does.
+    const auto report = con.Execute(module_sql::Text(balancete_sql::Relatorio()),
+                                    {{QStringLiteral("P_DATA_INICIAL"), month},
+                                     {QStringLiteral("P_CODIGO_EMPRESA"), 1.0},
+                                     {QStringLiteral("P_CODIGO_EMPRESA_MATRIZ"), 1.0},
+                                     {QStringLiteral("P_ORDEM"), QStringLiteral("C")},
+                                     {QStringLiteral("CLASSIFICACAO"), Value()},
+                                     {QStringLiteral("P_NIVEL"), Value()},
+                                     {QStringLiteral("P_ENCERRAMENTO"), encerramento},
+                                     {QStringLiteral("P_SEM_MOVIMENTO"), QStringLiteral("S")},
+                                     {QStringLiteral("P_TITULO"), QStringLiteral("Balancete")},
+                                     {QStringLiteral("P_REFERENCIA"), QStringLiteral("Referência")},
+                                     {QStringLiteral("P_IMPRIMIR_TEXTO"), QStringLiteral("T")}});
+    const auto number = testsupport::Num;
     std::vector<ReportRow> rows;
     for (const auto& row : report.rows) {
         rows.push_back({std::get<QString>(row[0]), number(row[3]), number(row[5]), number(row[7]), int(number(row[12]))});

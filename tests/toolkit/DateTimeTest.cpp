@@ -1,6 +1,7 @@
 // Date-time serials, calendar parts, formatting and parsing.
 #include "toolkit/DateTime.h"
 #include "toolkit/Exceptions.h"
+#include "common/TestSupport.h"
 #include "toolkit/FormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,11 @@ class BrazilianSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = DefaultFormatSettings();
         DefaultFormatSettings() = FormatSettings::ForLocale(QStringLiteral("pt_BR"));
     }
-    void TearDown() override { DefaultFormatSettings() = saved_; }
 
 private:
-    FormatSettings saved_;
+    testsupport::FormatSettingsGuard formatSettings_;
 };
 
 TEST(EncodeDate, SerialsCountFromTheEpoch)

@@ -1,5 +1,6 @@
 // Variant conversions and their errors.
 #include "toolkit/Exceptions.h"
+#include "common/TestSupport.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/Variant.h"
 
@@ -14,10 +15,8 @@ class VariantTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = DefaultFormatSettings();
         DefaultFormatSettings() = FormatSettings::ForLocale(QStringLiteral("pt_BR"));
     }
-    void TearDown() override { DefaultFormatSettings() = saved_; }
 
     static QString ErrorOf(const std::function<void()>& f)
     {
@@ -30,7 +29,7 @@ protected:
     }
 
 private:
-    FormatSettings saved_;
+    testsupport::FormatSettingsGuard formatSettings_;
 };
 
 TEST_F(VariantTest, ToStringUsesTheProcessFormats)

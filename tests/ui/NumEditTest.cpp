@@ -2,6 +2,7 @@
 #include "ui/NumEdit.h"
 
 #include "toolkit/Exceptions.h"
+#include "common/TestSupport.h"
 #include "toolkit/FormatSettings.h"
 #include "toolkit/gui/Application.h"
 #include "toolkit/gui/Desktop.h"
@@ -32,7 +33,6 @@ class NumEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = toolkit::DefaultFormatSettings();
         toolkit::FormatSettings& fs = toolkit::DefaultFormatSettings();
         fs.DecimalSeparator = ',';
         fs.ThousandSeparator = '.';
@@ -50,7 +50,6 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    void TearDown() override { toolkit::DefaultFormatSettings() = saved_; }
 
     void FocusEdit()
     {
@@ -65,7 +64,7 @@ protected:
     QLineEdit* other = nullptr;
 
 private:
-    toolkit::FormatSettings saved_;
+    testsupport::FormatSettingsGuard formatSettings_;
 };
 
 TEST_F(NumEditTest, ValueOfTheText)

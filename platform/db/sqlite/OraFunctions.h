@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime.h"
+#include "toolkit/Calendar.h"
 
 #include <sqlite3.h>
 
@@ -30,10 +31,10 @@ inline constexpr const char* kLiteralMismatch = "ORA-01861: literal does not mat
 // ---- calendar -----------------------------------------------------------------------------
 
 // Day numbers count from 30 December 1899 (day 0), like toolkit::TDateTime.
-int64_t DaysFromCivil(int year, int month, int day);
-void CivilFromDays(int64_t days, int& year, int& month, int& day);
-bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);
+using toolkit::CivilFromDays;
+using toolkit::DaysFromCivil;
+using toolkit::DaysInMonth;
+using toolkit::IsLeapYear;
 inline int DayOfWeek(int64_t days)  // 0 = Sunday
 {
     int w = int((days + 6) % 7);  // day 0 (1899-12-30) was a Saturday

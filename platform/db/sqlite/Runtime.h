@@ -161,6 +161,8 @@ public:
     std::function<void(CallContext&, const QString& role, const QString& password)> setRoleHook;
     // Runs on every new connection after the functions are installed (session defaults).
     std::vector<std::function<void(CallContext&)>> connectHooks;
+    // The user of a connection opened without a user name: the owner of the library's schema.
+    QString schemaOwner;
 
     // Registers every routine as an SQL function of `db` (done by the driver on open).
     void Install(sqlite3* db, SessionState& state) const;

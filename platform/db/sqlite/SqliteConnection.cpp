@@ -587,12 +587,12 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
         Exec(d->db, "SELECT count(*) FROM sqlite_schema");  // not a database: said now
     }
     d->state.db = d->db;
-    d->state.userName = user.isEmpty() ? QStringLiteral("VORTA") : user.trimmed().toUpper();
+    Registry& reg = Registry::Global();
+    d->state.userName = (user.isEmpty() ? reg.schemaOwner : user.trimmed()).toUpper();
     d->state.sessionName = sessionName;
     d->catalog = std::make_unique<Catalog>(d->db);
 
     RegisterOracleFunctions(d->db, d->state);
-    Registry& reg = Registry::Global();
     reg.Install(d->db, d->state);
     CallContext ctx{d->state};
     if (!user.isEmpty() && reg.logonHook)

@@ -55,7 +55,7 @@ private:
 };
 
 // Opens (creating when missing) the database file. With a user name, the registry's logon hook
-// checks the password; without one the connection is the schema owner's ("VORTA").
+// checks the password; without one the connection is the registry's schema owner's.
 // Installs the ora_* functions and the registry's routines, creates the connection's copies of
 // the global temporary tables, runs the registry's connect hooks. Throws EDatabaseError.
 std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user = {},

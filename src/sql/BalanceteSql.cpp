@@ -1,4 +1,4 @@
-#include "balancete/BalanceteSql.h"
+#include "sql/BalanceteSql.h"
 
 namespace balancete_sql {
 

@@ -1,0 +1,108 @@
+#include "common/CreateCommand.h"
+
+#include "db/ClientSettings.h"
+#include "server/CreateCommand.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString Usage()
+{
+    return QStringLiteral("uso: vorta-db create ARQUIVO [--demo | --bench FOLHAS,FILIAIS,DIAS,LANCAMENTOS] [--force]\n");
+}
+
+bool ParseBench(const QString& text, server::BenchSize& size)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    size = {values[0], values[1], values[2], values[3]};
+    return server::BenchSizeValid(size);
+}
+
+QString BenchUsage()
+{
+    using server::kBenchMax;
+    return QStringLiteral("(FOLHAS de 1 a %1, FILIAIS de 1 a %2, DIAS de 1 a %3, LANCAMENTOS de 1 a %4 por dia,"
+                          " no máximo %5 lançamentos ao todo)\n")
+        .arg(kBenchMax.leaves).arg(kBenchMax.branches).arg(kBenchMax.days).arg(kBenchMax.entriesPerDay)
+        .arg(server::kBenchMaxEntries);
+}
+
+} // namespace
+
+int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTextStream& out, QTextStream& err)
+{
+    QStringList args = argsIn;
+    if (!args.isEmpty() && args.first() == QLatin1String("create"))
+        args.removeFirst();
+    server::CreateRequest request;
+    auto badBench = [&](const QString& text) {
+        err << "vorta-db create: tamanho inválido para --bench: " << text << " " << BenchUsage() << Usage();
+        return 2;
+    };
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--demo")) {
+            request.demo = true;
+        } else if (a == QLatin1String("--force")) {
+            request.force = true;
+        } else if (a == QLatin1String("--bench")) {
+            server::BenchSize size;
+            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")) && !ParseBench(args[++i], size))
+                return badBench(args[i]);
+            request.bench = size;
+        } else if (a.startsWith(QLatin1String("--bench="))) {
+            server::BenchSize size;
+            if (!ParseBench(a.mid(8), size))
+                return badBench(a.mid(8));
+            request.bench = size;
+        } else if (a.startsWith(QLatin1String("--")) || !request.file.isEmpty()) {
+            err << "vorta-db create: argumento inesperado: " << a << "\n" << Usage();
+            return 2;
+        } else {
+            request.file = a;
+        }
+    }
+    if (request.file.isEmpty() || (request.demo && request.bench)) {
+        err << Usage();
+        return 2;
+    }
+    server::CreatedDatabase created;
+    try {
+        created = server::CreateDatabase(request);
+    } catch (const server::DatabaseExists& e) {
+        err << "vorta-db create: " << e.Message() << " (use --force para substituí-lo)\n";
+        return 1;
+    } catch (const db::EDatabaseError& e) {
+        err << "vorta-db create: " << e.Message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "vorta-db create: " << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+    out << "Banco de dados criado: " << created.path << " (" << created.milliseconds << " ms)\n";
+
+    // The settings name one database: a demo database takes them over; any other database only
+    // when there are none yet, so that creating a benchmark file does not disconnect the demo.
+    if (!request.demo && QFileInfo::exists(settingsPath)) {
+        out << "Configurações existentes em " << settingsPath << " mantidas; as senhas deste banco não foram gravadas.\n";
+        return 0;
+    }
+    try {
+        db::ClientSettings{created.path, created.user, created.userPassword, created.rolePassword}.Save(settingsPath);
+    } catch (const db::EDatabaseError& e) {
+        err << "vorta-db create: configurações não gravadas: " << e.Message() << "\n";
+        return 1;
+    }
+    out << "Credenciais do usuário " << created.user << " e do papel " << created.role << " gravadas em " << settingsPath << "\n";
+    return 0;
+}

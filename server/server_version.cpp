@@ -1,1 +1,0 @@
-namespace vorta_server { int version() { return 1; } }

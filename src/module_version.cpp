@@ -1,1 +1,0 @@
-namespace vorta_module { int version() { return 1; } }
