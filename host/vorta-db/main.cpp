@@ -50,6 +50,9 @@ int RunSql(QStringList args, QTextStream& out, QTextStream& err)
     }
     try {
         auto connection = db::sqlite::Open(file);
+        if (connection->ReadOnly())
+            err << "vorta-db: nota: sem permissão para gravar em " << file
+                << " ou na sua pasta; o banco foi aberto somente para leitura\n";
         const db::ResultSet result = connection->Execute(statement, params);
         if (!result.isQuery) {
             out << result.rowsAffected << "\n";

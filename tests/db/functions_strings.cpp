@@ -96,5 +96,14 @@ TEST(Strings, TrimPadReplace)
         {"ora_replace('aaa', 'a')", Null()},
         {"ora_replace(NULL, 'a', 'b')", Null()},
         {"ora_replace('São Paulo', 'ã', 'a')", T("Sao Paulo")},
+        // a VARCHAR2 result holds 4,000 bytes: padding is cut there (never inside a character),
+        // a longer concatenation or replacement is refused
+        {"length(ora_lpad('x', 1000000000))", I(4000)},
+        {"length(ora_rpad('x', 9223372036854775807, 'ab'))", I(4000)},
+        {"length(ora_lpad('x', 5000, 'ç'))", I(2000)},
+        {"ora_lpad('x', 4000) = ora_lpad('x', 4001)", I(1)},
+        {"ora_replace(ora_rpad('a', 4000, 'a'), 'a', 'bb')", Err("ORA-01489")},
+        {"length(ora_concat(ora_rpad('a', 4000), NULL))", I(4000)},
+        {"ora_concat(ora_rpad('a', 4000), 'b')", Err("ORA-01489")},
     });
 }

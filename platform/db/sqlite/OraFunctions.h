@@ -22,6 +22,9 @@ namespace db::sqlite::ora {
 [[noreturn]] void Fail(const QString& oraMessage);
 
 inline constexpr const char* kInvalidNumber = "ORA-01722: invalid number";
+// The longest VARCHAR2 a SQL function returns, in bytes.
+inline constexpr size_t kMaxVarchar2 = 4000;
+inline constexpr const char* kConcatTooLong = "ORA-01489: result of string concatenation is too long";
 inline constexpr const char* kDivisorZero = "ORA-01476: divisor is equal to zero";
 inline constexpr const char* kLiteralMismatch = "ORA-01861: literal does not match format string";
 

@@ -234,6 +234,8 @@ void OraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (ToCharText(argv[i], s, piece))
             out.append(piece);
     }
+    if (out.size() > kMaxVarchar2)
+        Fail(kConcatTooLong);
     ResultText(ctx, out);
 }
 

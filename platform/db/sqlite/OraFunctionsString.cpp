@@ -291,8 +291,9 @@ void Pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
         sqlite3_result_null(ctx);
         return;
     }
-    if (n > 1000000000)
-        Fail("ORA-01489: result of string concatenation is too long");
+    // The result is a VARCHAR2: whatever lies beyond its 4,000 bytes is cut, as Oracle does,
+    // before anything is built.
+    n = std::min<int64_t>(n, int64_t(kMaxVarchar2));
     const std::vector<size_t> starts = CharStarts(s);
     const int64_t have = int64_t(starts.size()) - 1;
     if (have >= n) {
@@ -314,6 +315,12 @@ void Pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
     } else {
         out.append(s);
         out.append(filler);
+    }
+    if (out.size() > kMaxVarchar2) {
+        size_t cut = kMaxVarchar2;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut;  // never half a character
+        out.resize(cut);
     }
     ResultText(ctx, out);
 }
@@ -354,6 +361,8 @@ void OraReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         out.append(s.substr(i, hit - i));
         out.append(to);
         i = hit + from.size();
+        if (out.size() > kMaxVarchar2 && out.size() > s.size())
+            Fail(kConcatTooLong);
     }
     out.append(s.substr(i));
     ResultText(ctx, out);

@@ -47,6 +47,8 @@
 //   RoutineSqlName("SCHEMA.PKG.NAME"); its arguments arrive converted to the declared types.
 #pragma once
 
+#include <atomic>
+
 #include "db/Value.h"
 
 #include <QString>
@@ -76,6 +78,27 @@ struct SessionState {
     QString userName;     // in capitals
     QString sessionName;  // session of the database layer
     NlsSettings nls;
+
+    // A running statement ends with ORA-01013 once either is reached: a request from any thread
+    // (a cancel button) or the statement's time limit (0: none), checked by SQLite's progress handler.
+    struct Flag {
+        std::atomic<bool> on{false};
+        Flag() = default;
+        Flag(const Flag&) {}  // a new state starts without a request
+        Flag& operator=(const Flag&)
+        {
+            on = false;
+            return *this;
+        }
+        Flag& operator=(bool v)
+        {
+            on = v;
+            return *this;
+        }
+        bool load(std::memory_order order) const { return on.load(order); }
+    } cancelRequested;
+    int64_t statementTimeoutMs = 0;
+    int64_t deadlineMs = 0;  // of the running statement, on a monotonic clock
 
     // Per-connection state of routine libraries (a server package's variables), by key. Found
     // without building a string: routines ask for it on every call.

@@ -6,10 +6,14 @@
 #include "Lru.h"
 #include "Translator.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <unistd.h>
 
 namespace db::sqlite {
 
@@ -18,9 +22,15 @@ namespace {
 constexpr size_t kTranslationCacheSize = 256;
 constexpr size_t kStatementCacheSize = 64;
 
+QString FileOf(sqlite3* db)
+{
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return QString::fromUtf8(name ? name : "");
+}
+
 [[noreturn]] void ThrowSqlite(sqlite3* db)
 {
-    throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    throw EDatabaseError(DescribeSqliteError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), FileOf(db)));
 }
 
 void Exec(sqlite3* db, const char* sql)
@@ -29,8 +39,34 @@ void Exec(sqlite3* db, const char* sql)
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
         sqlite3_free(err);
-        throw EDatabaseError(msg);
+        throw EDatabaseError(DescribeSqliteError(sqlite3_errcode(db), msg, FileOf(db)));
     }
+}
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Called by SQLite every few thousand instructions: non-zero interrupts the statement.
+int Progress(void* p)
+{
+    auto* state = static_cast<SessionState*>(p);
+    if (state->cancelRequested.load(std::memory_order_relaxed))
+        return 1;
+    return state->deadlineMs && NowMs() > state->deadlineMs;
+}
+
+// A folder the user may not write in holds no -shm file for WAL: the file is read as it is.
+bool NeedsReadOnly(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return false;
+    const QByteArray name = QFile::encodeName(file.absoluteFilePath());
+    const QByteArray dir = QFile::encodeName(file.absolutePath());
+    return ::access(name.constData(), W_OK) != 0 || ::access(dir.constData(), W_OK) != 0;
 }
 
 QString Text(sqlite3_stmt* st, int col)
@@ -88,6 +124,8 @@ struct SqliteConnection::Impl {
                                            }};
     sqlite3_stmt* versionStmt = nullptr;
     int schemaVersion = -1;
+    int depth = 0;  // Execute calls running (routines may re-enter)
+    bool readOnly = false;
     TranslateOptions options;
 
     ~Impl()
@@ -381,6 +419,53 @@ void SqliteConnection::SetTranslateOptions(const TranslateOptions& options)
     impl_->ResetCaches();
 }
 
+void SqliteConnection::Cancel()
+{
+    impl_->state.cancelRequested = true;
+}
+
+void SqliteConnection::SetStatementTimeout(int64_t ms)
+{
+    impl_->state.statementTimeoutMs = std::max<int64_t>(0, ms);
+}
+
+void SqliteConnection::SetBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(impl_->db, ms);
+}
+
+bool SqliteConnection::ReadOnly() const
+{
+    return impl_->readOnly;
+}
+
+QString DescribeSqliteError(int code, const QString& message, const QString& file)
+{
+    const QString name = file.isEmpty() ? QStringLiteral(":memory:") : file;
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("ORA-01122: database file %1 failed verification check: not a database file").arg(name);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("ORA-01578: data block corrupted in database file %1 (the file is damaged)").arg(name);
+    case SQLITE_IOERR:
+        return QStringLiteral("ORA-01115: IO error reading or writing database file %1 (disk I/O error)").arg(name);
+    case SQLITE_FULL:
+        return QStringLiteral("ORA-01114: IO error writing database file %1 (the disk is full)").arg(name);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("ORA-00054: resource busy: database file %1 is locked by another connection; "
+                              "try again when it has finished").arg(name);
+    case SQLITE_READONLY:
+        return QStringLiteral("ORA-16000: database file %1 open for read-only access").arg(name);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("ORA-01157: cannot identify/lock database file %1").arg(name);
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("ORA-01013: user requested cancel of current operation");
+    default:
+        return message;
+    }
+}
+
 void SqliteConnection::ExecNative(const QString& sql)
 {
     QByteArray u = sql.toUtf8();
@@ -409,6 +494,22 @@ void SqliteConnection::Prepare(const QString& sql)
 ResultSet SqliteConnection::Execute(const QString& sql, const std::vector<BoundParam>& params)
 {
     Impl& d = *impl_;
+    // A routine that re-enters the connection runs within the time of the statement that called it.
+    const bool outermost = d.depth++ == 0;
+    struct Leave {
+        Impl& d;
+        bool outermost;
+        ~Leave()
+        {
+            --d.depth;
+            if (outermost) {
+                d.state.deadlineMs = 0;
+                d.state.cancelRequested = false;
+            }
+        }
+    } leave{d, outermost};
+    if (outermost && d.state.statementTimeoutMs > 0)
+        d.state.deadlineMs = NowMs() + d.state.statementTimeoutMs;
     d.CheckSchemaVersion();
     std::shared_ptr<const Translation> t = d.TranslationOf(sql);
     ResultSet result;
@@ -463,17 +564,32 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
 {
     auto d = std::make_unique<SqliteConnection::Impl>();
     d->path = path;
+    d->readOnly = path != QLatin1String(":memory:") && NeedsReadOnly(path);
     // A name is a file name, never a URI with options (mode, nolock, immutable...).
     QByteArray file = (path.startsWith(QLatin1String("file:")) ? QStringLiteral("./") + path : path).toUtf8();
-    if (sqlite3_open_v2(file.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (d->readOnly) {
+        // Our own URI of the absolute name, every special character escaped. Without a -shm file
+        // (it cannot be made here) WAL cannot share memory: nobody can be writing then, and the
+        // file is read as it stands.
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        const bool shared = QFileInfo::exists(absolute + QStringLiteral("-shm"));
+        file = "file:" + QUrl::toPercentEncoding(absolute, "/") + "?mode=ro" + (shared ? "" : "&immutable=1");
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    }
+    if (sqlite3_open_v2(file.constData(), &d->db, flags, nullptr) != SQLITE_OK) {
         QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QStringLiteral("out of memory");
         throw EDatabaseError(QStringLiteral("ORA-12154: cannot open the database %1: %2").arg(path, msg));
     }
     sqlite3_extended_result_codes(d->db, 0);
     sqlite3_busy_timeout(d->db, 10000);
-    Exec(d->db, "PRAGMA journal_mode=WAL");
-    Exec(d->db, "PRAGMA synchronous=NORMAL");
+    sqlite3_progress_handler(d->db, 10000, Progress, &d->state);
+    if (!d->readOnly) {
+        Exec(d->db, "PRAGMA journal_mode=WAL");
+        Exec(d->db, "PRAGMA synchronous=NORMAL");
+    } else {
+        Exec(d->db, "SELECT count(*) FROM sqlite_schema");  // not a database: said now
+    }
     d->state.db = d->db;
     Registry& reg = Registry::Global();
     d->state.userName = (user.isEmpty() ? reg.schemaOwner : user.trimmed()).toUpper();
@@ -505,6 +621,7 @@ void ExecuteSchemaStatement(sqlite3* db, const QString& sql)
 std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName)
 {
     QString server, user, password;
+    double timeoutSeconds = 0;
     for (const QString& line : params) {
         qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
@@ -517,6 +634,8 @@ std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const 
             user = value.trimmed();
         else if (key == QLatin1String("PASSWORD"))
             password = value;
+        else if (key == QLatin1String("STATEMENT TIMEOUT"))
+            timeoutSeconds = value.trimmed().toDouble();
     }
     if (server.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
@@ -526,7 +645,10 @@ std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const 
     // Logging on without a user name would make the client the schema owner.
     if (user.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
-    return Open(server, user, password, sessionName);
+    auto connection = Open(server, user, password, sessionName);
+    if (timeoutSeconds > 0)
+        connection->SetStatementTimeout(int64_t(std::min(timeoutSeconds, 1e9) * 1000));
+    return connection;
 }
 
 } // namespace db::sqlite

@@ -34,6 +34,15 @@ public:
     // Forget cached translations and statements (after the schema changed behind our back).
     void ResetCaches();
 
+    // Ends the running statement (ORA-01013, nothing of it kept); safe from any thread.
+    void Cancel();
+    // Every statement from now on ends with ORA-01013 after `ms` milliseconds (0: no limit).
+    void SetStatementTimeout(int64_t ms);
+    // How long a statement waits for another connection's lock before ORA-00054.
+    void SetBusyTimeout(int ms);
+    // Opened for reading only: the file or its folder cannot be written by this user.
+    bool ReadOnly() const;
+
     // How statements are translated from now on (plain translations, to compare results with).
     void SetTranslateOptions(const TranslateOptions& options);
 
@@ -52,6 +61,10 @@ private:
 std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user = {},
                                        const QString& password = {},
                                        const QString& sessionName = QStringLiteral("Default"));
+
+// SQLite's error as the accounting database words it, naming the file where it matters
+// (not a database, damaged, I/O, disk full, locked, read-only, cancelled); other messages as they are.
+QString DescribeSqliteError(int code, const QString& message, const QString& file);
 
 // Runs one Oracle-dialect schema statement (CREATE [GLOBAL TEMPORARY] TABLE, CREATE INDEX,
 // CREATE VIEW, DROP) on a connection opened below the driver, keeping the catalog as the driver
