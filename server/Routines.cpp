@@ -3,8 +3,6 @@
 #include "server/RoutineSupport.h"
 #include "server/Sql.h"
 
-#include "db/sqlite/Catalog.h"
-
 #include <cmath>
 #include <mutex>
 
@@ -108,22 +106,6 @@ void RegisterRoutines()
             sqlite3_exec(call.db(), "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
         });
     });
-}
-
-void InstallOnConnection(sqlite3* db, db::sqlite::SessionState& state)
-{
-    RegisterRoutines();
-    state.db = db;
-    if (state.userName.isEmpty())
-        state.userName = db::sqlite::Registry::Global().schemaOwner;
-    db::sqlite::RegisterOracleFunctions(db, state);
-    auto& registry = db::sqlite::Registry::Global();
-    registry.Install(db, state);
-    // The private copies of the global temporary tables, from the SQL layer's catalog.
-    db::sqlite::Catalog(db).CreateTemporaryTables();
-    db::sqlite::CallContext call{state};
-    for (const auto& hook : registry.connectHooks)
-        hook(call);
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "server/Sql.h"
 
-#include "db/sqlite/Catalog.h"
 #include "db/sqlite/SqliteDriver.h"
 
 namespace server {
@@ -322,11 +321,6 @@ void RebuildBalances(sqlite3* db)
         "  FROM \"VORTA_FIS.SALDO_CONTA\"\n"
         "  ORDER BY 1, 2, 3;\n"));
     CreateTriggers(db);
-}
-
-void CreateSessionTables(sqlite3* db)
-{
-    db::sqlite::Catalog(db).CreateTemporaryTables();
 }
 
 } // namespace server

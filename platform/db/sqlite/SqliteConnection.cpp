@@ -140,6 +140,27 @@ struct SqliteConnection::Impl {
             sqlite3_close_v2(db);
     }
 
+    // On a database of the routine library, not prepared for it yet: its routines, and the
+    // schema owner as the user of a connection opened without a name. True when it did so.
+    bool InstallLibrary()
+    {
+        const Registry& reg = Registry::Global();
+        if (libraryDatabase || !reg.Recognises(db))
+            return false;
+        libraryDatabase = true;
+        if (state.userName.isEmpty())
+            state.userName = reg.schemaOwner.toUpper();
+        reg.Install(db, state);
+        return true;
+    }
+
+    void RunConnectHooks()
+    {
+        CallContext ctx{state};
+        for (const auto& hook : Registry::Global().connectHooks)
+            hook(ctx);
+    }
+
     void ResetCaches()
     {
         translations.Clear();
@@ -592,25 +613,32 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
         Exec(d->db, "SELECT count(*) FROM sqlite_schema");  // not a database: said now
     }
     d->state.db = d->db;
-    const Registry& reg = Registry::Global();
-    d->libraryDatabase = reg.Recognises(d->db);
-    d->state.userName = (user.isEmpty() ? (d->libraryDatabase ? reg.schemaOwner : QString()) : user.trimmed()).toUpper();
+    d->state.userName = user.trimmed().toUpper();
     d->state.sessionName = sessionName;
     d->catalog = std::make_unique<Catalog>(d->db);
 
     RegisterOracleFunctions(d->db, d->state);
+    const bool library = d->InstallLibrary();
+    const Registry& reg = Registry::Global();
     CallContext ctx{d->state};
-    if (d->libraryDatabase) {
-        reg.Install(d->db, d->state);
-        if (!user.isEmpty() && reg.logonHook)
-            reg.logonHook(ctx, d->state.userName, password);
-    }
+    if (library && !user.isEmpty() && reg.logonHook)
+        reg.logonHook(ctx, d->state.userName, password);
     d->catalog->EnsureCatalogTable();
     d->catalog->CreateTemporaryTables();
-    if (d->libraryDatabase)
-        for (const auto& hook : reg.connectHooks)
-            hook(ctx);
+    if (library)
+        d->RunConnectHooks();
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(d)));
+}
+
+bool SqliteConnection::AdoptSchema()
+{
+    Impl& d = *impl_;
+    d.ResetCaches();
+    const bool library = d.InstallLibrary();
+    d.catalog->CreateTemporaryTables();
+    if (library)
+        d.RunConnectHooks();
+    return d.libraryDatabase;
 }
 
 void ExecuteSchemaStatement(sqlite3* db, const QString& sql)
