@@ -1,5 +1,6 @@
 #include "Catalog.h"
 
+#include "Emitter.h"
 #include "NativeStatement.h"
 #include "TemporaryTables.h"
 #include "db/Value.h"
@@ -199,7 +200,7 @@ void Catalog::CreateTemporaryTables()
         // a private copy named as a permanent table would hide it, and what is written to it would be lost
         if (!table || permanent.contains(e.name.toUpper()))
             throw refuse(e);
-        RunOne(CreateSql(*table));
+        RunOne(Emitter::CopyOf(*table));
         tables.insert(e.name);
     }
     for (const Entry& e : entries) {
@@ -211,7 +212,7 @@ void Catalog::CreateTemporaryTables()
         indexes.push_back(*index);
     }
     for (const TempIndex& index : indexes)
-        RunOne(CreateSql(index));
+        RunOne(Emitter::CopyOf(index));
     Invalidate();
 }
 
