@@ -178,7 +178,7 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
     try {
         const auto connection = db::sqlite::Open(temp);
         sqlite3* db = connection->Native();
-        sql::Exec(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -200000;"
+        db::sqlite::RunNative(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -200000;"
                                      " PRAGMA temp_store = MEMORY;"));
         sql::Transaction tx(db);
         CreateTables(db);
@@ -191,7 +191,7 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
         SetUserPassword(db, kDemoUser, created.userPassword);
         SetRolePassword(db, kRole, created.rolePassword);
         tx.Commit();
-        sql::Exec(db, QStringLiteral("ANALYZE; PRAGMA journal_mode = WAL;"));
+        db::sqlite::RunNative(db, QStringLiteral("ANALYZE; PRAGMA journal_mode = WAL;"));
     } catch (...) {
         RemoveDatabaseFiles(temp);
         throw;
