@@ -29,6 +29,9 @@ void Libera(T*& instance)
 
 // How far the server's clock may be from the local one before a modal trial balance is refused.
 constexpr double kToleranciaRelogio = 0.125;  // days
+// Name of the Qt application the module creates in a host that has none: the default title of
+// its boxes.
+constexpr const char* kNomePrograma = "vorta";
 ModuleState g_state = ModuleState::Released;
 // Why the start-up block could not create the module (empty when it did). The library is being
 // loaded when that happens, so the failure waits here for the first call of the host.
@@ -67,7 +70,7 @@ ModuleState EstadoModulo() { return g_state; }
 void IniciaModulo()
 {
     try {
-        toolkit::Application::EnsureQtApplication();
+        toolkit::Application::EnsureQtApplication(kNomePrograma);
         // The windows have no owner among the widgets: LibExit frees them.
         F_PesquisaGlobal = new TF_PesquisaGlobal;
         F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
@@ -104,7 +107,7 @@ void SincronizaModulo(db::Connection* handle)
         throw toolkit::Exception(QStringLiteral("O módulo não pôde ser iniciado: ") + g_startUpError);
     if (g_state == ModuleState::Released)
         throw toolkit::Exception(QStringLiteral("O módulo já foi liberado (LibExit) e não pode ser usado."));
-    toolkit::Application::EnsureQtApplication();
+    toolkit::Application::EnsureQtApplication(kNomePrograma);
     toolkit::Application::Instance().OnException = TrataExcecao;
     g_handlerInstalled = true;
     DataModule_Library->AssumeHostSession(handle);
@@ -126,7 +129,7 @@ bool RelogioDiverge(double servidor, double local)
 
 void AbreBalancete(bool modal)
 {
-    toolkit::Application::EnsureQtApplication();
+    toolkit::Application::EnsureQtApplication(kNomePrograma);
     auto janela = std::make_unique<TF_RelBalancete>();
     F_RelBalancete = janela.get();
     const toolkit::TDateTime servidor = DataHoraServidor();

@@ -5,6 +5,7 @@
 #include "toolkit/gui/Dialogs.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
 #include <QWidget>
 
@@ -40,7 +41,7 @@ Application& Application::Instance()
     return *instance;
 }
 
-bool Application::EnsureQtApplication()
+bool Application::EnsureQtApplication(const char* programName)
 {
     if (QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -49,8 +50,10 @@ bool Application::EnsureQtApplication()
     }
     // Qt keeps references to argc and argv for the lifetime of the application.
     static int argc = 1;
-    static char name[] = "vorta";
-    static char* argv[] = {name, nullptr};
+    static QByteArray name;
+    name = QByteArray(programName ? programName : "application");
+    static char* argv[] = {nullptr, nullptr};
+    argv[0] = name.data();
     new QApplication(argc, argv);
     ownQtApplication = true;
     return true;

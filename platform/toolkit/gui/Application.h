@@ -39,9 +39,9 @@ public:
     // itself from one of its own handlers).
     static void Release(QObject* object);
 
-    // Creates a QApplication when the process has none (a host that is not a Qt program).
-    // Returns true when this call created it.
-    static bool EnsureQtApplication();
+    // Creates a QApplication when the process has none (a host that is not a Qt program),
+    // named programName (its default title). Returns true when this call created it.
+    static bool EnsureQtApplication(const char* programName = "application");
     // Frees the application object (and its children) and the Qt application when
     // EnsureQtApplication created it; for a module about to be unloaded. Instance() starts over.
     static void Shutdown();

@@ -42,6 +42,11 @@ int main(int argc, char** argv)
     } else if (!QCoreApplication::instance()) {
         std::fprintf(stderr, "the module did not create its application\n");
         return 5;
+    } else if (QCoreApplication::applicationName() != QLatin1String("vorta")) {
+        // The name titles the module's boxes that set no title of their own.
+        std::fprintf(stderr, "the module's application is named '%s'\n",
+                     qPrintable(QCoreApplication::applicationName()));
+        return 8;
     }
     libExit();
     libExit();
