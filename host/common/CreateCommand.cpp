@@ -1,5 +1,6 @@
 #include "common/CreateCommand.h"
 
+#include "data/DeploymentSettings.h"
 #include "db/ClientSettings.h"
 #include "server/CreateCommand.h"
 
@@ -98,7 +99,7 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
         return 0;
     }
     try {
-        db::ClientSettings{created.path, created.user, created.userPassword, created.rolePassword}.Save(settingsPath);
+        db::ClientSettings{created.path, created.user, created.userPassword, created.rolePassword}.Save(settingsPath, DeploymentSettingsTexts());
     } catch (const db::EDatabaseError& e) {
         err << "vorta-db create: configurações não gravadas: " << e.Message() << "\n";
         return 1;

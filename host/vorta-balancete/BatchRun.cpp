@@ -55,7 +55,7 @@ std::future<std::unique_ptr<HostSession>> StartSession(const BatchOptions& optio
     server::RegisterRoutines();
     const QString company = QString::number(options.company);
     return std::async(std::launch::async | std::launch::deferred, [company] {
-        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath());
+        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath(), DeploymentSettingsTexts());
         return std::make_unique<HostSession>(settings, QStringLiteral("1"), company);
     });
 }
