@@ -141,9 +141,7 @@ BENCHMARK_CAPTURE(BM_HandWritten, MonthTotals, "N")->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(BM_HandWritten, WithoutClosing, "S")->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Memory of one run of the report (the first: later ones reuse memory that SQLite and the
-// allocator kept). peak_MB_above_start is the peak resident size above the size before the run;
-// it also counts the pages of the database file that the run reads, which the server's
-// connections map into memory (the operating system's page cache, shared and reclaimable).
+// allocator kept). peak_MB_above_start is the peak resident size above the size before the run.
 // The query's working memory is SQLite's own heap at its peak (page cache, sorters, temporary
 // tables) plus the anonymous memory still held after the run (the rows read, the remembered
 // balances).

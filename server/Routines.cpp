@@ -96,11 +96,6 @@ void RegisterRoutines()
         routines::RegisterAccountPackage(registry);
         routines::RegisterPostingPackages(registry);
         routines::RegisterLogonChecks(registry);
-        // The running balances are read by index seeks spread over the whole file: mapping it
-        // spares a read() per page that the page cache cannot keep.
-        registry.connectHooks.push_back([](db::sqlite::CallContext& call) {
-            sqlite3_exec(call.db(), "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
-        });
     });
 }
 

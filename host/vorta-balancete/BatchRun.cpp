@@ -24,25 +24,41 @@
 #include <QPrinterInfo>
 #include <QUuid>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 
 namespace {
 
-// The module bound to the batch's connection for the length of a run, released on every path.
-class BoundModule {
+// The module for the length of a run: started at once, bound to the batch's connection once the
+// connection is ready, released on every path. The connection must outlive it.
+class LoadedModule {
 public:
-    explicit BoundModule(db::Connection* handle)
+    LoadedModule() { IniciaModulo(); }
+    ~LoadedModule() { FinalizaModulo(); }
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    void Bind(db::Connection* handle)
     {
-        IniciaModulo();
         if (!ErroInicializacao().isEmpty())
             throw toolkit::Exception(QStringLiteral("O módulo não pôde ser iniciado: ") + ErroInicializacao());
         SincronizaModulo(handle);
     }
-    ~BoundModule() { FinalizaModulo(); }
-    BoundModule(const BoundModule&) = delete;
-    BoundModule& operator=(const BoundModule&) = delete;
 };
+
+// The batch's connection, logged on and prepared as the demo host prepares it. The logon and the
+// role check each derive a password hash on purpose slowly; they run on a thread of their own
+// while the module starts, which reads no data. Everything that does waits for the result.
+std::future<std::unique_ptr<HostSession>> StartSession(const BatchOptions& options)
+{
+    server::RegisterRoutines();
+    const QString company = QString::number(options.company);
+    return std::async(std::launch::async | std::launch::deferred, [company] {
+        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath(), DeploymentSettingsTexts());
+        return std::make_unique<HostSession>(settings, QStringLiteral("1"), company);
+    });
+}
 
 // Nothing may wait for a person: the dialogs a handler shows are recorded and answered with
 // their default button, and an error that reaches the application object's handler is kept
@@ -208,10 +224,11 @@ int RunBatch(const BatchOptions& options, QTextStream& err)
     try {
         if (options.output == BatchOutput::Print && QPrinterInfo::defaultPrinter().isNull())
             throw toolkit::Exception(QStringLiteral("Não há impressora padrão configurada neste computador."));
-        server::RegisterRoutines();
-        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath(), DeploymentSettingsTexts());
-        HostSession session(settings, QStringLiteral("1"), QString::number(options.company));
-        BoundModule module(session.Handle());
+        auto pending = StartSession(options);
+        std::unique_ptr<HostSession> session;
+        LoadedModule module;
+        session = pending.get();  // a failed logon or role check is the run's error
+        module.Bind(session->Handle());
         Unattended unattended;
         std::optional<QByteArray> text;
         std::optional<PdfTarget> pdf;

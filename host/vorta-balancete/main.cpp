@@ -3,12 +3,14 @@
 // and page is the one the window produces.
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "common/LargePages.h"
 
 #include <QApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
+    PreferLargeHeapPages();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
