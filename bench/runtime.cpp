@@ -1,5 +1,6 @@
-// Costs of the SQLite run-time: the exact sum against SQLite's sum(), exact addition per call, and
-// the overhead the routine registry adds to a call of a server routine taking numbers.
+// Costs of the SQLite run-time: the exact sum against SQLite's sum(), exact addition per call, the
+// overhead the routine registry adds to a call of a server routine taking numbers, and what
+// holding a value to NUMBER(p,s) costs when it is stored.
 #include "db/sqlite/Runtime.h"
 
 #include <benchmark/benchmark.h>
@@ -133,6 +134,18 @@ void BM_RoutineThroughRegistry(benchmark::State& state)
     RunScalar(state, "SELECT count(r_BENCH__PKG__SALDO_ANTERIOR(v, k)) FROM t");
 }
 
+// Storing into NUMBER(15,2) (rounded in decimal, precision checked) against the plain conversion
+// a NUMBER column without limits gets, per value.
+void BM_StoreNumberPlain(benchmark::State& state)
+{
+    RunScalar(state, "SELECT count(ora_num(v)) FROM t");
+}
+
+void BM_StoreNumberScaled(benchmark::State& state)
+{
+    RunScalar(state, "SELECT count(ora_store_num(v, 15, 2)) FROM t");
+}
+
 } // namespace
 
 BENCHMARK(BM_SumNative)->Unit(benchmark::kMillisecond);
@@ -141,5 +154,7 @@ BENCHMARK(BM_AddNative)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddExact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoutinePlainFunction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoutineThroughRegistry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreNumberPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreNumberScaled)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -49,6 +49,8 @@ struct ReportDb {
             AddRoutine("VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR",
                        {SqlType::Number, SqlType::Date, SqlType::Number, SqlType::Any, SqlType::Any, SqlType::Any},
                        SqlType::Number);
+        // The file stands in for an accounting database: the routines go on it.
+        Registry::Global().recognises = nullptr;
         conn = db::sqlite::Open(dir.filePath(QStringLiteral("report.db")));
         for (const char* s : {
                  "CREATE TABLE VORTA_FIS.EMPRESA (CODIGO_EMPRESA NUMBER(4), RAZAO_SOCIAL VARCHAR2(60), CGC VARCHAR2(18), "

@@ -75,12 +75,28 @@ std::optional<int64_t> HeadCompany(sqlite3* db, int64_t company)
 
 } // namespace routines
 
+bool IsAccountingDatabase(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
+                           " AND name IN ('VORTA_FIS.EMPRESA', 'VORTA_FIS.CONTA_CONTABIL', 'VORTA_FIS.LANCAMENTO_CONTABIL')",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    const bool all = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 3;
+    sqlite3_finalize(stmt);
+    return all;
+}
+
 void RegisterRoutines()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         auto& registry = db::sqlite::Registry::Global();
         registry.schemaOwner = QStringLiteral("VORTA");
+        registry.recognises = IsAccountingDatabase;
         routines::RegisterSessionPackage(registry);
         routines::RegisterErrorPackage(registry);
         routines::RegisterAccountPackage(registry);
@@ -99,7 +115,7 @@ void InstallOnConnection(sqlite3* db, db::sqlite::SessionState& state)
     RegisterRoutines();
     state.db = db;
     if (state.userName.isEmpty())
-        state.userName = QStringLiteral("VORTA");
+        state.userName = db::sqlite::Registry::Global().schemaOwner;
     db::sqlite::RegisterOracleFunctions(db, state);
     auto& registry = db::sqlite::Registry::Global();
     registry.Install(db, state);

@@ -9,9 +9,13 @@ struct sqlite3;
 
 namespace server {
 
-// Registers every routine and hook in db::sqlite::Registry::Global(). Idempotent. Runs by itself
-// when the library is loaded.
+// Registers every routine and hook in db::sqlite::Registry::Global(), for the accounting
+// databases the driver opens. Idempotent. Runs by itself when the library is loaded.
 void RegisterRoutines();
+
+// The file's schema is the accounting database's (its companies, chart of accounts and session
+// tables are there).
+bool IsAccountingDatabase(sqlite3* db);
 
 // Prepares a raw connection as the driver prepares its own: the ora_* functions, the routines,
 // the connection's copies of the global temporary tables, the connect hooks. For tools and tests

@@ -23,10 +23,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TPesquisaForm(parent)
     Panel_ToolBar = CriaBarraOkCancela("ToolBar1", 76, 76, &ToolBar1);
     SeparadorBarra(ToolBar1, "ToolButton1");
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(62);
-    Panel1->setFrameShape(QFrame::StyledPanel);
+    CriaPainelPesquisa(62);
     Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 6, 100, 16);

@@ -30,10 +30,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TPesquisaForm(parent)
     Panel_ToolBar = CriaBarraOkCancela("ToolBar1", 76, 76, &ToolBar1);
     SeparadorBarra(ToolBar1, "ToolButton1");
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(51);
-    Panel1->setFrameShape(QFrame::StyledPanel);
+    CriaPainelPesquisa(51);
     ComboBox1 = Lista(Panel1, "ComboBox1", 145, {});
     ComboBox1->move(8, 4);
     ComboBox2 = Lista(Panel1, "ComboBox2", 81, kOperadores2);

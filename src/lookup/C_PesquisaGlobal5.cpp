@@ -24,10 +24,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TPesquisaForm(parent)
     B_Localiza = BotaoBarra(ToolBar2, "B_Localiza", QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"), 76);
     B_Localiza->setEnabled(false);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(54);
-    Panel1->setFrameShape(QFrame::StyledPanel);
+    CriaPainelPesquisa(54);
     ComboBox1 = Lista(Panel1, "ComboBox1", 145, {});
     ComboBox1->move(8, 16);
     ComboBox2 = Lista(Panel1, "ComboBox2", 81, kOperadores);

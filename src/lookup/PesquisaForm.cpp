@@ -99,6 +99,14 @@ QFrame* TPesquisaForm::CriaBarraOkCancela(const char* barName, int okWidth, int 
     return panel;
 }
 
+void TPesquisaForm::CriaPainelPesquisa(int altura)
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(altura);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+}
+
 void TPesquisaForm::Dispoe(QWidget* barra, QWidget* grade, QWidget* rodape)
 {
     auto* layout = new QVBoxLayout(this);

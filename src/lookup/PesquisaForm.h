@@ -79,6 +79,8 @@ protected:
     QRadioButton* BotaoRegra(QWidget* parent, const char* name, const QString& caption);
     QComboBox* Lista(QWidget* parent, const char* name, int width, const QStringList& items);
 
+    // The search panel Panel1 below the tool bar, `altura` high.
+    void CriaPainelPesquisa(int altura);
     // The window from top to bottom: tool bar, search panel Panel1, the grid taking the rest and,
     // when given, a row below it.
     void Dispoe(QWidget* barra, QWidget* grade, QWidget* rodape = nullptr);

@@ -146,6 +146,12 @@ TEST(Conversions, ToCharOfNumbersWithFormatModels)
         {"ora_to_char('abc', '999')", Err("ORA-01722")},
         {"ora_to_char(1, 'FM9', 'NLS_TERRITORY=BRAZIL')", Err("ORA-12702")},
         {"ora_to_char(2.5)", T("2,5")},
+        // L: the session's NLS_CURRENCY (R$ here), or the one of the call
+        {"ora_to_char(1234.5, 'FML999G999D00')", T("R$1.234,50")},
+        {"ora_to_char(5, 'FM990D00L')", T("5,00R$")},
+        {"ora_to_char(-5, 'FML990D00', 'NLS_CURRENCY=''US$''')", T("-US$5,00")},
+        {"ora_to_char(5, 'L9')", T("         R$5")},
+        {"ora_to_number('R$1.234,50', 'L999G999D00')", R(1234.5)},
     });
 }
 

@@ -191,6 +191,10 @@ TEST_F(OracleSql, WhatStaysRefusedNamesItselfAndWhere)
         {"WITH R (N) AS (SELECT 1 FROM DUAL UNION SELECT N + 1 FROM R WHERE N < 3) SELECT N FROM R",
          "ORA-32040: recursive WITH clause must use a UNION ALL operation..."},
         {"SELECT LEVEL FROM DUAL", "ORA-01788: CONNECT BY clause required in this query block..."},
+        {"SELECT MES, SUM(VALOR) FROM MOV GROUP BY GROUPING SETS ((MES), ())",
+         "ORA-03001: unimplemented feature: GROUPING SETS is not supported (line 1, column 42)"},
+        {"SELECT CAST(MES AS VARCHAR2(2)) FROM MOV",
+         "ORA-03001: unimplemented feature: CAST is not supported (line 1, column 8)"},
     };
     for (const auto& [sql, message] : cases) {
         const QString expected = QString::fromUtf8(message);

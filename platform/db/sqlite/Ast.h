@@ -220,7 +220,11 @@ struct Statement {
     std::vector<ExprP> values;                // Insert VALUES, Update SET values
     ExprP where;                              // Update / Delete
     std::vector<ColumnSpec> columnSpecs;      // CreateTable
-    std::vector<QString> tableConstraints;    // CreateTable: emitted as written (PRIMARY KEY (...))
+    struct Key {
+        bool primary = false;                 // PRIMARY KEY, else UNIQUE
+        std::vector<QString> columns;
+    };
+    std::vector<Key> keys;                    // CreateTable: table constraints
     std::vector<ExprP> indexExprs;            // CreateIndex
     QString indexTable;                       // CreateIndex: table (schema.name)
     bool unique = false, temporary = false, orReplace = false;

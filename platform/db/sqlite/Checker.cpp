@@ -1,7 +1,7 @@
 #include "Checker.h"
 
-#include "Dialect.h"
 #include "Functions.h"
+#include "Rewrites.h"
 #include "db/Value.h"
 
 #include <QSet>
@@ -34,45 +34,6 @@ int FindColumn(const Source& s, const QString& name)
         if (s.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
-}
-
-template <class F>
-void Walk(Expr& e, F&& f)
-{
-    f(e);
-    for (auto& a : e.args)
-        if (a)
-            Walk(*a, f);
-}
-
-void SplitAnd(ExprP e, std::vector<ExprP>& out)
-{
-    if (e->kind == Expr::Binary && e->text == QLatin1String("AND")) {
-        SplitAnd(std::move(e->args[0]), out);
-        SplitAnd(std::move(e->args[1]), out);
-    } else {
-        out.push_back(std::move(e));
-    }
-}
-
-ExprP JoinAnd(std::vector<ExprP>& parts)
-{
-    ExprP r;
-    for (auto& p : parts) {
-        if (!p)
-            continue;
-        if (!r) {
-            r = std::move(p);
-            continue;
-        }
-        auto e = std::make_unique<Expr>(Expr::Binary, r->pos);
-        e->text = QStringLiteral("AND");
-        e->type = Type::Bool;
-        e->args.push_back(std::move(r));
-        e->args.push_back(std::move(p));
-        r = std::move(e);
-    }
-    return r;
 }
 
 Type TypeOfRoutine(SqlType t)
@@ -842,7 +803,7 @@ void Checker::CheckName(Expr& e)
         return;
     }
     QString name = QStringList(p.begin(), p.end()).join(QLatin1Char('.'));
-    if (!e.outerMark && Oracle().dottedRoutineCalls && Registry::Global().Find(name)) {
+    if (!e.outerMark && Registry::Global().Find(name)) {
         e.kind = Expr::Call;
         CheckRoutine(e, name);
         return;
@@ -894,8 +855,6 @@ void Checker::CheckCall(Expr& e)
             return;
         }
     }
-    if (!Oracle().dottedRoutineCalls)
-        Fail(QStringLiteral("ORA-00904: %1: invalid identifier").arg(Quoted(e.parts)), e.pos);
     CheckRoutine(e, QStringList(e.parts.begin(), e.parts.end()).join(QLatin1Char('.')));
 }
 
@@ -932,188 +891,6 @@ void Checker::CheckRoutine(Expr& e, const QString& name)
         CheckExpr(*a);
     e.routine = r;
     e.type = TypeOfRoutine(r->result);
-}
-
-void Checker::ConvertOuterJoins(Block& b)
-{
-    for (auto& f : b.from)
-        if (f.join != FromItem::First && f.join != FromItem::Comma)
-            Fail(QStringLiteral("ORA-25156: old style outer join (+) cannot be used with ANSI joins"), b.where->pos);
-
-    QSet<const Source*> own;
-    for (auto& f : b.from)
-        own.insert(f.ref.source.get());
-
-    std::vector<ExprP> conj;
-    SplitAnd(std::move(b.where), conj);
-
-    struct Outer {
-        const Source* partner = nullptr;
-        std::vector<ExprP> on;
-        bool used = false;
-    };
-    std::unordered_map<const Source*, Outer> outers;
-    std::vector<ExprP> rest;
-    for (auto& c : conj) {
-        const Source* marked = nullptr;
-        QSet<const Source*> others;
-        bool sub = false;
-        Pos markPos = c->pos;
-        Walk(*c, [&](Expr& x) {
-            if (x.sub)
-                sub = true;
-            if (x.kind != Expr::Name || !x.source)
-                return;
-            if (x.outerMark) {
-                if (marked && marked != x.source)
-                    Fail(QStringLiteral("ORA-01468: a predicate may reference only one outer-joined table"), x.pos);
-                marked = x.source;
-                markPos = x.pos;
-            } else if (own.contains(x.source)) {
-                others.insert(x.source);
-            }
-        });
-        if (!marked) {
-            rest.push_back(std::move(c));
-            continue;
-        }
-        if (!own.contains(marked))
-            Fail(QStringLiteral("ORA-30563: outer join operator (+) is not allowed here"), markPos);
-        if (sub)
-            Fail(QStringLiteral("ORA-01799: a column may not be outer-joined to a subquery"), markPos);
-        others.remove(marked);
-        if (others.size() > 1)
-            Fail(QStringLiteral("ORA-01417: a table may be outer joined to at most one other table"), markPos);
-        Outer& o = outers[marked];
-        if (!others.isEmpty()) {
-            const Source* p = *others.begin();
-            if (o.partner && o.partner != p)
-                Fail(QStringLiteral("ORA-01417: a table may be outer joined to at most one other table"), markPos);
-            o.partner = p;
-        }
-        o.on.push_back(std::move(c));
-    }
-    for (auto it = outers.begin(); it != outers.end(); ++it) {
-        auto back = outers.find(it->second.partner);
-        if (back != outers.end() && back->second.partner == it->first)
-            Fail(QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"), b.from.front().ref.pos);
-    }
-
-    // inner tables first, in their written order, then each outer table after its partner
-    std::vector<FromItem> order;
-    std::vector<FromItem> pending;
-    QSet<const Source*> placed;
-    for (auto& f : b.from) {
-        if (outers.count(f.ref.source.get())) {
-            pending.push_back(std::move(f));
-            continue;
-        }
-        f.join = order.empty() ? FromItem::First : FromItem::Comma;
-        placed.insert(f.ref.source.get());
-        order.push_back(std::move(f));
-    }
-    while (!pending.empty()) {
-        bool progress = false;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            const Source* s = pending[i].ref.source.get();
-            Outer& o = outers[s];
-            if (o.partner && !placed.contains(o.partner))
-                continue;
-            FromItem f = std::move(pending[i]);
-            pending.erase(pending.begin() + long(i));
-            if (order.empty()) {
-                // nothing to be outer-joined to: the conditions stay filters
-                f.join = FromItem::First;
-                for (auto& c : o.on)
-                    rest.push_back(std::move(c));
-            } else {
-                f.join = FromItem::Left;
-                f.on = JoinAnd(o.on);
-            }
-            placed.insert(s);
-            order.push_back(std::move(f));
-            progress = true;
-            break;
-        }
-        if (!progress)
-            Fail(QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"), b.from.front().ref.pos);
-    }
-    b.from = std::move(order);
-    b.where = JoinAnd(rest);
-}
-
-void Checker::ExtractRownum(Block& b)
-{
-    if (!b.where)
-        return;
-    bool any = false;
-    Walk(*b.where, [&](Expr& x) { any = any || x.kind == Expr::RowNum; });
-    if (!any)
-        return;
-    std::vector<ExprP> conj;
-    SplitAnd(std::move(b.where), conj);
-    for (auto& c : conj) {
-        if (c->kind == Expr::Binary && c->args.size() == 2) {
-            Expr* l = c->args[0].get();
-            Expr* r = c->args[1].get();
-            QString op = c->text;
-            if (r->kind == Expr::RowNum && l->kind != Expr::RowNum) {
-                std::swap(l, r);
-                if (op == QLatin1String("<"))
-                    op = QStringLiteral(">");
-                else if (op == QLatin1String(">"))
-                    op = QStringLiteral("<");
-                else if (op == QLatin1String("<="))
-                    op = QStringLiteral(">=");
-                else if (op == QLatin1String(">="))
-                    op = QStringLiteral("<=");
-            }
-            bool literal = r->kind == Expr::NumberLit;
-            if (l->kind == Expr::RowNum && (literal || r->kind == Expr::Bind) &&
-                (op == QLatin1String("<=") || op == QLatin1String("<") || op == QLatin1String("="))) {
-                ExprP limit;
-                if (literal) {
-                    double n = r->text.toDouble();
-                    // a count beyond any table is no limit (converting it would be undefined)
-                    auto rows = [](double v) { return v >= 9.2e18 ? LLONG_MAX : v <= 0 ? 0LL : (long long)v; };
-                    long long k = op == QLatin1String("=") ? (n == 1 ? 1 : 0)
-                                  : op == QLatin1String("<")  ? rows(std::ceil(n) - 1)
-                                                              : rows(std::floor(n));
-                    limit = std::make_unique<Expr>(Expr::NumberLit, r->pos);
-                    limit->text = QString::number(std::max(0LL, k));
-                    limit->type = Type::Number;
-                } else if (op == QLatin1String("=")) {
-                    Fail(QStringLiteral("ORA-00900: invalid SQL statement: ROWNUM = :bind is not supported"), r->pos);
-                } else {
-                    ExprP bind = r == c->args[0].get() ? std::move(c->args[0]) : std::move(c->args[1]);
-                    if (op == QLatin1String("<")) {
-                        auto one = std::make_unique<Expr>(Expr::NumberLit, bind->pos);
-                        one->text = QStringLiteral("1");
-                        one->type = Type::Number;
-                        limit = std::make_unique<Expr>(Expr::Binary, bind->pos);
-                        limit->text = QStringLiteral("-");
-                        limit->type = Type::Number;
-                        limit->args.push_back(std::move(bind));
-                        limit->args.push_back(std::move(one));
-                    } else {
-                        limit = std::move(bind);
-                    }
-                }
-                if (b.rownumLimit)
-                    Fail(QStringLiteral("ORA-00900: invalid SQL statement: more than one ROWNUM limit"), c->pos);
-                b.rownumLimit = std::move(limit);
-                c.reset();
-                continue;
-            }
-        }
-        bool inside = false;
-        Walk(*c, [&](Expr& x) { inside = inside || x.kind == Expr::RowNum; });
-        if (inside)
-            Fail(QStringLiteral("ORA-00900: invalid SQL statement: only ROWNUM = 1, ROWNUM <= n and ROWNUM < n "
-                                "are supported as conditions"),
-                 c->pos);
-    }
-    b.where = JoinAnd(conj);
 }
 
 } // namespace db::sqlite

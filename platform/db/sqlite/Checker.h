@@ -1,6 +1,6 @@
 // The checker: resolves names against the catalog and the routine registry, gives every
 // expression a type, numbers the bind variables, turns (+) outer joins into LEFT JOINs and
-// ROWNUM conditions into limits. Errors name the object and where it was written.
+// ROWNUM conditions into limits (Rewrites.h). Errors name the object and where it was written.
 #pragma once
 
 #include "Ast.h"
@@ -39,8 +39,6 @@ private:
     void CheckCall(Expr& e);
     void CheckRoutine(Expr& e, const QString& name);
     void CheckOrderBy(std::vector<OrderItem>& items, const std::vector<ColumnDef>& outputs, bool compound);
-    void ConvertOuterJoins(Block& b);
-    void ExtractRownum(Block& b);
     const TableInfo& Table(const QString& schema, const QString& name, Pos pos);
     const TableInfo& Writable(const TableInfo& t, Pos pos) const;
     QString OutputName(const Expr& e) const;

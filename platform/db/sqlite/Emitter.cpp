@@ -1,7 +1,6 @@
 #include "Emitter.h"
 
 #include "Catalog.h"
-#include "Dialect.h"
 #include "Functions.h"
 #include "db/Value.h"
 
@@ -11,8 +10,6 @@ namespace db::sqlite {
 
 Type Emitter::CompareType(Type a, Type b)
 {
-    if (!Oracle().textComparesAsNumber)
-        return Type::Unknown;
     if (a == Type::Number || b == Type::Number)
         return Type::Number;
     if (a == Type::Date || b == Type::Date)
@@ -213,16 +210,6 @@ void Emitter::Arith(const Expr& e)
     const Expr& l = *e.args[0];
     const Expr& r = *e.args[1];
     const QString& op = e.text;
-    if (!Oracle().exactDecimalArithmetic && l.type != Type::Date && r.type != Type::Date) {
-        Put("(");
-        EmitExpr(l);
-        Put(" ");
-        Put(op);
-        Put(" ");
-        EmitExpr(r);
-        Put(")");
-        return;
-    }
     auto two = [&](const char* fn, const Expr& a, const Expr& b, Type tb) {
         Put(fn);
         Put("(");
@@ -726,7 +713,7 @@ void Emitter::OrderTerm(const OrderItem& o, const QString& ref)
     if (o.desc)
         Put(" DESC");
     // Oracle puts NULLs last in ascending and first in descending order; SQLite the other way
-    int nulls = o.nulls ? o.nulls : ((o.desc == Oracle().nullsLastWhenAscending) ? 1 : 2);
+    int nulls = o.nulls ? o.nulls : (o.desc ? 1 : 2);
     Put(nulls == 1 ? " NULLS FIRST" : " NULLS LAST");
 }
 
@@ -1303,9 +1290,14 @@ QString Emitter::CreateTable(const Statement& st, bool temp)
             em.Put(")");
         }
     }
-    for (const auto& k : st.tableConstraints) {
-        em.Put(", ");
-        em.Put(k);
+    for (const auto& k : st.keys) {
+        em.Put(k.primary ? ", PRIMARY KEY (" : ", UNIQUE (");
+        for (size_t i = 0; i < k.columns.size(); ++i) {
+            if (i)
+                em.Put(", ");
+            em.PutIdent(k.columns[i]);
+        }
+        em.Put(")");
     }
     em.Put(")");
     return em.out;

@@ -1,6 +1,5 @@
 #include "Functions.h"
 
-#include "Dialect.h"
 #include "Catalog.h"
 #include "Emitter.h"
 
@@ -268,7 +267,7 @@ const FuncDef kFunctions[] = {
     {"REGEXP_INSTR", 2, 7, false, Num, SIMPLE("ora_regexp_instr", "ssnnnsn")},
     {"REGEXP_COUNT", 2, 4, false, Num, SIMPLE("ora_regexp_count", "ssns")},
     {"SUM", 1, 1, true, Num,
-     [](Emitter& o, const Expr& e) { EmitAggregate(o, e, Oracle().exactDecimalArithmetic ? "ora_sum" : "sum", Type::Number); }},
+     [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "ora_sum", Type::Number); }},
     {"COUNT", 1, 1, true, Num, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "count", Type::Unknown); }},
     {"MIN", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "min", Type::Unknown); }},
     {"MAX", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "max", Type::Unknown); }},

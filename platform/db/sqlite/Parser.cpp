@@ -1,6 +1,5 @@
 #include "Parser.h"
 
-#include "Dialect.h"
 #include "Runtime.h"
 #include "db/Value.h"
 
@@ -212,8 +211,7 @@ private:
             ParseUpdate(*st);
         } else if (AcceptKw("DELETE")) {
             st->kind = Statement::Delete;
-            if (!AcceptKw("FROM") && !Oracle().deleteWithoutFrom)
-                Fail(QStringLiteral("ORA-00903: FROM keyword expected"));
+            AcceptKw("FROM");  // DELETE table WHERE ... is Oracle too
             ObjectName(st->schema, st->name, st->namePos);
             if (IsName() && !IsReserved(Cur().text))
                 st->alias = Name();
@@ -355,21 +353,15 @@ private:
                 if (Kw("CONSTRAINT") || Kw("PRIMARY") || Kw("UNIQUE")) {
                     if (AcceptKw("CONSTRAINT"))
                         Name("constraint");
-                    QString c;
-                    if (AcceptKw("PRIMARY")) {
-                        ExpectKw("KEY");
-                        c = QStringLiteral("PRIMARY KEY (");
-                    } else {
-                        ExpectKw("UNIQUE");
-                        c = QStringLiteral("UNIQUE (");
-                    }
+                    Statement::Key key;
+                    key.primary = AcceptKw("PRIMARY");
+                    ExpectKw(key.primary ? "KEY" : "UNIQUE");
                     Expect("(");
-                    QStringList cols;
                     do
-                        cols << QLatin1Char('"') + Name("column") + QLatin1Char('"');
+                        key.columns.push_back(Name("column"));
                     while (Accept(","));
                     Expect(")");
-                    st.tableConstraints.push_back(c + cols.join(QLatin1String(", ")) + QLatin1Char(')'));
+                    st.keys.push_back(std::move(key));
                     continue;
                 }
                 ColumnSpec col;
@@ -608,6 +600,8 @@ private:
             Fail(QStringLiteral("ORA-01788: CONNECT BY clause required in this query block"));
         if (AcceptKw("GROUP")) {
             ExpectKw("BY");
+            if (Kw("GROUPING") && Peek().IsKeyword("SETS"))
+                NotSupported(QStringLiteral("GROUPING SETS"));
             do
                 b.groupBy.push_back(ParseExpr());
             while (Accept(","));
@@ -712,7 +706,7 @@ private:
             Expect(")");
         } else {
             ObjectName(r.schema, r.name, r.pos);
-            if (r.schema.isEmpty() && r.name == QLatin1String("DUAL") && Oracle().dualTable)
+            if (r.schema.isEmpty() && r.name == QLatin1String("DUAL"))
                 r.kind = TableRef::Dual;
         }
         if (Kw("LATERAL") || Kw("PIVOT") || Kw("UNPIVOT") || Kw("SAMPLE") || Kw("PARTITION"))
@@ -940,7 +934,7 @@ private:
             return e;
         }
         case Tok::String: {
-            auto e = Make(t.text.isEmpty() && Oracle().emptyStringIsNull ? Expr::NullLit : Expr::StringLit, t);
+            auto e = Make(t.text.isEmpty() ? Expr::NullLit : Expr::StringLit, t);
             e->text = t.text;
             Next();
             return e;
@@ -996,7 +990,7 @@ private:
             }
             if (!Peek().IsOp("(") && !Peek().IsOp(".")) {
                 if (t.text == QLatin1String("SYSDATE") || t.text == QLatin1String("USER") ||
-                    (t.text == QLatin1String("ROWNUM") && Oracle().rownum)) {
+                    t.text == QLatin1String("ROWNUM")) {
                     auto e = Make(t.text == QLatin1String("SYSDATE") ? Expr::SysDate
                                   : t.text == QLatin1String("USER")  ? Expr::User
                                                                      : Expr::RowNum,
@@ -1011,6 +1005,9 @@ private:
                 return ParseExtract();
             if (t.text == QLatin1String("TRIM") && Peek().IsOp("("))
                 return ParseTrim();
+            if ((t.text == QLatin1String("CAST") || t.text == QLatin1String("TREAT") ||
+                 t.text == QLatin1String("MULTISET")) && Peek().IsOp("("))
+                NotSupported(t.text);
             if (IsReserved(t.text))
                 Fail(QStringLiteral("ORA-00936: missing expression"));
         }
@@ -1042,7 +1039,7 @@ private:
             e->kind = Expr::Call;  // f() with no arguments
             Next();
             Next();
-        } else if (Oracle().outerJoinMarks && Accept("(+)")) {
+        } else if (Accept("(+)")) {
             e->outerMark = true;
         }
         if (e->kind == Expr::Call) {

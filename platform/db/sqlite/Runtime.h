@@ -69,6 +69,7 @@ struct NlsSettings {
     QChar decimalChar = ',';
     QChar groupChar = '.';
     QString dateLanguage = QStringLiteral("PORTUGUESE");  // PORTUGUESE, SPANISH or ENGLISH
+    QString currency = QStringLiteral("R$");               // NLS_CURRENCY: the L number format element
 };
 
 // State of one connection, reachable from every SQL function and routine of that connection.
@@ -144,8 +145,9 @@ struct Routine {
 // "r_VORTA__PKG_VORTA__GET_EMPRESA").
 QString RoutineSqlName(const QString& routineName);
 
-// Routines and hooks that a routine library (the accounting database) installs for every
-// connection of the process. Register before connections are opened.
+// Routines and hooks of a routine library (the accounting database), installed by the driver on
+// every connection it opens to one of the library's databases. Register before connections are
+// opened.
 class Registry {
 public:
     static Registry& Global();
@@ -163,6 +165,10 @@ public:
     std::vector<std::function<void(CallContext&)>> connectHooks;
     // The user of a connection opened without a user name: the owner of the library's schema.
     QString schemaOwner;
+    // Whether a database is one of the library's (its schema says so); without it, every one is.
+    // Other databases get none of the routines and hooks above.
+    std::function<bool(sqlite3*)> recognises;
+    bool Recognises(sqlite3* db) const { return !recognises || recognises(db); }
 
     // Registers every routine as an SQL function of `db` (done by the driver on open).
     void Install(sqlite3* db, SessionState& state) const;

@@ -112,6 +112,7 @@ struct SqliteConnection::Impl {
     sqlite3* db = nullptr;
     SessionState state;
     QString path;
+    bool libraryDatabase = false;  // the routine library's routines and hooks are installed
     std::unique_ptr<Catalog> catalog;
     Lru<QString, std::shared_ptr<const Translation>> translations{kTranslationCacheSize};
     // A statement still running (a routine re-entered the connection) is finalized when it ends.
@@ -367,6 +368,10 @@ struct SqliteConnection::Impl {
             else
                 throw EDatabaseError(QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment "
                                                     "specified: %1").arg(value));
+        } else if (setting == QLatin1String("NLS_CURRENCY")) {
+            if (value.isEmpty() || value.size() > 10)
+                throw EDatabaseError(QStringLiteral("ORA-12705: invalid NLS_CURRENCY: %1").arg(value));
+            nls.currency = value;
         } else if (!setting.startsWith(QLatin1String("NLS_")) && setting != QLatin1String("CURRENT_SCHEMA") &&
                    setting != QLatin1String("OPTIMIZER_MODE")) {
             throw EDatabaseError(QStringLiteral("ORA-02248: invalid option for ALTER SESSION: %1").arg(setting));
@@ -539,7 +544,7 @@ ResultSet SqliteConnection::Execute(const QString& sql, const std::vector<BoundP
         break;
     }
     case Statement::SetRole:
-        if (Registry::Global().setRoleHook) {
+        if (d.libraryDatabase && Registry::Global().setRoleHook) {
             CallContext ctx{d.state};
             Registry::Global().setRoleHook(ctx, t->setting, t->value);
         }
@@ -587,20 +592,24 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
         Exec(d->db, "SELECT count(*) FROM sqlite_schema");  // not a database: said now
     }
     d->state.db = d->db;
-    Registry& reg = Registry::Global();
-    d->state.userName = (user.isEmpty() ? reg.schemaOwner : user.trimmed()).toUpper();
+    const Registry& reg = Registry::Global();
+    d->libraryDatabase = reg.Recognises(d->db);
+    d->state.userName = (user.isEmpty() ? (d->libraryDatabase ? reg.schemaOwner : QString()) : user.trimmed()).toUpper();
     d->state.sessionName = sessionName;
     d->catalog = std::make_unique<Catalog>(d->db);
 
     RegisterOracleFunctions(d->db, d->state);
-    reg.Install(d->db, d->state);
     CallContext ctx{d->state};
-    if (!user.isEmpty() && reg.logonHook)
-        reg.logonHook(ctx, d->state.userName, password);
+    if (d->libraryDatabase) {
+        reg.Install(d->db, d->state);
+        if (!user.isEmpty() && reg.logonHook)
+            reg.logonHook(ctx, d->state.userName, password);
+    }
     d->catalog->EnsureCatalogTable();
     d->catalog->CreateTemporaryTables();
-    for (const auto& hook : reg.connectHooks)
-        hook(ctx);
+    if (d->libraryDatabase)
+        for (const auto& hook : reg.connectHooks)
+            hook(ctx);
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(d)));
 }
 

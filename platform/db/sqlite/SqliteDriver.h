@@ -54,10 +54,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Opens (creating when missing) the database file. With a user name, the registry's logon hook
-// checks the password; without one the connection is the registry's schema owner's.
-// Installs the ora_* functions and the registry's routines, creates the connection's copies of
-// the global temporary tables, runs the registry's connect hooks. Throws EDatabaseError.
+// Opens (creating when missing) the database file. Installs the ora_* functions and creates the
+// connection's copies of the global temporary tables. On a database of the registry's routine
+// library it also installs the routines, checks the password of a user name with the logon hook
+// (without one the connection is the schema owner's) and runs the connect hooks. Throws
+// EDatabaseError.
 std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user = {},
                                        const QString& password = {},
                                        const QString& sessionName = QStringLiteral("Default"));

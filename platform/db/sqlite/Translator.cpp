@@ -85,13 +85,11 @@ TempTable TempTableOf(const Statement& st)
         }
         t.columns.push_back(col);
     }
-    // the parser keeps table constraints as PRIMARY KEY ("A", "B") / UNIQUE ("A")
-    for (const QString& k : st.tableConstraints) {
+    for (const auto& k : st.keys) {
         TempKey key;
-        key.primary = k.startsWith(QLatin1String("PRIMARY"));
-        const QString list = k.mid(k.indexOf(QLatin1Char('(')) + 1).chopped(1);
-        for (const QString& c : list.split(QLatin1String(", ")))
-            key.columns << c.mid(1, c.size() - 2);
+        key.primary = k.primary;
+        for (const QString& c : k.columns)
+            key.columns << c;
         t.keys.push_back(key);
     }
     return t;

@@ -2,6 +2,7 @@
 // their bind names, the result columns with their Oracle types, or a session command.
 //
 // Pipeline: Tokenize -> Parse (AST) -> Checker (names, types, (+) joins, ROWNUM) -> Emitter.
+// The dialect read is Oracle's; only the emitter writes SQLite SQL.
 // Decisions worth knowing:
 //   - SCHEMA.TABLE is the SQLite table "SCHEMA.TABLE"; a name without schema is the table of
 //     exactly that name (CREATE and SELECT agree); DUAL is a built-in one-row source.
@@ -10,8 +11,16 @@
 //   - (+) becomes LEFT JOIN per block; OR/IN across a mark, a table outer-joined to two tables,
 //     two tables outer-joined to each other and marks beside ANSI joins are refused (Oracle's
 //     own ORA-01719/01417/01416/25156), never turned into inner joins.
-//   - CHAR(n) values are not blank-padded; ON COMMIT of global temporary tables is ignored
-//     (every statement commits, rows live as long as the connection).
+//   - What is written into a column is held to its type as Oracle holds it: NUMBER(p,s) rounded
+//     to s decimals in decimal and refused beyond p digits, VARCHAR2(n)/CHAR(n) refused beyond n
+//     characters (characters, as in a single-byte character set), CHAR(n) blank-padded to n and
+//     compared blank-padded with literals and other CHARs.
+//   - CONNECT BY becomes a recursive query over its one table (ORDER SIBLINGS BY, NOCYCLE and
+//     ORA-01436 included); ROLLUP/CUBE become one grouping per set put together with UNION ALL.
+//   - What Oracle has and this engine does not run is refused as "ORA-03001: unimplemented
+//     feature: ... is not supported (line L, column C)".
+//   - ON COMMIT of global temporary tables is ignored (every statement commits, rows live as long
+//     as the connection).
 #pragma once
 
 #include "Ast.h"
