@@ -2,7 +2,8 @@
 # The engine under AddressSanitizer and UndefinedBehaviorSanitizer (clang): builds the database
 # libraries, their unit tests and the libFuzzer targets of tests/fuzz into build-sanitize/, runs
 # those unit tests once and each fuzz target for FUZZ_SECONDS (default 40). Any report fails the
-# run; libFuzzer's report and the reproducing input (hex) are in the log.
+# run; libFuzzer's report and the reproducing input (base64 and as characters) are in the log.
+# To replay a finding: save the base64 text, `base64 -d > crash`, run the target with the file.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
@@ -57,13 +58,20 @@ for target in fuzz_translator fuzz_execute fuzz_formats; do
       -artifact_prefix="$work/findings/$name-" "$work/corpus/$name" "$work/seeds/$name" 2>"$work/$name.log"; then
     failed=1
     tail -n 80 "$work/$name.log"
+    found=0
     for f in "$work/findings/$name-"*; do
       [ -e "$f" ] || continue
-      echo "-- reproducer $f (run: $build/tests/fuzz/$target FILE):"
-      od -An -c "$f" | head -n 60
+      found=1
+      echo "-- reproducer $(basename "$f"), $(wc -c <"$f") bytes (replay: $target FILE); base64:"
+      head -c 65536 "$f" | base64 -w 76
+      echo "-- as characters:"
+      od -An -c "$f" | head -n 40
     done
+    [ "$found" = 1 ] || echo "-- $target failed without leaving an input (see its report above)"
   else
     grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ *DONE)" "$work/$name.log" || true
   fi
 done
+total=$(awk '/^stat::number_of_executed_units:/ { n += $2 } END { print n + 0 }' "$work"/*.log)
+echo "== sanitizer and fuzzing run: ${SECONDS}s, ${total:-?} fuzz inputs run, $([ "$failed" = 0 ] && echo "no findings" || echo "FINDINGS above")"
 exit "$failed"
