@@ -3,8 +3,7 @@
 // `vorta-db create --bench` (timed here) unless VORTA_BENCH_DB names an existing one.
 #include "BenchSupport.h"
 
-#include "server/Routines.h"
-#include "server/Schema.h"
+#include "db/sqlite/SqliteDriver.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -15,18 +14,16 @@
 namespace {
 
 struct Fixture {
+    std::unique_ptr<db::sqlite::SqliteConnection> connection;
     sqlite3* db = nullptr;
-    std::unique_ptr<db::sqlite::SessionState> state = std::make_unique<db::sqlite::SessionState>();
     sqlite3_stmt* all = nullptr;
     sqlite3_stmt* touch = nullptr;
     int64_t pairs = 0;
 
     Fixture()
     {
-        const QString path = bench::DatabasePath();
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        server::InstallOnConnection(db, *state);
-        server::CreateSessionTables(db);
+        connection = db::sqlite::Open(bench::DatabasePath());
+        db = connection->Native();
         const QString sql = QStringLiteral(
             "WITH RECURSIVE B(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM B WHERE N <= (SELECT count(*) FROM \"VORTA_FIS.FILIAL\"))"
             " SELECT count(*), sum(%1(C.CODIGO_CONTA_CONTABIL, ?1, B.N, NULL, NULL, NULL))"
@@ -41,8 +38,6 @@ struct Fixture {
     {
         sqlite3_finalize(all);
         sqlite3_finalize(touch);
-        state.reset();
-        sqlite3_close(db);
     }
 
     double Run(const char* date)

@@ -3,9 +3,10 @@
 #include "server/BenchData.h"
 #include "server/Credentials.h"
 #include "server/DemoData.h"
-#include "server/Routines.h"
 #include "server/Schema.h"
 #include "server/Sql.h"
+
+#include "db/sqlite/SqliteDriver.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -148,17 +149,6 @@ bool MoveIntoPlace(const QString& from, const QString& to, bool replace)
     return ::link(f.constData(), t.constData()) == 0 && ::unlink(f.constData()) == 0;
 }
 
-struct Connection {
-    sqlite3* db = nullptr;
-    db::sqlite::SessionState state;
-    ~Connection()
-    {
-        state = {};  // the routines' statements go before the connection
-        if (db)
-            sqlite3_close(db);
-    }
-};
-
 } // namespace
 
 CreatedDatabase CreateDatabase(const CreateRequest& request)
@@ -186,24 +176,22 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
     clock.start();
     CreatedDatabase created{target, kDemoUser, kRole, RandomPassword(20), RandomPassword(29), 0};
     try {
-        Connection c;
-        if (sqlite3_open_v2(temp.toUtf8().constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            sql::Fail(c.db, temp);
-        InstallOnConnection(c.db, c.state);
-        sql::Exec(c.db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -200000;"
-                                       " PRAGMA temp_store = MEMORY;"));
-        sql::Transaction tx(c.db);
-        CreateTables(c.db);
+        const auto connection = db::sqlite::Open(temp);
+        sqlite3* db = connection->Native();
+        db::sqlite::RunNative(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -200000;"
+                                     " PRAGMA temp_store = MEMORY;"));
+        sql::Transaction tx(db);
+        CreateTables(db);
         if (request.demo)
-            FillDemoData(c.db, QDate::currentDate(), kBookUsers);
+            FillDemoData(db, QDate::currentDate(), kBookUsers);
         else if (request.bench)
-            FillBenchData(c.db, *request.bench, kBookUsers);
-        RebuildBalances(c.db);  // also creates the triggers
-        CreateIndexes(c.db);
-        SetUserPassword(c.db, kDemoUser, created.userPassword);
-        SetRolePassword(c.db, kRole, created.rolePassword);
+            FillBenchData(db, *request.bench, kBookUsers);
+        RebuildBalances(db);  // also creates the triggers
+        CreateIndexes(db);
+        SetUserPassword(db, kDemoUser, created.userPassword);
+        SetRolePassword(db, kRole, created.rolePassword);
         tx.Commit();
-        sql::Exec(c.db, QStringLiteral("ANALYZE; PRAGMA journal_mode = WAL;"));
+        db::sqlite::RunNative(db, QStringLiteral("ANALYZE; PRAGMA journal_mode = WAL;"));
     } catch (...) {
         RemoveDatabaseFiles(temp);
         throw;

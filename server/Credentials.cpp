@@ -44,7 +44,7 @@ bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b)
 
 void StoreCredential(sqlite3* db, const char* kind, const QString& name, const QString& password, int iterations)
 {
-    sql::Statement st(db, QStringLiteral("INSERT OR REPLACE INTO \"VORTA.CREDENCIAL\" (TIPO, NOME, SENHA) VALUES (?1, ?2, ?3)"));
+    db::sqlite::NativeStatement st(db, QStringLiteral("INSERT OR REPLACE INTO \"VORTA.CREDENCIAL\" (TIPO, NOME, SENHA) VALUES (?1, ?2, ?3)"));
     st.Bind(1, QString::fromLatin1(kind)).Bind(2, name.trimmed().toUpper()).Bind(3, HashPassword(password, iterations));
     st.Run();
 }
@@ -53,7 +53,7 @@ void StoreCredential(sqlite3* db, const char* kind, const QString& name, const Q
 QString StoredHash(sqlite3* db, const char* kind, const QString& name)
 {
     try {
-        sql::Statement st(db, QStringLiteral("SELECT SENHA FROM \"VORTA.CREDENCIAL\" WHERE TIPO = ?1 AND NOME = ?2"));
+        db::sqlite::NativeStatement st(db, QStringLiteral("SELECT SENHA FROM \"VORTA.CREDENCIAL\" WHERE TIPO = ?1 AND NOME = ?2"));
         st.Bind(1, QString::fromLatin1(kind)).Bind(2, name.trimmed().toUpper());
         if (st.Step())
             return st.Text(0);

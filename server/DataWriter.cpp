@@ -7,15 +7,15 @@ namespace server {
 DataWriter::DataWriter(sqlite3* db)
     : db_(db)
     , company_(db, QStringLiteral("INSERT INTO \"VORTA_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, INSCRICAO_ESTADUAL,"
-                                  " CIDADE, UF, LOGOTIPO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"))
+                                  " CIDADE, UF, LOGOTIPO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"), SQLITE_PREPARE_PERSISTENT)
     , branch_(db, QStringLiteral("INSERT INTO \"VORTA_FIS.FILIAL\" (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL,"
-                                 " CODIGO_FILIAL, ATIVO, PADRAO, COLIGADA) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"))
+                                 " CODIGO_FILIAL, ATIVO, PADRAO, COLIGADA) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"), SQLITE_PREPARE_PERSISTENT)
     , account_(db, QStringLiteral("INSERT INTO \"VORTA_FIS.CONTA_CONTABIL\" (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA,"
-                                  " CLASSIFICACAO, DESCRICAO, CONTA, ATIVA) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"))
+                                  " CLASSIFICACAO, DESCRICAO, CONTA, ATIVA) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"), SQLITE_PREPARE_PERSISTENT)
     , entry_(db, QStringLiteral("INSERT INTO \"VORTA_FIS.LANCAMENTO_CONTABIL\" (ID_LANCAMENTO_CONTABIL, CODIGO_EMPRESA,"
-                                " DATA, ORIGEM, HISTORICO, ESPECIE, DOCUMENTO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"))
+                                " DATA, ORIGEM, HISTORICO, ESPECIE, DOCUMENTO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"), SQLITE_PREPARE_PERSISTENT)
     , item_(db, QStringLiteral("INSERT INTO \"VORTA_FIS.ITEM_LANCAMENTO_CONTABIL\" (ID_LANCAMENTO_CONTABIL,"
-                               " CODIGO_CONTA_CONTABIL, ID_FILIAL, TIPO, VALOR) VALUES (?1, ?2, ?3, ?4, ?5)"))
+                               " CODIGO_CONTA_CONTABIL, ID_FILIAL, TIPO, VALOR) VALUES (?1, ?2, ?3, ?4, ?5)"), SQLITE_PREPARE_PERSISTENT)
 {
 }
 
@@ -69,7 +69,7 @@ void DataWriter::Item(int64_t entry, int64_t account, std::optional<int64_t> bra
 
 void DataWriter::GrantCompanies(const QStringList& users)
 {
-    sql::Statement grant(db_, QStringLiteral("INSERT INTO \"VORTA.USUARIO_EMPRESA\" (USUARIO, CODIGO_EMPRESA)"
+    db::sqlite::NativeStatement grant(db_, QStringLiteral("INSERT INTO \"VORTA.USUARIO_EMPRESA\" (USUARIO, CODIGO_EMPRESA)"
                                              " SELECT ?1, CODIGO_EMPRESA FROM \"VORTA_FIS.EMPRESA\""));
     for (const QString& user : users) {
         grant.Bind(1, user.toUpper());

@@ -30,11 +30,11 @@ public:
 
 private:
     sqlite3* db_;
-    sql::Statement company_;
-    sql::Statement branch_;
-    sql::Statement account_;
-    sql::Statement entry_;
-    sql::Statement item_;
+    db::sqlite::NativeStatement company_;
+    db::sqlite::NativeStatement branch_;
+    db::sqlite::NativeStatement account_;
+    db::sqlite::NativeStatement entry_;
+    db::sqlite::NativeStatement item_;
     int64_t nextEntry_ = 1;
 };
 

@@ -639,7 +639,7 @@ DemoInfo FillDemoData(sqlite3* db, const QDate& lastMonth, const QStringList& us
     }
 
     // Fiscal years: the closed ones with the book's pages used, and the open one.
-    sql::Statement config(db, QStringLiteral(
+    db::sqlite::NativeStatement config(db, QStringLiteral(
         "INSERT INTO \"VORTA_FIS.CONFIGURACAO_EXERCICIO\" (CODIGO_EMPRESA, DATA_INICIO, DATA_FINAL, NUMERO_LIVRO,"
         " ULTIMA_PAGINA, CONTADOR_NOME, CONTADOR_CRC, DIRETOR_NOME, DIRETOR_CPF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
     const QString directors[] = {QStringLiteral("Helena Duarte Vasconcelos"), QStringLiteral("Helena Duarte Vasconcelos"),
@@ -661,7 +661,7 @@ DemoInfo FillDemoData(sqlite3* db, const QDate& lastMonth, const QStringList& us
     }
 
     // A closing day released for changes and not reprocessed yet, and an older one already done.
-    sql::Statement release(db, QStringLiteral(
+    db::sqlite::NativeStatement release(db, QStringLiteral(
         "INSERT INTO \"VORTA_FIS.LIBERACAO_FECHAMENTO\" (CODIGO_EMPRESA, DATA, REPROCESSADO) VALUES (?1, ?2, ?3)"));
     release.Bind(1, int64_t(1)).Bind(2, routines::DayText(QDate(firstYear + 1, 11, 14))).Bind(3, int64_t(0));
     release.Run();

@@ -3,8 +3,6 @@
 #include "server/RoutineSupport.h"
 #include "server/Sql.h"
 
-#include "db/sqlite/Catalog.h"
-
 #include <cmath>
 #include <mutex>
 
@@ -61,12 +59,12 @@ void Raise(int code, const QString& text)
 
 std::optional<int64_t> HeadCompany(sqlite3* db, int64_t company)
 {
-    sql::Statement owner(db, QStringLiteral(
+    db::sqlite::NativeStatement owner(db, QStringLiteral(
         "SELECT CODIGO_EMPRESA FROM \"VORTA_FIS.FILIAL\" WHERE CODIGO_EMPRESA_FILIAL = ?1 ORDER BY ID_FILIAL LIMIT 1"));
     owner.Bind(1, company);
     if (owner.Step())
         return owner.Int(0);
-    sql::Statement self(db, QStringLiteral("SELECT CODIGO_EMPRESA FROM \"VORTA_FIS.EMPRESA\" WHERE CODIGO_EMPRESA = ?1"));
+    db::sqlite::NativeStatement self(db, QStringLiteral("SELECT CODIGO_EMPRESA FROM \"VORTA_FIS.EMPRESA\" WHERE CODIGO_EMPRESA = ?1"));
     self.Bind(1, company);
     if (self.Step())
         return self.Int(0);
@@ -77,17 +75,13 @@ std::optional<int64_t> HeadCompany(sqlite3* db, int64_t company)
 
 bool IsAccountingDatabase(sqlite3* db)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
-                           " AND name IN ('VORTA_FIS.EMPRESA', 'VORTA_FIS.CONTA_CONTABIL', 'VORTA_FIS.LANCAMENTO_CONTABIL')",
-                           -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return false;
+    try {
+        return db::sqlite::ScalarInt(db, QStringLiteral(
+                   "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
+                   " AND name IN ('VORTA_FIS.EMPRESA', 'VORTA_FIS.CONTA_CONTABIL', 'VORTA_FIS.LANCAMENTO_CONTABIL')")) == 3;
+    } catch (const db::EDatabaseError&) {
+        return false;  // the driver says what is wrong with the file
     }
-    const bool all = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 3;
-    sqlite3_finalize(stmt);
-    return all;
 }
 
 void RegisterRoutines()
@@ -108,22 +102,6 @@ void RegisterRoutines()
             sqlite3_exec(call.db(), "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
         });
     });
-}
-
-void InstallOnConnection(sqlite3* db, db::sqlite::SessionState& state)
-{
-    RegisterRoutines();
-    state.db = db;
-    if (state.userName.isEmpty())
-        state.userName = db::sqlite::Registry::Global().schemaOwner;
-    db::sqlite::RegisterOracleFunctions(db, state);
-    auto& registry = db::sqlite::Registry::Global();
-    registry.Install(db, state);
-    // The private copies of the global temporary tables, from the SQL layer's catalog.
-    db::sqlite::Catalog(db).CreateTemporaryTables();
-    db::sqlite::CallContext call{state};
-    for (const auto& hook : registry.connectHooks)
-        hook(call);
 }
 
 namespace {

@@ -3,8 +3,6 @@
 // the routine registry of the SQLite engine so that every connection opened afterwards has them.
 #pragma once
 
-#include "db/sqlite/Runtime.h"
-
 struct sqlite3;
 
 namespace server {
@@ -16,10 +14,5 @@ void RegisterRoutines();
 // The file's schema is the accounting database's (its companies, chart of accounts and session
 // tables are there).
 bool IsAccountingDatabase(sqlite3* db);
-
-// Prepares a raw connection as the driver prepares its own: the ora_* functions, the routines,
-// the connection's copies of the global temporary tables, the connect hooks. For tools and tests
-// that work below the driver.
-void InstallOnConnection(sqlite3* db, db::sqlite::SessionState& state);
 
 } // namespace server

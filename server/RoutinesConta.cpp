@@ -6,7 +6,7 @@
 #include "server/AccountFunctions.h"
 #include "server/RoutineSupport.h"
 
-#include <sqlite3.h>
+#include "db/sqlite/NativeStatement.h"
 
 #include <algorithm>
 #include <memory>
@@ -101,27 +101,10 @@ private:
     size_t size_ = 0;
 };
 
-class StatementHandle {
-public:
-    ~StatementHandle() { sqlite3_finalize(stmt_); }
-    sqlite3_stmt* Get(sqlite3* db, const char* sql)
-    {
-        if (!stmt_ && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-            stmt_ = nullptr;
-            throw db::EDatabaseError(message);
-        }
-        return stmt_;
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 // Per-connection state of the package: prepared statements and remembered answers.
 struct AccountPackage {
-    StatementHandle balance;
-    StatementHandle children;
+    db::sqlite::NativeStatement balance;
+    db::sqlite::NativeStatement children;
     unsigned dataVersion = 0;
     int64_t changes = -1;
     BalanceMemo balances;
@@ -162,29 +145,23 @@ AccountPackage& Package(CallContext& call)
     return call.session.Slot<AccountPackage>("VORTA_FIS.PKG_CONTA_CONTABIL");
 }
 
-[[noreturn]] void StepFailed(sqlite3* db, sqlite3_stmt* stmt)
+// The package's statement, prepared on first use and kept for the connection's life.
+db::sqlite::NativeStatement& Prepared(db::sqlite::NativeStatement& statement, sqlite3* db, const char* sql)
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_reset(stmt);
-    throw db::EDatabaseError(message);
+    if (!statement.Prepared())
+        statement.Prepare(db, sql, -1, SQLITE_PREPARE_PERSISTENT);
+    return statement;
 }
 
 int64_t ReadBalance(sqlite3* db, AccountPackage& pkg, int64_t account, int64_t branch, int64_t day)
 {
-    sqlite3_stmt* st = pkg.balance.Get(db,
+    auto& st = Prepared(pkg.balance, db,
         "SELECT SALDO_CENTAVOS FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\""
         " WHERE CODIGO_CONTA_CONTABIL = ?1 AND ID_FILIAL = ?2 AND DIA < ?3"
         " ORDER BY DIA DESC LIMIT 1");
-    sqlite3_bind_int64(st, 1, account);
-    sqlite3_bind_int64(st, 2, branch);
-    sqlite3_bind_int64(st, 3, day);
-    const int rc = sqlite3_step(st);
-    int64_t cents = 0;
-    if (rc == SQLITE_ROW)
-        cents = sqlite3_column_int64(st, 0);
-    else if (rc != SQLITE_DONE)
-        StepFailed(db, st);
-    sqlite3_reset(st);
+    st.Bind(1, account).Bind(2, branch).Bind(3, day);
+    const int64_t cents = st.Step() ? st.Int(0) : 0;
+    st.Reset();
     return cents;
 }
 
@@ -234,16 +211,13 @@ Value PossuiFilhos(CallContext& call, const std::vector<Value>& args)
     }
     // A sub-account's classification is the parent's followed by "." and more: it sorts after
     // "parent." and before "parent/" ('/' follows '.').
-    sqlite3_stmt* st = pkg.children.Get(db,
+    auto& st = Prepared(pkg.children, db,
         "SELECT EXISTS (SELECT 1 FROM \"VORTA_FIS.CONTA_CONTABIL\" P, \"VORTA_FIS.CONTA_CONTABIL\" F"
         " WHERE P.CODIGO_CONTA_CONTABIL = ?1 AND F.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
         "   AND F.CLASSIFICACAO > P.CLASSIFICACAO || '.' AND F.CLASSIFICACAO < P.CLASSIFICACAO || '/')");
-    sqlite3_bind_int64(st, 1, *account);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW)
-        StepFailed(db, st);
-    const bool has = sqlite3_column_int(st, 0) != 0;
-    sqlite3_reset(st);
+    st.Bind(1, *account);
+    const bool has = st.Step() && st.Int(0) != 0;
+    st.Reset();
     if (memo)
         pkg.hasChildren.emplace(*account, has);
     return int64_t(has ? 1 : 0);

@@ -45,7 +45,7 @@ Value VerificaLiberacao(CallContext& call, const std::vector<Value>& args)
     if (!company || !day)
         return {};
     const QDate first(day->year(), day->month(), 1);
-    sql::Statement st(call.db(), QStringLiteral(
+    db::sqlite::NativeStatement st(call.db(), QStringLiteral(
         "SELECT DATA FROM \"VORTA_FIS.LIBERACAO_FECHAMENTO\""
         " WHERE CODIGO_EMPRESA = ?1 AND REPROCESSADO = 0 AND DATA >= ?2 AND DATA < ?3 ORDER BY DATA"));
     st.Bind(1, *company).Bind(2, DayText(first)).Bind(3, DayText(first.addMonths(1)));
@@ -67,7 +67,7 @@ Value Contabiliza(CallContext& call, const std::vector<Value>& args)
         Raise(20002, QStringLiteral("Lançamento contábil não informado."));
     sqlite3* db = call.db();
 
-    sql::Statement entry(db, QStringLiteral(
+    db::sqlite::NativeStatement entry(db, QStringLiteral(
         "SELECT CODIGO_EMPRESA, DATA, ESPECIE, DOCUMENTO FROM \"VORTA_FIS.LANCAMENTO_CONTABIL\""
         " WHERE ID_LANCAMENTO_CONTABIL = ?1"));
     entry.Bind(1, *id);
@@ -92,7 +92,7 @@ Value Contabiliza(CallContext& call, const std::vector<Value>& args)
     if (!head)
         add(QStringLiteral("Empresa %1 não cadastrada.").arg(company));
 
-    sql::Statement items(db, QStringLiteral(
+    db::sqlite::NativeStatement items(db, QStringLiteral(
         "SELECT I.CODIGO_CONTA_CONTABIL, I.ID_FILIAL, I.TIPO, CAST(round(I.VALOR * 100) AS INTEGER),"
         "       C.CODIGO_EMPRESA, C.ATIVA, C.CLASSIFICACAO,"
         "       EXISTS (SELECT 1 FROM \"VORTA_FIS.CONTA_CONTABIL\" F WHERE F.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
@@ -149,7 +149,7 @@ Value Contabiliza(CallContext& call, const std::vector<Value>& args)
 Value GravaInconsistencia(CallContext& call, const std::vector<Value>&)
 {
     auto& pendentes = Package(call).pendentes;
-    sql::Statement insert(call.db(), QStringLiteral(
+    db::sqlite::NativeStatement insert(call.db(), QStringLiteral(
         "INSERT INTO \"VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO\""
         " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
     for (const auto& i : pendentes) {

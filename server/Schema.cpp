@@ -2,7 +2,6 @@
 
 #include "server/Sql.h"
 
-#include "db/sqlite/Catalog.h"
 #include "db/sqlite/SqliteDriver.h"
 
 namespace server {
@@ -276,19 +275,19 @@ const char* const kTriggerNames[] = {
 
 void CreateTables(sqlite3* db)
 {
-    sql::Exec(db, QString::fromUtf8(kTables));
+    db::sqlite::RunNative(db, QString::fromUtf8(kTables));
     for (const char* statement : kSessionTables)
         db::sqlite::ExecuteSchemaStatement(db, QString::fromUtf8(statement));
 }
 
-void CreateIndexes(sqlite3* db) { sql::Exec(db, QString::fromUtf8(kIndexes)); }
+void CreateIndexes(sqlite3* db) { db::sqlite::RunNative(db, QString::fromUtf8(kIndexes)); }
 
-void CreateTriggers(sqlite3* db) { sql::Exec(db, Triggers()); }
+void CreateTriggers(sqlite3* db) { db::sqlite::RunNative(db, Triggers()); }
 
 void DropTriggers(sqlite3* db)
 {
     for (const char* name : kTriggerNames)
-        sql::Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(QString::fromLatin1(name)));
+        db::sqlite::RunNative(db, QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(QString::fromLatin1(name)));
 }
 
 void CreateSchema(sqlite3* db)
@@ -303,7 +302,7 @@ void CreateSchema(sqlite3* db)
 void RebuildBalances(sqlite3* db)
 {
     DropTriggers(db);
-    sql::Exec(db, QStringLiteral(
+    db::sqlite::RunNative(db, QStringLiteral(
         "DELETE FROM \"VORTA_FIS.SALDO_CONTA_ACUMULADO\";\n"
         "DELETE FROM \"VORTA_FIS.SALDO_CONTA\";\n"
         "INSERT INTO \"VORTA_FIS.SALDO_CONTA\" (CODIGO_CONTA_CONTABIL, DATA, ID_FILIAL, TOTAL_DEBITO, TOTAL_CREDITO)\n"
@@ -322,11 +321,6 @@ void RebuildBalances(sqlite3* db)
         "  FROM \"VORTA_FIS.SALDO_CONTA\"\n"
         "  ORDER BY 1, 2, 3;\n"));
     CreateTriggers(db);
-}
-
-void CreateSessionTables(sqlite3* db)
-{
-    db::sqlite::Catalog(db).CreateTemporaryTables();
 }
 
 } // namespace server

@@ -20,8 +20,4 @@ void DropTriggers(sqlite3* db);
 // and recreates the triggers around the work; run inside the caller's transaction.
 void RebuildBalances(sqlite3* db);
 
-// The connection's private copies of the session tables (VORTA.CLAUSULA_IN, VORTA.VORTA_SESSION),
-// made by the SQL layer's catalog as when it opens a connection; for raw connections.
-void CreateSessionTables(sqlite3* db);
-
 } // namespace server

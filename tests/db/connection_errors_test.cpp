@@ -11,17 +11,8 @@
 
 namespace {
 
+using trtest::ErrorOf;
 using trtest::TestDb;
-
-QString ErrorOf(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const db::EDatabaseError& e) {
-        return e.Message();
-    }
-    return {};
-}
 
 TEST(ConnectionErrors, SqliteErrorsNameTheFile)
 {

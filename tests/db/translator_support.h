@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 
 namespace trtest {
 
@@ -26,6 +27,17 @@ inline QString ShowRows(const db::ResultSet& r)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows.join(QLatin1String("; "));
+}
+
+// The message of the database error `run` throws; empty when it throws none.
+inline QString ErrorOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const db::EDatabaseError& e) {
+        return e.Message();
+    }
+    return {};
 }
 
 class TestDb {

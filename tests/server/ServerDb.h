@@ -1,11 +1,12 @@
-// A raw connection prepared as the driver prepares one, with the accounting schema, and small
-// helpers to run SQL and call routines in the tests of the server objects.
+// A connection of the driver to a database with the accounting schema, and small helpers to run
+// SQLite's own SQL on it and call routines in the tests of the server objects.
 #pragma once
 
 #include "server/Routines.h"
 #include "server/Schema.h"
 #include "common/CreateCommand.h"
 #include "common/TestSupport.h"
+#include "db/sqlite/SqliteDriver.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -20,32 +21,25 @@ namespace servertest {
 
 class ServerDb {
 public:
+    // Opens the file (`schema`: and creates the accounting schema in it first).
     explicit ServerDb(const QString& path = QStringLiteral(":memory:"), bool schema = true)
+        : connection_(db::sqlite::Open(path))
     {
-        if (sqlite3_open(path.toUtf8().constData(), &db_) != SQLITE_OK)
-            throw std::runtime_error("open failed");
-        state_ = std::make_unique<db::sqlite::SessionState>();
-        server::InstallOnConnection(db_, *state_);
-        if (schema)
-            server::CreateSchema(db_);
-        server::CreateSessionTables(db_);
+        if (schema) {
+            server::CreateSchema(handle());
+            connection_->AdoptSchema();
+        }
     }
-    ~ServerDb()
-    {
-        state_.reset();  // finalizes the routines' statements before the connection goes
-        sqlite3_close(db_);
-    }
-    ServerDb(const ServerDb&) = delete;
-    ServerDb& operator=(const ServerDb&) = delete;
 
-    sqlite3* handle() const { return db_; }
-    db::sqlite::SessionState& state() { return *state_; }
+    sqlite3* handle() const { return connection_->Native(); }
+    db::sqlite::SessionState& state() { return connection_->State(); }
+    db::sqlite::SqliteConnection& connection() { return *connection_; }
 
     void Exec(const QString& sql)
     {
         char* err = nullptr;
-        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string message = err ? err : sqlite3_errmsg(db_);
+        if (sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string message = err ? err : sqlite3_errmsg(handle());
             sqlite3_free(err);
             throw std::runtime_error(message);
         }
@@ -66,8 +60,8 @@ public:
     QStringList Query(const QString& sql)
     {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
+        if (sqlite3_prepare_v2(handle(), sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(handle()));
         QStringList rows;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -80,7 +74,7 @@ public:
             }
             rows << cols.join(QLatin1Char('|'));
         }
-        std::string message = rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db_));
+        std::string message = rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(handle()));
         sqlite3_finalize(st);
         if (!message.empty())
             throw std::runtime_error(message);
@@ -100,8 +94,7 @@ public:
     }
 
 private:
-    sqlite3* db_ = nullptr;
-    std::unique_ptr<db::sqlite::SessionState> state_;
+    std::unique_ptr<db::sqlite::SqliteConnection> connection_;
 };
 
 // A small group: head company 1 with branch 1 (company 2) and affiliate branch 2 (company 3),

@@ -42,4 +42,26 @@ TEST(RoutineLibrary, OnlyAccountingDatabasesGetTheRoutinesAndTheChecks)
     EXPECT_EQ(db::sqlite::Open(dir.Path(QStringLiteral("terceiro.db")))->UserName(), QString());
 }
 
+// A connection that builds the schema itself takes the library in once the schema says it is an
+// accounting database, and not before.
+TEST(RoutineLibrary, AConnectionThatBuildsTheSchemaAdoptsIt)
+{
+    server::RegisterRoutines();
+    auto connection = db::sqlite::Open(QStringLiteral(":memory:"));
+    const QString getEmpresa = QStringLiteral("SELECT VORTA.PKG_VORTA.GET_EMPRESA FROM DUAL");
+    connection->ExecNative(QStringLiteral("CREATE TABLE NOTAS (TEXTO TEXT)"));
+    EXPECT_FALSE(connection->AdoptSchema());
+    EXPECT_EQ(connection->UserName(), QString());
+    EXPECT_FALSE(ErrorOf(*connection, getEmpresa).isEmpty());
+
+    server::CreateSchema(connection->Native());
+    EXPECT_TRUE(connection->AdoptSchema());
+    EXPECT_EQ(connection->UserName(), QStringLiteral("VORTA"));
+    EXPECT_EQ(ErrorOf(*connection, getEmpresa), QString());
+    // and the connection's copies of the session tables
+    EXPECT_EQ(ErrorOf(*connection, QStringLiteral("SELECT COUNT(*) FROM VORTA.CLAUSULA_IN")), QString());
+    EXPECT_TRUE(connection->AdoptSchema());  // once is enough; again changes nothing
+    EXPECT_EQ(ErrorOf(*connection, getEmpresa), QString());
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "Catalog.h"
 
+#include "Emitter.h"
+#include "NativeStatement.h"
 #include "TemporaryTables.h"
 #include "db/Value.h"
 
@@ -12,28 +14,6 @@
 namespace db::sqlite {
 
 namespace {
-
-QString Text(sqlite3_stmt* st, int col)
-{
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
-}
-
-// Runs a query and calls `row` for every row; errors are database errors.
-template <class F>
-void ForEachRow(sqlite3* db, const QString& sql, F row)
-{
-    sqlite3_stmt* st = nullptr;
-    QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        row(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
-}
 
 Type TypeFromName(const QString& t)
 {
@@ -110,10 +90,10 @@ void Catalog::LoadNames()
         ForEachRow(db_,
                    QStringLiteral("SELECT name, type FROM %1.sqlite_schema WHERE type IN ('table','view')")
                        .arg(QLatin1String(schema)),
-                   [&](sqlite3_stmt* st) {
+                   [&](const NativeStatement& st) {
                        auto t = std::make_shared<TableInfo>();
-                       t->name = Text(st, 0);
-                       t->view = Text(st, 1) == QLatin1String("view");
+                       t->name = st.Text(0);
+                       t->view = st.Text(1) == QLatin1String("view");
                        t->temp = temp;
                        // a temporary table hides a permanent one of the same name
                        tables_.insert(t->name.toUpper(), t);
@@ -128,14 +108,14 @@ void Catalog::LoadColumns(TableInfo& t)
     ForEachRow(db_,
                QStringLiteral("PRAGMA %1.table_info(%2)")
                    .arg(t.temp ? QLatin1String("temp") : QLatin1String("main"), QuoteIdent(t.name)),
-               [&](sqlite3_stmt* st) { t.columns.push_back(ColumnFromDeclared(Text(st, 1), Text(st, 2))); });
+               [&](const NativeStatement& st) { t.columns.push_back(ColumnFromDeclared(st.Text(1), st.Text(2))); });
     if (t.view && tables_.contains(QString::fromLatin1(kTable))) {
         // types of computed columns, recorded when the view was created
         ForEachRow(db_,
                    QStringLiteral("SELECT DEFINITION FROM %1 WHERE NAME = %2 AND KIND = 'VIEW'")
                        .arg(QLatin1String(kTable), QuoteString(t.name)),
-                   [&](sqlite3_stmt* st) {
-                       const QStringList lines = Text(st, 0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                   [&](const NativeStatement& st) {
+                       const QStringList lines = st.Text(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                        for (int i = 0; i < lines.size() && i < int(t.columns.size()); ++i) {
                            ColumnDef c = ColumnFromDeclared(t.columns[i].name, lines[i]);
                            t.columns[i].type = c.type;
@@ -163,17 +143,14 @@ const TableInfo* Catalog::Find(const QString& name)
 
 void Catalog::EnsureCatalogTable()
 {
-    char* err = nullptr;
-    QByteArray sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, "
-                                    "DEFINITION TEXT NOT NULL)")
-                         .arg(QLatin1String(kTable))
-                         .toUtf8();
-    if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        QString msg = QString::fromUtf8(err ? err : "catalog");
-        sqlite3_free(err);
+    try {
+        RunNative(db_, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, "
+                                      "DEFINITION TEXT NOT NULL)")
+                           .arg(QLatin1String(kTable)));
+    } catch (const EDatabaseError&) {
         // a read-only database simply has no catalog of its own
         if (sqlite3_errcode(db_) != SQLITE_READONLY)
-            throw EDatabaseError(msg);
+            throw;
     }
 }
 
@@ -187,7 +164,7 @@ void Catalog::CreateTemporaryTables()
 {
     bool has = false;
     ForEachRow(db_, QStringLiteral("SELECT count(*) FROM main.sqlite_schema WHERE name = '%1'").arg(QLatin1String(kTable)),
-               [&](sqlite3_stmt* st) { has = sqlite3_column_int(st, 0) > 0; });
+               [&](const NativeStatement& st) { has = st.Int(0) > 0; });
     if (!has)
         return;
     struct Entry {
@@ -198,12 +175,12 @@ void Catalog::CreateTemporaryTables()
                QStringLiteral("SELECT NAME, KIND, DEFINITION FROM %1 WHERE KIND IN (%2, %3) ORDER BY KIND")
                    .arg(QLatin1String(kTable), QuoteString(QLatin1String(kTempTableKind)),
                         QuoteString(QLatin1String(kTempIndexKind))),
-               [&](sqlite3_stmt* st) { entries.push_back({Text(st, 0), Text(st, 1), Text(st, 2)}); });
+               [&](const NativeStatement& st) { entries.push_back({st.Text(0), st.Text(1), st.Text(2)}); });
     if (entries.empty())
         return;
     QSet<QString> permanent;
     ForEachRow(db_, QStringLiteral("SELECT upper(name) FROM main.sqlite_schema WHERE type IN ('table', 'view')"),
-               [&](sqlite3_stmt* st) { permanent.insert(Text(st, 0)); });
+               [&](const NativeStatement& st) { permanent.insert(st.Text(0)); });
 
     // The entries are data: each copy is built from checked names and types, never from text
     // of the file (an entry planted by hand cannot run a statement of its own).
@@ -223,7 +200,7 @@ void Catalog::CreateTemporaryTables()
         // a private copy named as a permanent table would hide it, and what is written to it would be lost
         if (!table || permanent.contains(e.name.toUpper()))
             throw refuse(e);
-        RunOne(CreateSql(*table));
+        RunOne(Emitter::CopyOf(*table));
         tables.insert(e.name);
     }
     for (const Entry& e : entries) {
@@ -235,20 +212,13 @@ void Catalog::CreateTemporaryTables()
         indexes.push_back(*index);
     }
     for (const TempIndex& index : indexes)
-        RunOne(CreateSql(index));
+        RunOne(Emitter::CopyOf(index));
     Invalidate();
 }
 
 void Catalog::RunOne(const QString& sql)
 {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    NativeStatement(db_, sql).Run();
 }
 
 } // namespace db::sqlite

@@ -1266,10 +1266,39 @@ void Emitter::EmitQuery(const Query& q, const std::vector<QString>* names)
     }
 }
 
-QString Emitter::CreateTable(const Statement& st, bool temp)
+// ---- schema statements ----
+
+namespace {
+
+// The catalog table's entry of an object: created or replaced, and removed.
+QString Remember(const QString& name, const char* kind, const QString& definition)
+{
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (NAME, KIND, DEFINITION) VALUES (%2, %3, %4)")
+        .arg(QLatin1String(Catalog::kTable), QuoteString(name), QuoteString(QLatin1String(kind)), QuoteString(definition));
+}
+
+QString Forget(const QString& name, const char* kind = nullptr)
+{
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE NAME = %2").arg(QLatin1String(Catalog::kTable), QuoteString(name));
+    if (kind)
+        sql += QStringLiteral(" AND KIND = %1").arg(QuoteString(QLatin1String(kind)));
+    return sql;
+}
+
+QString QuotedList(const QStringList& names)
+{
+    QStringList q;
+    for (const QString& n : names)
+        q << QuoteIdent(n);
+    return q.join(QLatin1String(", "));
+}
+
+} // namespace
+
+std::vector<QString> Emitter::CreateTable(const Statement& st)
 {
     Emitter em;
-    em.Put(temp ? "CREATE TEMP TABLE IF NOT EXISTS " : "CREATE TABLE ");
+    em.Put("CREATE TABLE ");
     em.PutIdent(st.schema.isEmpty() ? st.name : st.schema + QLatin1Char('.') + st.name);
     em.Put(" (");
     bool first = true;
@@ -1300,7 +1329,79 @@ QString Emitter::CreateTable(const Statement& st, bool temp)
         em.Put(")");
     }
     em.Put(")");
-    return em.out;
+    return {std::move(em.out)};
+}
+
+QString Emitter::CopyOf(const TempTable& table)
+{
+    QStringList parts;
+    for (const TempColumn& c : table.columns) {
+        QString col = QuoteIdent(c.name) + QLatin1Char(' ') + c.type;
+        if (c.primaryKey)
+            col += QLatin1String(" PRIMARY KEY");
+        if (c.notNull)
+            col += QLatin1String(" NOT NULL");
+        if (!c.defaultValue.isEmpty())
+            col += QLatin1String(" DEFAULT (") + c.defaultValue + QLatin1Char(')');
+        parts << col;
+    }
+    for (const TempKey& k : table.keys)
+        parts << (k.primary ? QLatin1String("PRIMARY KEY (") : QLatin1String("UNIQUE (")) + QuotedList(k.columns) +
+                     QLatin1Char(')');
+    return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(QuoteIdent(table.name), parts.join(QLatin1String(", ")));
+}
+
+QString Emitter::CopyOf(const TempIndex& index)
+{
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS temp.%2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdent(index.name), QuoteIdent(index.table),
+             QuotedList(index.columns));
+}
+
+std::vector<QString> Emitter::CreateTable(const TempTable& table)
+{
+    return {CopyOf(table), Remember(table.name, kTempTableKind, DefinitionOf(table))};
+}
+
+std::vector<QString> Emitter::CreateIndex(const TempIndex& index, bool temporary)
+{
+    if (temporary)
+        return {CopyOf(index), Remember(index.name, kTempIndexKind, DefinitionOf(index))};
+    return {QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdent(index.name),
+                     QuoteIdent(index.table), QuotedList(index.columns))};
+}
+
+std::vector<QString> Emitter::CreateView(const Statement& st, const QString& name, const QString& columnTypes)
+{
+    std::vector<QString> names;
+    for (const auto& c : st.query->columns)
+        names.push_back(c.name);
+    std::vector<QString> steps;
+    if (st.orReplace)
+        steps.push_back(QStringLiteral("DROP VIEW IF EXISTS %1").arg(QuoteIdent(name)));
+    out.clear();
+    Put("CREATE VIEW ");
+    PutIdent(name);
+    Put(" AS ");
+    EmitQuery(*st.query, &names);
+    steps.push_back(std::move(out));
+    steps.push_back(Remember(name, "VIEW", columnTypes));
+    return steps;
+}
+
+std::vector<QString> Emitter::Drop(const QString& kind, const QString& name, bool temporary)
+{
+    if (kind == QLatin1String("INDEX"))
+        return {QStringLiteral("DROP INDEX %1").arg(QuoteIdent(name)), Forget(name, kTempIndexKind)};
+    std::vector<QString> steps{
+        QStringLiteral("DROP %1 %2.%3").arg(kind, temporary ? QStringLiteral("temp") : QStringLiteral("main"), QuoteIdent(name)),
+        Forget(name)};
+    if (temporary)
+        steps.push_back(QStringLiteral("DELETE FROM %1 WHERE KIND = %2 AND CASE WHEN json_valid(DEFINITION) "
+                                       "THEN json_extract(DEFINITION, '$.table') END = %3")
+                            .arg(QLatin1String(Catalog::kTable), QuoteString(QLatin1String(kTempIndexKind)), QuoteString(name)));
+    return steps;
 }
 
 void Emitter::EmitStatement(const Statement& st)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Ast.h"
+#include "TemporaryTables.h"
 
 #include <QString>
 #include <map>
@@ -56,8 +57,24 @@ public:
     // The comparison written blank-padded when Oracle compares so (CHAR values, text literals).
     bool BlankPadded(const Expr& l, const char* op, const Expr& r);
 
-    // CREATE TABLE text of a parsed definition (TEMP for the copy of a global temporary table).
-    static QString CreateTable(const Statement& st, bool temp);
+    // ---- schema statements ----
+    // Each returns the statements that make the change, in the order they run, with the rows of
+    // the catalog table (Catalog.h) that go with it.
+    // A table of the file, from its checked CREATE TABLE.
+    static std::vector<QString> CreateTable(const Statement& st);
+    // A global temporary table: this connection's copy and the catalog's entry (its data).
+    static std::vector<QString> CreateTable(const TempTable& table);
+    // An index of a table of the file; of a global temporary table (`temporary`) also its entry.
+    static std::vector<QString> CreateIndex(const TempIndex& index, bool temporary);
+    // A checked CREATE [OR REPLACE] VIEW and the entry that keeps its column types.
+    std::vector<QString> CreateView(const Statement& st, const QString& name, const QString& columnTypes);
+    // DROP TABLE / VIEW / INDEX (`kind` as written) of the object `name`, with its entries; a
+    // global temporary table (`temporary`) takes the entries of its indexes along.
+    static std::vector<QString> Drop(const QString& kind, const QString& name, bool temporary);
+    // A connection's own copy of a global temporary table and of its indexes, built from the
+    // catalog's checked data.
+    static QString CopyOf(const TempTable& table);
+    static QString CopyOf(const TempIndex& index);
 
 private:
     template <class F>

@@ -2,6 +2,8 @@
 // installation of every function theme on a connection.
 #include "OraFunctions.h"
 
+#include "NativeStatement.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -465,12 +467,16 @@ void Define(sqlite3* db, SessionState& state, const char* name, int minArgs, int
             bool deterministic)
 {
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+    const auto define = [&](int n) {
+        if (sqlite3_create_function_v2(db, name, n, flags, &state, fn, nullptr, nullptr, nullptr) != SQLITE_OK)
+            ThrowSqliteError(db);
+    };
     if (maxArgs < 0) {
-        sqlite3_create_function_v2(db, name, -1, flags, &state, fn, nullptr, nullptr, nullptr);
+        define(-1);
         return;
     }
     for (int n = minArgs; n <= maxArgs; ++n)
-        sqlite3_create_function_v2(db, name, n, flags, &state, fn, nullptr, nullptr, nullptr);
+        define(n);
 }
 
 } // namespace ora
@@ -480,7 +486,7 @@ void RegisterOracleFunctions(sqlite3* db, SessionState& state)
     state.db = db;
     // Oracle's LIKE tells capitals from small letters; the translator's LIKE and its index
     // ranges (ora_like_low/high) rely on it.
-    sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
+    RunNative(db, "PRAGMA case_sensitive_like=ON");
     ora::RegisterConversionFunctions(db, state);
     ora::RegisterStringFunctions(db, state);
     ora::RegisterNumberFunctions(db, state);

@@ -2,6 +2,8 @@
 // balance adding up to zero is zero), TRUNC/ROUND in decimal, SIGN, MOD, ABS, GREATEST/LEAST.
 #include "OraFunctions.h"
 
+#include "NativeStatement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -654,8 +656,9 @@ void RegisterNumberFunctions(sqlite3* db, SessionState& state)
     Define(db, state, "ora_sqrt", 1, 1, Guarded<OraSqrt>);
     Define(db, state, "ora_greatest", 1, -1, Guarded<OraGreatest>);
     Define(db, state, "ora_least", 1, -1, Guarded<OraLeast>);
-    sqlite3_create_window_function(db, "ora_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &state,
-                                   Guarded<SumStep>, SumFinal, SumValue, Guarded<SumInverse>, nullptr);
+    if (sqlite3_create_window_function(db, "ora_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &state,
+                                       Guarded<SumStep>, SumFinal, SumValue, Guarded<SumInverse>, nullptr) != SQLITE_OK)
+        ThrowSqliteError(db);
 }
 
 } // namespace db::sqlite::ora

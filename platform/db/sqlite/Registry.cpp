@@ -1,4 +1,5 @@
 // The registry of server routines and the trampoline that runs one as an SQLite function.
+#include "NativeStatement.h"
 #include "OraFunctions.h"
 
 #include <cmath>
@@ -203,8 +204,10 @@ void Registry::Install(sqlite3* db, SessionState& state) const
         for (int n = minArgs; n <= maxArgs; ++n) {
             auto* binding = new Binding{shared, &state, {}, false};
             binding->args.reserve(size_t(maxArgs));
-            sqlite3_create_function_v2(db, name.constData(), n, flags, binding, CallRoutine, nullptr, nullptr,
-                                       DestroyBinding);
+            // On failure SQLite destroys the binding itself.
+            if (sqlite3_create_function_v2(db, name.constData(), n, flags, binding, CallRoutine, nullptr, nullptr,
+                                           DestroyBinding) != SQLITE_OK)
+                ThrowSqliteError(db);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Catalog.h"
 #include "Lru.h"
+#include "NativeStatement.h"
 #include "Translator.h"
 
 #include <QFile>
@@ -21,27 +22,6 @@ namespace {
 
 constexpr size_t kTranslationCacheSize = 256;
 constexpr size_t kStatementCacheSize = 64;
-
-QString FileOf(sqlite3* db)
-{
-    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
-    return QString::fromUtf8(name ? name : "");
-}
-
-[[noreturn]] void ThrowSqlite(sqlite3* db)
-{
-    throw EDatabaseError(DescribeSqliteError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), FileOf(db)));
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        sqlite3_free(err);
-        throw EDatabaseError(DescribeSqliteError(sqlite3_errcode(db), msg, FileOf(db)));
-    }
-}
 
 int64_t NowMs()
 {
@@ -78,7 +58,7 @@ QString Text(sqlite3_stmt* st, int col)
 // SAVEPOINT around statements that must succeed or fail together.
 class Atomic {
 public:
-    explicit Atomic(sqlite3* db) : db_(db) { Exec(db_, "SAVEPOINT ora_atomic"); }
+    explicit Atomic(sqlite3* db) : db_(db) { RunNative(db_, "SAVEPOINT ora_atomic"); }
     ~Atomic()
     {
         if (!done_) {
@@ -88,7 +68,7 @@ public:
     }
     void Commit()
     {
-        Exec(db_, "RELEASE ora_atomic");
+        RunNative(db_, "RELEASE ora_atomic");
         done_ = true;
     }
 
@@ -102,7 +82,7 @@ void RunSchemaSteps(sqlite3* db, const Translation& t)
 {
     Atomic atomic(db);
     for (const auto& s : t.steps)
-        Exec(db, s.utf8.constData());
+        RunNative(db, s.utf8.constData());
     atomic.Commit();
 }
 
@@ -116,14 +96,13 @@ struct SqliteConnection::Impl {
     std::unique_ptr<Catalog> catalog;
     Lru<QString, std::shared_ptr<const Translation>> translations{kTranslationCacheSize};
     // A statement still running (a routine re-entered the connection) is finalized when it ends.
-    std::vector<sqlite3_stmt*> retired;
-    Lru<QString, sqlite3_stmt*> statements{kStatementCacheSize, [this](sqlite3_stmt*& s) {
-                                               if (sqlite3_stmt_busy(s))
-                                                   retired.push_back(s);
-                                               else
-                                                   sqlite3_finalize(s);
-                                           }};
-    sqlite3_stmt* versionStmt = nullptr;
+    std::vector<std::unique_ptr<NativeStatement>> retired;
+    Lru<QString, std::unique_ptr<NativeStatement>> statements{kStatementCacheSize,
+                                                              [this](std::unique_ptr<NativeStatement>& s) {
+                                                                  if (s->Busy())
+                                                                      retired.push_back(std::move(s));
+                                                              }};
+    NativeStatement versionStmt;
     int schemaVersion = -1;
     int depth = 0;  // Execute calls running (routines may re-enter)
     bool readOnly = false;
@@ -133,11 +112,31 @@ struct SqliteConnection::Impl {
     {
         translations.Clear();
         statements.Clear();
-        for (sqlite3_stmt* st : retired)
-            sqlite3_finalize(st);
-        sqlite3_finalize(versionStmt);
+        retired.clear();
+        versionStmt = {};
         if (db)
             sqlite3_close_v2(db);
+    }
+
+    // On a database of the routine library, not prepared for it yet: its routines, and the
+    // schema owner as the user of a connection opened without a name. True when it did so.
+    bool InstallLibrary()
+    {
+        const Registry& reg = Registry::Global();
+        if (libraryDatabase || !reg.Recognises(db))
+            return false;
+        libraryDatabase = true;
+        if (state.userName.isEmpty())
+            state.userName = reg.schemaOwner.toUpper();
+        reg.Install(db, state);
+        return true;
+    }
+
+    void RunConnectHooks()
+    {
+        CallContext ctx{state};
+        for (const auto& hook : Registry::Global().connectHooks)
+            hook(ctx);
     }
 
     void ResetCaches()
@@ -150,12 +149,10 @@ struct SqliteConnection::Impl {
     // Another connection may have changed the schema: translations depend on it.
     void CheckSchemaVersion()
     {
-        if (!versionStmt && sqlite3_prepare_v2(db, "PRAGMA main.schema_version", -1, &versionStmt, nullptr) != SQLITE_OK)
-            ThrowSqlite(db);
-        int v = -1;
-        if (sqlite3_step(versionStmt) == SQLITE_ROW)
-            v = sqlite3_column_int(versionStmt, 0);
-        sqlite3_reset(versionStmt);
+        if (!versionStmt.Prepared())
+            versionStmt.Prepare(db, "PRAGMA main.schema_version");
+        const int v = versionStmt.Step() ? int(versionStmt.Int(0)) : -1;
+        versionStmt.Reset();
         if (v != schemaVersion) {
             if (schemaVersion != -1)
                 ResetCaches();
@@ -181,7 +178,7 @@ struct SqliteConnection::Impl {
         return t;
     }
 
-    void Bind(sqlite3_stmt* st, const Step& step, const std::vector<BoundParam>& params)
+    static void Bind(NativeStatement& st, const Step& step, const std::vector<BoundParam>& params)
     {
         for (int i = 0; i < step.params.size(); ++i) {
             const QString& name = step.params[i];
@@ -193,31 +190,7 @@ struct SqliteConnection::Impl {
                 }
             if (!p)
                 throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound: %1").arg(name));
-            int rc = SQLITE_OK;
-            int n = i + 1;
-            const Value& v = p->value;
-            if (auto x = std::get_if<int64_t>(&v)) {
-                rc = sqlite3_bind_int64(st, n, *x);
-            } else if (auto d = std::get_if<double>(&v)) {
-                rc = sqlite3_bind_double(st, n, *d);
-            } else if (auto s = std::get_if<QString>(&v)) {
-                if (s->isEmpty()) {
-                    rc = sqlite3_bind_null(st, n);  // '' is NULL
-                } else {
-                    QByteArray u = s->toUtf8();
-                    rc = sqlite3_bind_text(st, n, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-                }
-            } else if (auto dv = std::get_if<DateValue>(&v)) {
-                QByteArray u = CanonicalDate(dv->days).toUtf8();
-                rc = sqlite3_bind_text(st, n, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            } else if (auto b = std::get_if<QByteArray>(&v)) {
-                rc = b->isNull() ? sqlite3_bind_null(st, n)
-                                 : sqlite3_bind_blob(st, n, b->constData(), int(b->size()), SQLITE_TRANSIENT);
-            } else {
-                rc = sqlite3_bind_null(st, n);
-            }
-            if (rc != SQLITE_OK)
-                ThrowSqlite(db);
+            st.BindValue(i + 1, p->value);
         }
     }
 
@@ -281,57 +254,55 @@ struct SqliteConnection::Impl {
         }
     }
 
-    sqlite3_stmt* PreparedFor(const Step& step, bool& own)
+    // The cached statement of a step, or (when the cached one is running: a routine re-entered
+    // the connection) one of the caller's own in `own`.
+    NativeStatement& PreparedFor(const Step& step, std::unique_ptr<NativeStatement>& own)
     {
-        sqlite3_stmt* st = nullptr;
-        own = false;
-        if (auto* cached = statements.Find(step.sql); cached && !sqlite3_stmt_busy(*cached))
-            return *cached;
-        else if (cached)
-            own = true;  // the cached one is running (a routine re-entered the connection)
-        if (sqlite3_prepare_v3(db, step.utf8.constData(), int(step.utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                               nullptr) != SQLITE_OK) {
+        if (auto* cached = statements.Find(step.sql); cached && !(*cached)->Busy())
+            return **cached;
+        auto prepared = std::make_unique<NativeStatement>();
+        try {
+            prepared->Prepare(db, step.utf8.constData(), int(step.utf8.size()), SQLITE_PREPARE_PERSISTENT);
+        } catch (const EDatabaseError&) {
             // SQLite's own limits on nesting are below the translator's
             const QString message = QString::fromUtf8(sqlite3_errmsg(db));
             if (message == QLatin1String("parser stack overflow") || message.startsWith(QLatin1String("Expression tree is too large")))
                 throw EDatabaseError(QStringLiteral("ORA-03001: unimplemented feature: statement nested too deeply for "
                                                     "the database engine (%1)").arg(message));
-            ThrowSqlite(db);
+            throw;
         }
-        if (!own)
-            statements.Insert(step.sql, st);
-        return st;
+        if (statements.Find(step.sql)) {
+            own = std::move(prepared);
+            return *own;
+        }
+        return *statements.Insert(step.sql, std::move(prepared));
     }
 
     // Runs one SQLite statement; fills rows when `result` is a query.
     void Run(const Step& step, const std::vector<BoundParam>& params, ResultSet& result)
     {
-        bool own = false;
-        sqlite3_stmt* st = PreparedFor(step, own);
+        std::unique_ptr<NativeStatement> own;
+        NativeStatement& statement = PreparedFor(step, own);
+        // Ready for the next run, whatever happens in this one; one retired meanwhile goes now.
         struct Cleanup {
             Impl& d;
-            sqlite3_stmt* st;
-            bool own;
+            NativeStatement& statement;
             ~Cleanup()
             {
-                auto r = std::find(d.retired.begin(), d.retired.end(), st);
-                if (own || r != d.retired.end()) {
-                    sqlite3_finalize(st);
-                    if (r != d.retired.end())
-                        d.retired.erase(r);
-                } else {
-                    sqlite3_reset(st);
-                    sqlite3_clear_bindings(st);
-                }
+                statement.Reset();
+                auto r = std::find_if(d.retired.begin(), d.retired.end(),
+                                      [this](const auto& s) { return s.get() == &statement; });
+                if (r != d.retired.end())
+                    d.retired.erase(r);
             }
-        } cleanup{*this, st, own};
-        Bind(st, step, params);
+        } cleanup{*this, statement};
+        Bind(statement, step, params);
+        sqlite3_stmt* st = statement.Handle();
         const size_t ncol = result.columns.size();
         std::vector<FieldType> types(ncol);
         for (size_t i = 0; i < ncol; ++i)
             types[i] = result.columns[i].type;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while (statement.Step()) {
             if (!result.isQuery)
                 continue;
             const std::vector<Value>* above = result.rows.empty() ? nullptr : &result.rows.back();
@@ -341,8 +312,6 @@ struct SqliteConnection::Impl {
                 row.push_back(Cell(st, int(i), types[i], above ? &(*above)[i] : nullptr));
             result.rows.push_back(std::move(row));
         }
-        if (rc != SQLITE_DONE)
-            ThrowSqlite(db);
         if (!result.isQuery)
             result.rowsAffected += sqlite3_changes64(db);
     }
@@ -471,7 +440,7 @@ void SqliteConnection::ExecNative(const QString& sql)
 {
     QByteArray u = sql.toUtf8();
     try {
-        Exec(impl_->db, u.constData());
+        RunNative(impl_->db, u.constData());
     } catch (...) {
         impl_->ResetCaches();
         throw;
@@ -485,10 +454,8 @@ void SqliteConnection::Prepare(const QString& sql)
     d.CheckSchemaVersion();
     std::shared_ptr<const Translation> t = d.TranslationOf(sql);
     if (t->kind == Statement::Select) {
-        bool own = false;
-        sqlite3_stmt* st = d.PreparedFor(t->steps.front(), own);
-        if (own)
-            sqlite3_finalize(st);
+        std::unique_ptr<NativeStatement> own;
+        d.PreparedFor(t->steps.front(), own);
     }
 }
 
@@ -586,31 +553,38 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
     sqlite3_busy_timeout(d->db, 10000);
     sqlite3_progress_handler(d->db, 10000, Progress, &d->state);
     if (!d->readOnly) {
-        Exec(d->db, "PRAGMA journal_mode=WAL");
-        Exec(d->db, "PRAGMA synchronous=NORMAL");
+        RunNative(d->db, "PRAGMA journal_mode=WAL");
+        RunNative(d->db, "PRAGMA synchronous=NORMAL");
     } else {
-        Exec(d->db, "SELECT count(*) FROM sqlite_schema");  // not a database: said now
+        RunNative(d->db, "SELECT count(*) FROM sqlite_schema");  // not a database: said now
     }
     d->state.db = d->db;
-    const Registry& reg = Registry::Global();
-    d->libraryDatabase = reg.Recognises(d->db);
-    d->state.userName = (user.isEmpty() ? (d->libraryDatabase ? reg.schemaOwner : QString()) : user.trimmed()).toUpper();
+    d->state.userName = user.trimmed().toUpper();
     d->state.sessionName = sessionName;
     d->catalog = std::make_unique<Catalog>(d->db);
 
     RegisterOracleFunctions(d->db, d->state);
+    const bool library = d->InstallLibrary();
+    const Registry& reg = Registry::Global();
     CallContext ctx{d->state};
-    if (d->libraryDatabase) {
-        reg.Install(d->db, d->state);
-        if (!user.isEmpty() && reg.logonHook)
-            reg.logonHook(ctx, d->state.userName, password);
-    }
+    if (library && !user.isEmpty() && reg.logonHook)
+        reg.logonHook(ctx, d->state.userName, password);
     d->catalog->EnsureCatalogTable();
     d->catalog->CreateTemporaryTables();
-    if (d->libraryDatabase)
-        for (const auto& hook : reg.connectHooks)
-            hook(ctx);
+    if (library)
+        d->RunConnectHooks();
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(d)));
+}
+
+bool SqliteConnection::AdoptSchema()
+{
+    Impl& d = *impl_;
+    d.ResetCaches();
+    const bool library = d.InstallLibrary();
+    d.catalog->CreateTemporaryTables();
+    if (library)
+        d.RunConnectHooks();
+    return d.libraryDatabase;
 }
 
 void ExecuteSchemaStatement(sqlite3* db, const QString& sql)

@@ -43,6 +43,13 @@ public:
     // Opened for reading only: the file or its folder cannot be written by this user.
     bool ReadOnly() const;
 
+    // For code that builds a schema through Native(): takes it in as Open takes in the schema of
+    // a file it opens: this connection's copies of the global temporary tables and, once the file
+    // is one of the routine library's databases, the routines and the connect hooks (the
+    // connection stays the user it was opened as, the schema owner when none). True when the file
+    // is one of the library's.
+    bool AdoptSchema();
+
     // How statements are translated from now on (plain translations, to compare results with).
     void SetTranslateOptions(const TranslateOptions& options);
 

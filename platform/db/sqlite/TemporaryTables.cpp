@@ -58,14 +58,6 @@ std::optional<QJsonObject> ObjectOf(const QString& definition)
     return doc.object();
 }
 
-QString QuotedList(const QStringList& names)
-{
-    QStringList q;
-    for (const QString& n : names)
-        q << QuoteIdent(n);
-    return q.join(QLatin1String(", "));
-}
-
 bool Valid(const TempTable& t)
 {
     if (!IsName(t.name) || t.columns.empty())
@@ -390,32 +382,6 @@ std::optional<TempIndex> ReadTempIndex(const QString& name, const QString& defin
     if (!Valid(i))
         return std::nullopt;
     return i;
-}
-
-QString CreateSql(const TempTable& table)
-{
-    QStringList parts;
-    for (const TempColumn& c : table.columns) {
-        QString col = QuoteIdent(c.name) + QLatin1Char(' ') + c.type;
-        if (c.primaryKey)
-            col += QLatin1String(" PRIMARY KEY");
-        if (c.notNull)
-            col += QLatin1String(" NOT NULL");
-        if (!c.defaultValue.isEmpty())
-            col += QLatin1String(" DEFAULT (") + c.defaultValue + QLatin1Char(')');
-        parts << col;
-    }
-    for (const TempKey& k : table.keys)
-        parts << (k.primary ? QLatin1String("PRIMARY KEY (") : QLatin1String("UNIQUE (")) + QuotedList(k.columns) +
-                     QLatin1Char(')');
-    return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(QuoteIdent(table.name), parts.join(QLatin1String(", ")));
-}
-
-QString CreateSql(const TempIndex& index)
-{
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS temp.%2 ON %3 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdent(index.name), QuoteIdent(index.table),
-             QuotedList(index.columns));
 }
 
 } // namespace db::sqlite

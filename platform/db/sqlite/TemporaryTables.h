@@ -1,7 +1,7 @@
 // Global temporary tables as the catalog keeps them: plain data (names, column types, keys,
-// indexes) from which every connection builds its own private copy. Nothing read from the file
-// is ever run as SQL: each name is quoted, each type and default is checked against what the
-// translator itself writes, and anything else is refused.
+// indexes) from which every connection builds its own private copy (the emitter writes it, see
+// Emitter::CopyOf). Nothing read from the file is ever run as SQL: each name is quoted, each type
+// and default is checked against what the translator itself writes, and anything else is refused.
 #pragma once
 
 #include <QString>
@@ -52,10 +52,6 @@ QString DefinitionOf(const TempIndex& index);
 std::optional<TempTable> ReadTempTable(const QString& name, const QString& definition,
                                        std::vector<TempIndex>* indexes = nullptr);
 std::optional<TempIndex> ReadTempIndex(const QString& name, const QString& definition);
-
-// The SQLite statements of a connection's copy, built from checked data.
-QString CreateSql(const TempTable& table);
-QString CreateSql(const TempIndex& index);
 
 // What a column type and a default may be.
 bool IsColumnType(const QString& type);

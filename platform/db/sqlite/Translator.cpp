@@ -29,6 +29,12 @@ void AddStep(Translation& t, QString sql, QStringList params = {})
     t.steps.push_back(std::move(s));
 }
 
+void AddSteps(Translation& t, std::vector<QString> sql)
+{
+    for (QString& s : sql)
+        AddStep(t, std::move(s));
+}
+
 // One statement that runs as SQLite statements (also one statement of a block).
 void TranslateRunnable(Statement& st, Catalog& catalog, const QString& sql, Translation& t, const TranslateOptions& options)
 {
@@ -46,14 +52,8 @@ QString ObjectName(const Statement& st)
     return Checker::TableName(st.schema, st.name);
 }
 
-QString RememberStep(const QString& name, const char* kind, const QString& definition)
-{
-    return QStringLiteral("INSERT OR REPLACE INTO %1 (NAME, KIND, DEFINITION) VALUES (%2, %3, %4)")
-        .arg(QLatin1String(Catalog::kTable), QuoteString(name), QuoteString(QLatin1String(kind)), QuoteString(definition));
-}
-
-// A literal default as SQLite writes it; a global temporary table keeps no other (the catalog
-// holds data only).
+// A literal default as the catalog's data of a global temporary table keeps it (it keeps no
+// other default: the catalog holds data only).
 QString DefaultLiteral(const Expr& e)
 {
     switch (e.kind) {
@@ -145,77 +145,41 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
     case Statement::CreateTable: {
         Checker(catalog, sql).Check(*st);
         t->changesSchema = true;
-        if (st->temporary) {
-            // The catalog keeps the table as data; every connection builds its copy from it.
-            const TempTable def = TempTableOf(*st);
-            AddStep(*t, CreateSql(def));
-            AddStep(*t, RememberStep(def.name, kTempTableKind, DefinitionOf(def)));
-        } else {
-            AddStep(*t, Emitter::CreateTable(*st, false));
-        }
+        // the catalog keeps a global temporary table as data; every connection builds its copy from it
+        AddSteps(*t, st->temporary ? Emitter::CreateTable(TempTableOf(*st)) : Emitter::CreateTable(*st));
         break;
     }
     case Statement::CreateIndex: {
         Checker(catalog, sql).Check(*st);
         t->changesSchema = true;
-        QStringList cols;
+        TempIndex index{ObjectName(*st), st->target->sqlName, st->unique, {}};
         for (const auto& e : st->indexExprs)
-            cols << QuoteIdent(e->source->columns[size_t(e->column)].name);
+            index.columns << e->source->columns[size_t(e->column)].name;
+        // an index of a global temporary table: every connection's copy gets it
         const TableInfo* table = catalog.Find(st->target->sqlName);
-        if (table && table->temp) {
-            // an index of a global temporary table: every connection's copy gets it
-            TempIndex index{ObjectName(*st), table->name, st->unique, {}};
-            for (const auto& e : st->indexExprs)
-                index.columns << e->source->columns[size_t(e->column)].name;
-            AddStep(*t, CreateSql(index));
-            AddStep(*t, RememberStep(index.name, kTempIndexKind, DefinitionOf(index)));
-            break;
-        }
-        AddStep(*t, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                        .arg(st->unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdent(ObjectName(*st)),
-                             QuoteIdent(st->target->sqlName), cols.join(QLatin1String(", "))));
+        AddSteps(*t, Emitter::CreateIndex(index, table && table->temp));
         break;
     }
     case Statement::CreateView: {
         Checker(catalog, sql).Check(*st);
         t->changesSchema = true;
-        std::vector<QString> names;
         QStringList types;
-        for (const auto& c : st->query->columns) {
-            names.push_back(c.name);
+        for (const auto& c : st->query->columns)
             types << DeclaredTypeOf(c);
-        }
         Emitter em;
         em.planRewrites = options.planRewrites;
-        em.EmitQuery(*st->query, &names);
-        QString name = ObjectName(*st);
-        if (st->orReplace)
-            AddStep(*t, QStringLiteral("DROP VIEW IF EXISTS %1").arg(QuoteIdent(name)));
-        AddStep(*t, QStringLiteral("CREATE VIEW %1 AS %2").arg(QuoteIdent(name), em.out));
-        AddStep(*t, QStringLiteral("INSERT OR REPLACE INTO %1 (NAME, KIND, DEFINITION) VALUES (%2, 'VIEW', %3)")
-                        .arg(QLatin1String(Catalog::kTable), QuoteString(name), QuoteString(types.join(QLatin1Char('\n')))));
+        AddSteps(*t, em.CreateView(*st, ObjectName(*st), types.join(QLatin1Char('\n'))));
         break;
     }
     case Statement::Drop: {
         Checker(catalog, sql).Check(*st);
         t->changesSchema = true;
-        QString name = ObjectName(*st);
+        const QString name = ObjectName(*st);
         if (st->objectKind == QLatin1String("INDEX")) {
-            AddStep(*t, QStringLiteral("DROP INDEX %1").arg(QuoteIdent(name)));
-            AddStep(*t, QStringLiteral("DELETE FROM %1 WHERE NAME = %2 AND KIND = %3")
-                            .arg(QLatin1String(Catalog::kTable), QuoteString(name), QuoteString(QLatin1String(kTempIndexKind))));
+            AddSteps(*t, Emitter::Drop(st->objectKind, name, false));
         } else {
             const TableInfo* info = catalog.Find(name);
-            AddStep(*t, QStringLiteral("DROP %1 %2.%3")
-                            .arg(st->objectKind, info->temp ? QStringLiteral("temp") : QStringLiteral("main"),
-                                 QuoteIdent(info->name)));
-            AddStep(*t, QStringLiteral("DELETE FROM %1 WHERE NAME = %2")
-                            .arg(QLatin1String(Catalog::kTable), QuoteString(info->name)));
-            if (info->temp)
-                AddStep(*t, QStringLiteral("DELETE FROM %1 WHERE KIND = %2 AND CASE WHEN json_valid(DEFINITION) "
-                                           "THEN json_extract(DEFINITION, '$.table') END = %3")
-                                .arg(QLatin1String(Catalog::kTable), QuoteString(QLatin1String(kTempIndexKind)),
-                                     QuoteString(info->name)));
+            AddSteps(*t, Emitter::Drop(st->objectKind, info->name, info->temp));
         }
         break;
     }
