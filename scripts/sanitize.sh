@@ -4,6 +4,7 @@
 # those unit tests once and each fuzz target for FUZZ_SECONDS (default 40). Any report fails the
 # run; libFuzzer's report and the reproducing input (base64 and as characters) are in the log.
 # To replay a finding: save the base64 text, `base64 -d > crash`, run the target with the file.
+# FUZZ_OPTIONS adds libFuzzer options (they override the ones given here).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
@@ -54,8 +55,9 @@ for target in fuzz_translator fuzz_execute fuzz_formats; do
   name="${target#fuzz_}"
   mkdir -p "$work/corpus/$name" "$work/findings"
   echo "== $target for ${seconds}s"
+  # shellcheck disable=SC2086
   if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-      -artifact_prefix="$work/findings/$name-" "$work/corpus/$name" "$work/seeds/$name" 2>"$work/$name.log"; then
+      -artifact_prefix="$work/findings/$name-" ${FUZZ_OPTIONS:-} "$work/corpus/$name" "$work/seeds/$name" 2>"$work/$name.log"; then
     failed=1
     tail -n 80 "$work/$name.log"
     found=0
