@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,12 @@ public:
 
     // The database user the connection is logged on as, in capitals.
     virtual QString UserName() const = 0;
+
+    // Called on the thread running a statement about every tenth of a second while it runs
+    // (a window's progress dialog takes its events there); returning true ends the statement as
+    // cancelled. Meanwhile the connection refuses statements. An empty handler removes it.
+    using ProgressHandler = std::function<bool()>;
+    virtual void SetProgressHandler(ProgressHandler handler) = 0;
 };
 
 // Opens a connection of the registered engine from a parameter list of NAME=value lines
