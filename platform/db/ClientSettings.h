@@ -11,13 +11,15 @@ struct ClientSettings {
     QString user;
     QString password;
     QString rolePassword;  // password of the application role set after logon
+    int statementTimeout = 0;  // seconds a statement may run before it is cancelled; 0: no limit
 
     // Where a program keeps its settings file: $`environmentVariable` when set, else
     // `relativePath` under $XDG_CONFIG_HOME (~/.config).
     static QString PathIn(const char* environmentVariable, const QString& relativePath);
 
-    // Reads section [database] (server, user, password, role_password). Throws EDatabaseError
-    // naming the file when it is missing, unreadable or readable by others than its owner.
+    // Reads section [database] (server, user, password, role_password, statement_timeout).
+    // Throws EDatabaseError naming the file when it is missing, unreadable or readable by others
+    // than its owner, or when a value is not what it should be.
     static ClientSettings Load(const QString& path);
 
     // Writes the file atomically with permissions 0600, creating its folder. Throws EDatabaseError.
