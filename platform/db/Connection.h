@@ -49,9 +49,10 @@ public:
 
     // Called on the thread running a statement about every tenth of a second while it runs
     // (a window's progress dialog takes its events there); returning true ends the statement as
-    // cancelled. Meanwhile the connection refuses statements. An empty handler removes it.
+    // cancelled. Meanwhile the connection refuses statements. An empty handler removes it. A
+    // connection that cannot interrupt its statements ignores the handler.
     using ProgressHandler = std::function<bool()>;
-    virtual void SetProgressHandler(ProgressHandler handler) = 0;
+    virtual void SetProgressHandler(ProgressHandler) {}
 };
 
 // Opens a connection of the registered engine from a parameter list of NAME=value lines
