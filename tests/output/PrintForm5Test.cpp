@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -257,6 +258,7 @@ TEST_F(PrintForm5Test, ConfiguraRunsThePrintDialogWithPageRanges)
 TEST_F(PrintForm5Test, CancellingTheReportsQueryEndsTheRunWithAMessage)
 {
     auto connection = db::sqlite::Open(QStringLiteral(":memory:"));
+    connection->SetStatementTimeout(30000);  // a dialog that never came up fails the test, not hangs it
     db::Database database(QStringLiteral("Amostra_Lenta"));
     database.SetHandle(connection.get());
     db::Query consulta(database);
@@ -272,7 +274,7 @@ TEST_F(PrintForm5Test, CancellingTheReportsQueryEndsTheRunWithAMessage)
             return;
         clicked = true;
         Click(form->B_Imprime);
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
     });
     poll.start(10);
     form->during = [&](QObject*) { form->AbreConsultaDoRelatorio(&consulta, &relatorio); };
