@@ -134,8 +134,9 @@ void BM_RoutineThroughRegistry(benchmark::State& state)
     RunScalar(state, "SELECT count(r_BENCH__PKG__SALDO_ANTERIOR(v, k)) FROM t");
 }
 
-// Storing into NUMBER(15,2) (rounded in decimal, precision checked) against the plain conversion
-// a NUMBER column without limits gets, per value.
+// Storing into NUMBER(p,s) (rounded in decimal, precision checked) against the plain conversion
+// a NUMBER column without limits gets, per value: cent amounts into NUMBER(15,2) are already at
+// the scale (the common case), into NUMBER(15,1) they are rounded through decimal digits.
 void BM_StoreNumberPlain(benchmark::State& state)
 {
     RunScalar(state, "SELECT count(ora_num(v)) FROM t");
@@ -144,6 +145,11 @@ void BM_StoreNumberPlain(benchmark::State& state)
 void BM_StoreNumberScaled(benchmark::State& state)
 {
     RunScalar(state, "SELECT count(ora_store_num(v, 15, 2)) FROM t");
+}
+
+void BM_StoreNumberRounded(benchmark::State& state)
+{
+    RunScalar(state, "SELECT count(ora_store_num(v, 15, 1)) FROM t");
 }
 
 } // namespace
@@ -156,5 +162,6 @@ BENCHMARK(BM_RoutinePlainFunction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoutineThroughRegistry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreNumberPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreNumberScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreNumberRounded)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

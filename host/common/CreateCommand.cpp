@@ -1,5 +1,6 @@
 #include "common/CreateCommand.h"
 
+#include "data/DeploymentSettings.h"
 #include "db/ClientSettings.h"
 #include "server/CreateCommand.h"
 
@@ -101,12 +102,12 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
     // The statement time limit is the user's choice, not the database's: it stays.
     if (QFileInfo::exists(settingsPath)) {
         try {
-            settings.statementTimeout = db::ClientSettings::Load(settingsPath).statementTimeout;
+            settings.statementTimeout = db::ClientSettings::Load(settingsPath, DeploymentSettingsTexts()).statementTimeout;
         } catch (const db::EDatabaseError&) {
         }
     }
     try {
-        settings.Save(settingsPath);
+        settings.Save(settingsPath, DeploymentSettingsTexts());
     } catch (const db::EDatabaseError& e) {
         err << "vorta-db create: configurações não gravadas: " << e.Message() << "\n";
         return 1;

@@ -209,7 +209,7 @@ int RunBatch(const BatchOptions& options, QTextStream& err)
         if (options.output == BatchOutput::Print && QPrinterInfo::defaultPrinter().isNull())
             throw toolkit::Exception(QStringLiteral("Não há impressora padrão configurada neste computador."));
         server::RegisterRoutines();
-        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath());
+        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath(), DeploymentSettingsTexts());
         HostSession session(settings, QStringLiteral("1"), QString::number(options.company));
         BoundModule module(session.Handle());
         Unattended unattended;

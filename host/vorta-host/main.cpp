@@ -39,7 +39,7 @@ db::ClientSettings PrepareSettings(QTextStream& out, QTextStream& err)
 {
     const QString settingsPath = DeploymentSettingsPath();
     if (QFileInfo::exists(settingsPath)) {
-        db::ClientSettings settings = db::ClientSettings::Load(settingsPath);
+        db::ClientSettings settings = db::ClientSettings::Load(settingsPath, DeploymentSettingsTexts());
         if (QFileInfo::exists(settings.server))
             return settings;
     }
@@ -52,7 +52,7 @@ db::ClientSettings PrepareSettings(QTextStream& out, QTextStream& err)
         args << QStringLiteral("--force");
     if (RunCreateCommand(args, settingsPath, out, err) != 0)
         throw toolkit::Exception(QStringLiteral("Não foi possível criar o banco de demonstração."));
-    return db::ClientSettings::Load(settingsPath);
+    return db::ClientSettings::Load(settingsPath, DeploymentSettingsTexts());
 }
 
 } // namespace

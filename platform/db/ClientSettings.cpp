@@ -21,25 +21,22 @@ QString ClientSettings::PathIn(const char* environmentVariable, const QString& r
     return base + QLatin1Char('/') + relativePath;
 }
 
-ClientSettings ClientSettings::Load(const QString& path)
+ClientSettings ClientSettings::Load(const QString& path, const ClientSettingsTexts& texts)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw EDatabaseError(QStringLiteral("Arquivo de configuração da conexão não encontrado: %1").arg(path));
+        throw EDatabaseError(texts.notFound.arg(path));
     // A password file that others can read has leaked already; refuse it instead of using it.
     const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (info.permissions() & others)
-        throw EDatabaseError(QStringLiteral("O arquivo de configuração da conexão %1 pode ser lido por outros usuários; "
-                                            "restrinja-o ao dono (chmod 600).")
-                                 .arg(path));
+        throw EDatabaseError(texts.readableByOthers.arg(path));
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
-        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo de configuração da conexão %1: %2")
-                                 .arg(path, probe.errorString()));
+        throw EDatabaseError(texts.unreadable.arg(path, probe.errorString()));
     probe.close();
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw EDatabaseError(QStringLiteral("Arquivo de configuração da conexão inválido: %1").arg(path));
+        throw EDatabaseError(texts.invalid.arg(path));
     ClientSettings s;
     ini.beginGroup(QStringLiteral("database"));
     s.server = ini.value(QStringLiteral("server")).toString();
@@ -54,14 +51,12 @@ ClientSettings ClientSettings::Load(const QString& path)
                                 .trimmed();
     ini.endGroup();
     if (s.server.isEmpty())
-        throw EDatabaseError(QStringLiteral("O arquivo de configuração da conexão %1 não informa o servidor (server).").arg(path));
+        throw EDatabaseError(texts.noServer.arg(path));
     bool ok = true;
     if (!timeout.isEmpty())
         s.statementTimeout = timeout.toInt(&ok);
     if (!ok || s.statementTimeout < 0)
-        throw EDatabaseError(QStringLiteral("O arquivo de configuração da conexão %1 informa um tempo limite inválido "
-                                            "(statement_timeout=%2): use segundos inteiros, 0 para nenhum.")
-                                 .arg(path, timeout));
+        throw EDatabaseError(texts.badTimeout.arg(path, timeout));
     return s;
 }
 
@@ -78,17 +73,17 @@ QString IniValue(const QString& v)
 }
 } // namespace
 
-void ClientSettings::Save(const QString& path) const
+void ClientSettings::Save(const QString& path, const ClientSettingsTexts& texts) const
 {
     const QFileInfo info(path);
     const bool created = !QFileInfo::exists(info.absolutePath());
     if (!QDir().mkpath(info.absolutePath()))
-        throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta %1").arg(info.absolutePath()));
+        throw EDatabaseError(texts.folderNotMade.arg(info.absolutePath()));
     if (created)  // a folder of our own holds secrets: its owner only
         QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw EDatabaseError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+        throw EDatabaseError(texts.notWritten.arg(path, file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text = QStringLiteral("[database]\nserver=%1\nuser=%2\npassword=%3\nrole_password=%4\n")
                        .arg(IniValue(server), IniValue(user), IniValue(password), IniValue(rolePassword));
@@ -96,7 +91,7 @@ void ClientSettings::Save(const QString& path) const
         text += QStringLiteral("statement_timeout=%1\n").arg(statementTimeout);
     file.write(text.toUtf8());
     if (!file.commit())
-        throw EDatabaseError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+        throw EDatabaseError(texts.notWritten.arg(path, file.errorString()));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

@@ -6,6 +6,21 @@
 
 namespace db {
 
+// The texts of the settings file's errors (%1: the file or folder, %2: why). The program sets
+// them in its own language.
+struct ClientSettingsTexts {
+    QString notFound = QStringLiteral("Connection settings file not found: %1");
+    QString readableByOthers = QStringLiteral("The connection settings file %1 can be read by other users; "
+                                              "restrict it to its owner (chmod 600).");
+    QString unreadable = QStringLiteral("Could not read the connection settings file %1: %2");
+    QString invalid = QStringLiteral("Invalid connection settings file: %1");
+    QString noServer = QStringLiteral("The connection settings file %1 does not name the server (server).");
+    QString badTimeout = QStringLiteral("The connection settings file %1 gives an invalid time limit "
+                                        "(statement_timeout=%2): use whole seconds, 0 for none.");
+    QString folderNotMade = QStringLiteral("Could not create the folder %1");
+    QString notWritten = QStringLiteral("Could not write %1: %2");
+};
+
 struct ClientSettings {
     QString server;        // the database: for the embedded engine, the database file's path
     QString user;
@@ -20,10 +35,10 @@ struct ClientSettings {
     // Reads section [database] (server, user, password, role_password, statement_timeout).
     // Throws EDatabaseError naming the file when it is missing, unreadable or readable by others
     // than its owner, or when a value is not what it should be.
-    static ClientSettings Load(const QString& path);
+    static ClientSettings Load(const QString& path, const ClientSettingsTexts& texts = {});
 
     // Writes the file atomically with permissions 0600, creating its folder. Throws EDatabaseError.
-    void Save(const QString& path) const;
+    void Save(const QString& path, const ClientSettingsTexts& texts = {}) const;
 };
 
 } // namespace db

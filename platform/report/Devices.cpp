@@ -17,10 +17,9 @@ namespace report {
 
 namespace {
 
-[[noreturn]] void FailWrite(const QString& fileName, const QString& reason)
+[[noreturn]] void FailWrite(const ReportTexts& texts, const QString& fileName, const QString& reason)
 {
-    throw toolkit::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                 .arg(QDir::toNativeSeparators(fileName), reason));
+    throw toolkit::Exception(texts.cannotWriteFile.arg(QDir::toNativeSeparators(fileName), reason));
 }
 
 QPageLayout LayoutFor(const Document& document)
@@ -31,14 +30,14 @@ QPageLayout LayoutFor(const Document& document)
 // Paints `pages` (indexes) one after the other; `newPage` starts every page after the first.
 template <class NewPage>
 void PaintPages(QPainter& painter, QPaintDevice& device, const Document& document,
-                const std::vector<int>& pages, NewPage newPage)
+                const std::vector<int>& pages, const ReportTexts& texts, NewPage newPage)
 {
     const double scale = PagePainter::PointScale(device);
     const PagePainter pagePainter(document, device.logicalDpiY());
     bool first = true;
     for (int index : pages) {
         if (!first && !newPage())
-            throw toolkit::Exception(QStringLiteral("Não foi possível iniciar uma nova página"));
+            throw toolkit::Exception(texts.pageNotStarted);
         first = false;
         painter.save();
         painter.scale(scale, scale);
@@ -49,13 +48,13 @@ void PaintPages(QPainter& painter, QPaintDevice& device, const Document& documen
 
 } // namespace
 
-void WritePdf(const Document& document, const QString& fileName, const PdfSettings& settings)
+void WritePdf(const Document& document, const QString& fileName, const PdfSettings& settings, const ReportTexts& texts)
 {
     if (fileName.isEmpty())
-        throw toolkit::Exception(QStringLiteral("Não foi informado o arquivo de saída do relatório"));
+        throw toolkit::Exception(texts.noOutputFile);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        FailWrite(fileName, file.errorString());
+        FailWrite(texts, fileName, file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(LayoutFor(document));
@@ -64,17 +63,17 @@ void WritePdf(const Document& document, const QString& fileName, const PdfSettin
         writer.setCreator(settings.Creator);
         QPainter painter;
         if (!painter.begin(&writer))
-            FailWrite(fileName, QStringLiteral("falha ao iniciar o PDF"));
+            FailWrite(texts, fileName, texts.pdfNotStarted);
         std::vector<int> pages(document.PageCount());
         for (int i = 0; i < document.PageCount(); ++i)
             pages[i] = i;
-        PaintPages(painter, writer, document, pages, [&] { return writer.newPage(); });
+        PaintPages(painter, writer, document, pages, texts, [&] { return writer.newPage(); });
         painter.end();
     }
     if (file.error() != QFileDevice::NoError)
-        FailWrite(fileName, file.errorString());
+        FailWrite(texts, fileName, file.errorString());
     if (!file.commit())
-        FailWrite(fileName, file.errorString());
+        FailWrite(texts, fileName, file.errorString());
     if (settings.OpenAfterWrite)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
 }
@@ -86,7 +85,7 @@ void ApplyPageLayout(const Document& document, QPrinter& printer)
     printer.setDocName(document.Name());
 }
 
-void PrintDocument(const Document& document, QPrinter& printer)
+void PrintDocument(const Document& document, QPrinter& printer, const ReportTexts& texts)
 {
     ApplyPageLayout(document, printer);
     const QPageRanges ranges = printer.pageRanges();
@@ -98,12 +97,10 @@ void PrintDocument(const Document& document, QPrinter& printer)
         return;
     QPainter painter;
     if (!painter.begin(&printer))
-        throw toolkit::Exception(QStringLiteral("Não foi possível iniciar a impressão"));
-    PaintPages(painter, printer, document, pages, [&] { return printer.newPage(); });
-    if (!painter.end())
-        throw toolkit::Exception(QStringLiteral("A impressão falhou"));
-    if (printer.printerState() == QPrinter::Error)
-        throw toolkit::Exception(QStringLiteral("A impressão falhou"));
+        throw toolkit::Exception(texts.printNotStarted);
+    PaintPages(painter, printer, document, pages, texts, [&] { return printer.newPage(); });
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw toolkit::Exception(texts.printFailed);
 }
 
 } // namespace report

@@ -91,7 +91,7 @@ QPrinter& Report::Printer()
 std::shared_ptr<const Document> Report::Generate()
 {
     if (run_)
-        throw toolkit::Exception(QStringLiteral("O relatório já está sendo gerado"));
+        throw toolkit::Exception(texts_.alreadyGenerating);
     GenerationProgress progress(*this, pipeline_ ? pipeline_->RecordCount() : -1, twoPass_ ? 2 : 1);
     Generator generator(*this, &progress);
     // The report answers its run-time questions from the generator's state while it runs.
@@ -119,7 +119,7 @@ void Report::Print()
     switch (device_) {
     case DeviceType::Screen: {
         if (!screen_)
-            throw toolkit::Exception(QStringLiteral("Não há visualizador para o relatório"));
+            throw toolkit::Exception(texts_.noViewer);
         std::shared_ptr<const Document> document;
         try {
             document = Generate();
@@ -138,17 +138,17 @@ void Report::Print()
         }
         auto document = Generate();
         if (!WasCancelled())
-            PrintDocument(*document, Printer());
+            PrintDocument(*document, Printer(), texts_);
         if (showPrintDialog_)
             Printer().setPageRanges(QPageRanges());  // the range chosen in the dialog was for this print
         break;
     }
     case DeviceType::PdfFile: {
         if (textFileName_.isEmpty())
-            throw toolkit::Exception(QStringLiteral("Não foi informado o arquivo de saída do relatório"));
+            throw toolkit::Exception(texts_.noOutputFile);
         auto document = Generate();
         if (!WasCancelled())
-            WritePdf(*document, textFileName_, pdf_);
+            WritePdf(*document, textFileName_, pdf_, texts_);
         break;
     }
     }
@@ -180,7 +180,7 @@ void Report::PrintPages()
         if (WasCancelled())
             return;
     }
-    PrintDocument(*document, Printer());
+    PrintDocument(*document, Printer(), texts_);
     if (showPrintDialog_)
         Printer().setPageRanges(QPageRanges());
 }

@@ -40,14 +40,24 @@ public:
     virtual void ReportDestroyed() = 0;
 };
 
-// The texts the engine shows while it works: the progress dialog, the viewer's status and the
-// page-of-count variable. The program sets them in its own language.
+// The texts the engine shows while it works: the progress dialog, the viewer's status, the
+// page-of-count variable and the errors of a run and of its output. The program sets them in its
+// own language.
 struct ReportTexts {
     QString generating = QStringLiteral("Generating report...");
     QString generatingPage = QStringLiteral("Generating page %1...");  // %1: pages so far
     QString pageOfCount = QStringLiteral("Page %1 of %2");             // %1: page, %2: page count
     QString cancelled = QStringLiteral("Generation cancelled");
     QString cancel = QStringLiteral("Cancel");
+
+    QString alreadyGenerating = QStringLiteral("The report is being generated already");
+    QString noViewer = QStringLiteral("The report has no viewer");
+    QString noOutputFile = QStringLiteral("No output file was given for the report");
+    QString cannotWriteFile = QStringLiteral("Could not write the file \"%1\": %2");  // %1: file, %2: why
+    QString pdfNotStarted = QStringLiteral("the PDF could not be started");
+    QString pageNotStarted = QStringLiteral("Could not start a new page");
+    QString printNotStarted = QStringLiteral("Could not start printing");
+    QString printFailed = QStringLiteral("Printing failed");
 };
 
 // The state of a run: owned by the generator that runs it, read through the report while it runs.

@@ -23,10 +23,10 @@ namespace {
     throw toolkit::Exception(message);
 }
 
-void CheckPosition(int column, int row)
+const WorkbookTexts& DefaultTexts()
 {
-    if (column < 0 || column >= kMaxColumns || row < 0 || row >= kMaxRows)
-        Fail(QStringLiteral("Célula fora da planilha: coluna %1, linha %2").arg(column).arg(row));
+    static const WorkbookTexts texts;
+    return texts;
 }
 
 // A date-time keeps whole milliseconds; what is below is rounding noise of the day fraction.
@@ -45,6 +45,17 @@ int DateTimeFormatIndex(toolkit::TDateTime value)
 }
 
 // --- Worksheet ---------------------------------------------------------------------------------
+
+Worksheet::Worksheet(QString name, const WorkbookTexts* texts)
+    : name_(std::move(name)), texts_(texts ? texts : &DefaultTexts())
+{
+}
+
+void Worksheet::CheckPosition(int column, int row) const
+{
+    if (column < 0 || column >= kMaxColumns || row < 0 || row >= kMaxRows)
+        Fail(texts_->cellOutside.arg(column).arg(row));
+}
 
 void Worksheet::Clear()
 {
@@ -76,9 +87,7 @@ const Worksheet::Cell* Worksheet::Find(int column, int row) const
 void Worksheet::SetText(int column, int row, const QString& text)
 {
     if (text.size() > kMaxTextLength)
-        Fail(QStringLiteral("Texto longo demais para uma célula (%1 caracteres; o máximo é %2)")
-                 .arg(text.size())
-                 .arg(kMaxTextLength));
+        Fail(texts_->textTooLong.arg(text.size()).arg(kMaxTextLength));
     CheckPosition(column, row);
     // UTF-8 straight into the sheet's text store, with the NUL the writer wants after it.
     const size_t start = text_.size();
@@ -90,7 +99,7 @@ void Worksheet::SetText(int column, int row, const QString& text)
     text_.resize(start + length + 1);
     if (text_.size() > UINT32_MAX) {
         text_.resize(start);
-        Fail(QStringLiteral("Texto demais para uma planilha"));
+        Fail(texts_->sheetFull);
     }
     Cell& cell = At(column, row);
     cell.kind = CellKind::Text;
@@ -156,7 +165,7 @@ double Worksheet::Number(int column, int row) const
 
 Workbook::Workbook()
 {
-    sheets_.push_back(std::make_unique<Worksheet>(QStringLiteral("Sheet1")));
+    sheets_.push_back(std::make_unique<Worksheet>(QStringLiteral("Sheet1"), &texts_));
 }
 
 Workbook::~Workbook() = default;
@@ -164,7 +173,7 @@ Workbook::~Workbook() = default;
 Worksheet& Workbook::Sheet(int index)
 {
     if (index < 0 || index >= SheetCount())
-        Fail(QStringLiteral("Planilha %1 inexistente").arg(index));
+        Fail(texts_.noSuchSheet.arg(index));
     return *sheets_[size_t(index)];
 }
 
@@ -184,7 +193,7 @@ Worksheet& Workbook::Add()
     int number = SheetCount() + 1;
     while (taken(QStringLiteral("Sheet%1").arg(number)))
         ++number;
-    sheets_.push_back(std::make_unique<Worksheet>(QStringLiteral("Sheet%1").arg(number)));
+    sheets_.push_back(std::make_unique<Worksheet>(QStringLiteral("Sheet%1").arg(number), &texts_));
     return *sheets_.back();
 }
 
@@ -192,29 +201,29 @@ void Workbook::Rename(int index, const QString& name)
 {
     Worksheet& sheet = Sheet(index);
     if (name.isEmpty() || name.size() > 31)
-        Fail(QStringLiteral("Nome de planilha inválido: \"%1\" (de 1 a 31 caracteres)").arg(name));
+        Fail(texts_.badNameLength.arg(name));
     for (QChar c : QStringLiteral(":\\/?*[]"))
         if (name.contains(c))
-            Fail(QStringLiteral("Nome de planilha inválido: \"%1\" (contém %2)").arg(name, c));
+            Fail(texts_.badNameCharacter.arg(name, c));
     if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
-        Fail(QStringLiteral("Nome de planilha inválido: \"%1\" (apóstrofo no início ou no fim)").arg(name));
+        Fail(texts_.badNameApostrophe.arg(name));
     for (int i = 0; i < SheetCount(); ++i)
         if (i != index && sheets_[size_t(i)]->Name().compare(name, Qt::CaseInsensitive) == 0)
-            Fail(QStringLiteral("Já existe uma planilha chamada \"%1\"").arg(name));
+            Fail(texts_.nameTaken.arg(name));
     sheet.SetName(name);
 }
 
 namespace {
 
-[[noreturn]] void FailSave(const QString& path, const QString& reason)
+[[noreturn]] void FailSave(const WorkbookTexts& texts, const QString& path, const QString& reason)
 {
-    Fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    Fail(texts.cannotWrite.arg(QDir::toNativeSeparators(path), reason));
 }
 
 // One libxlsxwriter workbook being written to a file; closed (and freed) on every path.
 class Writer {
 public:
-    Writer(const QString& file, const QString& target) : target_(target)
+    Writer(const QString& file, const QString& target, const WorkbookTexts& texts) : target_(target), texts_(texts)
     {
         const QByteArray name = QFile::encodeName(file);
         tmpdir_ = QFile::encodeName(QFileInfo(file).absolutePath());
@@ -225,11 +234,11 @@ public:
         options.tmpdir = tmpdir_.data();
         book_ = workbook_new_opt(name.constData(), &options);
         if (!book_)
-            FailSave(target_, QStringLiteral("falha ao criar a pasta de trabalho"));
+            FailSave(texts_, target_, texts_.writerNotStarted);
         for (int index : {14, 20, 22}) {
             lxw_format* format = workbook_add_format(book_);
             if (!format)
-                FailSave(target_, QStringLiteral("falha ao criar um formato"));
+                FailSave(texts_, target_, texts_.formatNotMade);
             format_set_num_format_index(format, uint8_t(index));
             dateFormats_.push_back(format);
         }
@@ -246,7 +255,7 @@ public:
     void Check(lxw_error error) const
     {
         if (error != LXW_NO_ERROR)
-            FailSave(target_, QString::fromUtf8(lxw_strerror(error)));
+            FailSave(texts_, target_, QString::fromUtf8(lxw_strerror(error)));
     }
 
     void Close()
@@ -260,13 +269,14 @@ public:
             QString reason = QString::fromUtf8(lxw_strerror(error));
             if (errno != 0)
                 reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-            FailSave(target_, reason);
+            FailSave(texts_, target_, reason);
         }
         errno = savedErrno;
     }
 
 private:
     QString target_;
+    const WorkbookTexts& texts_;
     QByteArray tmpdir_;
     lxw_workbook* book_ = nullptr;
     std::vector<lxw_format*> dateFormats_;
@@ -304,29 +314,29 @@ void WriteSheet(const Writer& writer, const Worksheet& sheet)
 void Workbook::Save(const QString& path) const
 {
     if (path.isEmpty())
-        FailSave(path, QStringLiteral("nome de arquivo vazio"));
+        FailSave(texts_, path, texts_.noFileName);
     const QFileInfo target(path);
     if (target.isDir())
-        FailSave(path, QStringLiteral("é uma pasta"));
+        FailSave(texts_, path, texts_.isFolder);
     if (target.exists() && !target.isWritable())
-        FailSave(path, QStringLiteral("o arquivo existente não permite gravação"));
+        FailSave(texts_, path, texts_.notWritable);
     if (!target.absoluteDir().exists())
-        FailSave(path, QStringLiteral("a pasta não existe"));
+        FailSave(texts_, path, texts_.noFolder);
 
     // The new workbook goes to a file of its own beside the target first.
     QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
     if (!temporary.open())
-        FailSave(path, temporary.errorString());
+        FailSave(texts_, path, temporary.errorString());
     temporary.close();
     const QString temporaryName = temporary.fileName();
     try {
-        Writer writer(temporaryName, path);
+        Writer writer(temporaryName, path, texts_);
         for (const auto& sheet : sheets_)
             WriteSheet(writer, *sheet);
         writer.Close();
-        const QString damage = CheckWorkbookArchive(temporaryName);
+        const QString damage = CheckWorkbookArchive(temporaryName, texts_);
         if (!damage.isEmpty())
-            FailSave(path, damage);
+            FailSave(texts_, path, damage);
     } catch (...) {
         QFile::remove(temporaryName);
         throw;
@@ -341,7 +351,7 @@ void Workbook::Save(const QString& path) const
         != 0) {
         const int error = errno;
         QFile::remove(temporaryName);
-        FailSave(path, QString::fromLocal8Bit(std::strerror(error)));
+        FailSave(texts_, path, QString::fromLocal8Bit(std::strerror(error)));
     }
     temporary.setAutoRemove(false);
 }

@@ -20,13 +20,40 @@ inline constexpr int kMaxTextLength = 32767;  // UTF-16 units of one text cell
 
 enum class CellKind : uint8_t { Empty, Text, Float, Integer, DateTime };
 
+// The texts of the workbook's errors. The program sets them in its own language.
+struct WorkbookTexts {
+    QString cellOutside = QStringLiteral("Cell outside the sheet: column %1, row %2");
+    QString textTooLong = QStringLiteral("Text too long for a cell (%1 characters; at most %2)");
+    QString sheetFull = QStringLiteral("Too much text for one sheet");
+    QString noSuchSheet = QStringLiteral("There is no sheet %1");
+    QString badNameLength = QStringLiteral("Invalid sheet name: \"%1\" (1 to 31 characters)");
+    QString badNameCharacter = QStringLiteral("Invalid sheet name: \"%1\" (contains %2)");
+    QString badNameApostrophe = QStringLiteral("Invalid sheet name: \"%1\" (apostrophe at the start or the end)");
+    QString nameTaken = QStringLiteral("There is a sheet named \"%1\" already");
+    // Save: "%1" the file, "%2" one of the reasons below or the system's
+    QString cannotWrite = QStringLiteral("Could not write the file \"%1\": %2");
+    QString noFileName = QStringLiteral("no file name");
+    QString isFolder = QStringLiteral("it is a folder");
+    QString notWritable = QStringLiteral("the existing file cannot be written");
+    QString noFolder = QStringLiteral("the folder does not exist");
+    QString writerNotStarted = QStringLiteral("the workbook could not be started");
+    QString formatNotMade = QStringLiteral("a format could not be made");
+    // what the check of the written archive finds
+    QString unreadable = QStringLiteral("unreadable file");
+    QString archiveIncomplete = QStringLiteral("incomplete archive");
+    QString directoryDamaged = QStringLiteral("damaged archive directory");
+    QString partDamaged = QStringLiteral("part %1 damaged");
+    QString partIncomplete = QStringLiteral("part %1 incomplete");
+};
+
 // The built-in number format a date-time cell is shown with: 14 (date) without a time of day,
 // 20 (time) with a time of day and no date part, 22 (date and time) with both.
 int DateTimeFormatIndex(toolkit::TDateTime value);
 
 class Worksheet {
 public:
-    explicit Worksheet(QString name) : name_(std::move(name)) {}
+    // `texts`: the errors' texts, kept by the caller for the sheet's life (English when none).
+    explicit Worksheet(QString name, const WorkbookTexts* texts = nullptr);
 
     const QString& Name() const { return name_; }
 
@@ -81,8 +108,10 @@ private:
     Cell& At(int column, int row);
     const Cell* Find(int column, int row) const;
     void SetName(const QString& name) { name_ = name; }
+    void CheckPosition(int column, int row) const;
 
     QString name_;
+    const WorkbookTexts* texts_;
     std::vector<std::vector<Cell>> rows_;
     std::string text_;
     std::vector<double> widths_;
@@ -107,6 +136,9 @@ public:
     // an apostrophe, and unique regardless of letter case; others throw toolkit::Exception.
     void Rename(int index, const QString& name);
 
+    WorkbookTexts& Texts() { return texts_; }
+    const WorkbookTexts& Texts() const { return texts_; }
+
     const QString& FileName() const { return fileName_; }
     void SetFileName(const QString& fileName) { fileName_ = fileName; }
 
@@ -116,6 +148,7 @@ public:
     void Save(const QString& path) const;
 
 private:
+    WorkbookTexts texts_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     QString fileName_;
 };

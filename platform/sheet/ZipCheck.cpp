@@ -1,5 +1,7 @@
 #include "sheet/ZipCheck.h"
 
+#include "sheet/Workbook.h"
+
 #include <QFile>
 #include <cstring>
 #include <vector>
@@ -74,7 +76,7 @@ QByteArray ClosingTag(const QByteArray& head)
 
 } // namespace
 
-QString CheckWorkbookArchive(const QString& file)
+QString CheckWorkbookArchive(const QString& file, const WorkbookTexts& texts)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -82,7 +84,7 @@ QString CheckWorkbookArchive(const QString& file)
     const qint64 size = f.size();
     const uchar* data = f.map(0, size);
     if (!data || size < 22)
-        return QStringLiteral("arquivo ilegível");
+        return texts.unreadable;
     // End of central directory: the last signature within the final 64 KiB.
     qint64 eocd = -1;
     for (qint64 at = size - 22; at >= qMax<qint64>(0, size - 22 - 65535); --at)
@@ -91,12 +93,12 @@ QString CheckWorkbookArchive(const QString& file)
             break;
         }
     if (eocd < 0)
-        return QStringLiteral("arquivo compactado incompleto");
+        return texts.archiveIncomplete;
     const uint16_t entries = U16(data + eocd + 10);
     qint64 at = U32(data + eocd + 16);
     for (int i = 0; i < entries; ++i) {
         if (at + 46 > size || U32(data + at) != 0x02014b50)
-            return QStringLiteral("diretório do arquivo compactado danificado");
+            return texts.directoryDamaged;
         const int method = U16(data + at + 10);
         const uint32_t compressed = U32(data + at + 20);
         const uint16_t nameLength = U16(data + at + 28);
@@ -106,16 +108,16 @@ QString CheckWorkbookArchive(const QString& file)
         const QByteArray name(reinterpret_cast<const char*>(data + at + 46), nameLength);
         at += 46 + nameLength + extraLength + commentLength;
         if (local + 30 > size || U32(data + local) != 0x04034b50)
-            return QStringLiteral("parte %1 danificada").arg(QString::fromUtf8(name));
+            return texts.partDamaged.arg(QString::fromUtf8(name));
         const qint64 start = local + 30 + U16(data + local + 26) + U16(data + local + 28);
         if (start + compressed > size)
-            return QStringLiteral("parte %1 incompleta").arg(QString::fromUtf8(name));
+            return texts.partIncomplete.arg(QString::fromUtf8(name));
         if (!name.endsWith(".xml") && !name.endsWith(".rels"))
             continue;
         const Inflated part = Inflate(data + start, compressed, method);
         const QByteArray closing = ClosingTag(part.head);
         if (!part.ok || closing.isEmpty() || !part.tail.trimmed().endsWith(closing))
-            return QStringLiteral("parte %1 incompleta").arg(QString::fromUtf8(name));
+            return texts.partIncomplete.arg(QString::fromUtf8(name));
     }
     return {};
 }

@@ -7,8 +7,10 @@
 
 namespace sheet {
 
+struct WorkbookTexts;
+
 // Empty when every part inflates whole and ends with the closing tag of its root element; else
-// what is wrong.
-QString CheckWorkbookArchive(const QString& file);
+// what is wrong, in `texts`.
+QString CheckWorkbookArchive(const QString& file, const WorkbookTexts& texts);
 
 } // namespace sheet

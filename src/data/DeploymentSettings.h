@@ -8,3 +8,20 @@ inline QString DeploymentSettingsPath()
 {
     return db::ClientSettings::PathIn("VORTA_SETTINGS", QStringLiteral("vorta/balancete.ini"));
 }
+
+// The errors of the settings file, in the module's language.
+inline db::ClientSettingsTexts DeploymentSettingsTexts()
+{
+    db::ClientSettingsTexts texts;
+    texts.notFound = QStringLiteral("Arquivo de configuração da conexão não encontrado: %1");
+    texts.readableByOthers = QStringLiteral("O arquivo de configuração da conexão %1 pode ser lido por outros usuários; "
+                                            "restrinja-o ao dono (chmod 600).");
+    texts.unreadable = QStringLiteral("Não foi possível ler o arquivo de configuração da conexão %1: %2");
+    texts.invalid = QStringLiteral("Arquivo de configuração da conexão inválido: %1");
+    texts.noServer = QStringLiteral("O arquivo de configuração da conexão %1 não informa o servidor (server).");
+    texts.badTimeout = QStringLiteral("O arquivo de configuração da conexão %1 informa um tempo limite inválido "
+                                      "(statement_timeout=%2): use segundos inteiros, 0 para nenhum.");
+    texts.folderNotMade = QStringLiteral("Não foi possível criar a pasta %1");
+    texts.notWritten = QStringLiteral("Não foi possível gravar %1: %2");
+    return texts;
+}

@@ -35,7 +35,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     // Without deployment settings the module can still bind to a host; only an own connection
     // needs them, and BeforeConnect then says what is missing.
     try {
-        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath());
+        const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath(), DeploymentSettingsTexts());
         Database1->SetParams(ConfiguredParams(&settings));
     } catch (const std::exception&) {
         Database1->SetParams(ConfiguredParams(nullptr));
@@ -105,7 +105,7 @@ void TDataModule_Library::Database1BeforeConnect(db::Database* sender)
     if (!sender->ParamValue(kServerName).isEmpty())
         return;
     // No server to connect to: say why, rather than letting the engine open an empty name.
-    db::ClientSettings::Load(DeploymentSettingsPath());
+    db::ClientSettings::Load(DeploymentSettingsPath(), DeploymentSettingsTexts());
     throw db::EDatabaseError(QStringLiteral("A conexão própria do módulo não tem servidor configurado (%1).")
                                  .arg(DeploymentSettingsPath()));
 }
@@ -114,7 +114,7 @@ void TDataModule_Library::Database1AfterConnect(QObject* Sender)
 {
     Q_UNUSED(Sender);
     // The role password is read only now, and only for the statement that needs it.
-    const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath());
+    const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath(), DeploymentSettingsTexts());
 
     db::Query q(*Database1);
     // The role password is an identifier of the statement: quoted, it keeps its case and can

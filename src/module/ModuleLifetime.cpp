@@ -76,6 +76,15 @@ void IniciaModulo()
         F_Erro = new TF_Erro;
         DataModule_Library = new TDataModule_Library(&toolkit::Application::Instance());
         toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        // The module's users work on a Portuguese desktop: its message boxes' buttons say so.
+        toolkit::MessageBoxCaptions captions;
+        captions.cancel = QStringLiteral("Cancelar");
+        captions.abort = QStringLiteral("&Anular");
+        captions.retry = QStringLiteral("&Repetir");
+        captions.ignore = QStringLiteral("&Ignorar");
+        captions.yes = QStringLiteral("&Sim");
+        captions.no = QStringLiteral("&Não");
+        toolkit::SetMessageBoxCaptions(captions);
         g_startUpError.clear();
         g_state = ModuleState::Loaded;
     } catch (const std::exception& e) {

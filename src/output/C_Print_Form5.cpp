@@ -3,6 +3,7 @@
 #include "data/U_Datamodule_Library.h"
 #include "db/Query.h"
 #include "output/ExportarPlanilha.h"
+#include "output/ReportTexts.h"
 #include "output/U_Preview.h"
 #include "output/U_RelatorioExportar.h"
 #include "report/Progress.h"
@@ -29,6 +30,7 @@ TF_Print_Form5* F_Print_Form5 = nullptr;
 
 TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent), XLS(std::make_unique<sheet::Workbook>())
 {
+    UseModuleWorkbookTexts(*XLS);
     setObjectName(QStringLiteral("F_Print_Form5"));
     setWindowTitle(QStringLiteral("Relatorio"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -294,6 +296,7 @@ void TF_Print_Form5::exportar_excel(db::Query* Q_Registro, const QString& caminh
     {
         WaitCursor wait;
         sheet::Workbook workbook;
+        UseModuleWorkbookTexts(workbook);
         PreencheTabela(workbook.Sheet(0), *Q_Registro, NumeroTotalColunas);
         workbook.Save(caminho);
     }

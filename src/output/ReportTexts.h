@@ -1,9 +1,14 @@
-// The texts of the report engine in the module's language: progress dialog, preview status and
-// page-of-count variables of every report the module builds.
+// The texts of the report engine and of the workbook in the module's language: progress dialog,
+// preview status, page-of-count variables and errors of every report and workbook the module
+// builds.
 #pragma once
 
 namespace report {
 class Report;
 }
+namespace sheet {
+class Workbook;
+}
 
 void UseModuleReportTexts(report::Report& report);
+void UseModuleWorkbookTexts(sheet::Workbook& workbook);

@@ -2,7 +2,10 @@
 #include "functions_support.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iomanip>
 #include <random>
+#include <sstream>
 
 using namespace functionstest;
 
@@ -196,4 +199,54 @@ TEST(DecimalRounding, GreatestAndLeastCompareByTheFirstArgument)
         {"ora_least(2, 'x')", Err("ORA-01722")},
         {"ora_greatest('2024-03-05', '2024-03-10')", T("2024-03-10")},  // short text is not a stored date
     });
+}
+
+// A double stored into NUMBER(p,s) is kept as the column holds the decimal it reads as: the same
+// value, type and error as storing its shortest text, which always goes through decimal digits.
+TEST(DecimalRounding, StoredDoublesKeepWhatTheirDecimalTextKeeps)
+{
+    Db db;
+    db.state.nls.decimalChar = QLatin1Char('.');
+    std::vector<double> values = {0.0,    -0.0,   2.675, -2.675,  1.005,   10.0 / 3, 0.005, -0.005, 0.015, 123.89,
+                                  99.995, 999.5,  1000,  -999.99, 12.5,    0.1 + 0.2, 1e15,  1e-7,   4503599627370496.5,
+                                  9999999999999.99, 9999999999999.995, 99999999999999.9, 123456789012345678.0};
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int64_t> cents(-10000000000, 10000000000);
+    for (int i = 0; i < 2000; ++i) {
+        const int64_t c = cents(random);
+        values.push_back(double(c) / 100.0);
+        values.push_back(double(c) / 1000.0);
+        values.push_back(double(c) / 7.0);
+    }
+    struct Column {
+        int precision, scale;
+    };
+    const Column columns[] = {{15, 2}, {12, 2}, {6, 1}, {3, 0}, {4, 2}, {18, 4}, {38, 10}, {5, -2}};
+
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), "SELECT ora_store_num(?1, ?2, ?3)", -1, &stmt, nullptr), SQLITE_OK);
+    // the stored value's type and value, or the error
+    auto store = [&](auto bind, const Column& c) {
+        sqlite3_reset(stmt);
+        bind();
+        sqlite3_bind_int(stmt, 2, c.precision);
+        sqlite3_bind_int(stmt, 3, c.scale);
+        std::ostringstream s;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            s << sqlite3_column_type(stmt, 0) << ' ' << std::setprecision(17) << sqlite3_column_double(stmt, 0);
+        else
+            s << sqlite3_errmsg(db.handle());
+        return s.str();
+    };
+    for (const Column& c : columns) {
+        for (const double v : values) {
+            char text[400];
+            const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr;
+            const std::string shortest(text, end);
+            EXPECT_EQ(store([&] { sqlite3_bind_double(stmt, 1, v); }, c),
+                      store([&] { sqlite3_bind_text(stmt, 1, shortest.c_str(), -1, SQLITE_TRANSIENT); }, c))
+                << shortest << " into NUMBER(" << c.precision << "," << c.scale << ")";
+        }
+    }
+    sqlite3_finalize(stmt);
 }

@@ -1,7 +1,11 @@
 // Server routines run as SQLite functions: names, arities, argument conversions, results, errors.
 #include "functions_support.h"
 
+#include "db/sqlite/Dialect.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace functionstest;
 using db::sqlite::Registry;
@@ -185,4 +189,18 @@ TEST(CanonicalDates, RoundTripAndRejects)
     EXPECT_EQ(t, 36526.0);
     for (const char* bad : {"2023-02-29", "2024-13-01", "2024-1-01", "01/03/2024", "2024-03-01 24:00:00", ""})
         EXPECT_FALSE(ParseCanonicalDate(bad, t)) << bad;
+}
+
+// The emitter calls functions by the names its dialect gives them: each is one the connection has.
+TEST(SqliteDialect, EveryFunctionItCallsIsRegistered)
+{
+    Db db;
+    std::set<std::string> registered;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), "SELECT name FROM pragma_function_list", -1, &stmt, nullptr), SQLITE_OK);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        registered.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    for (const char* name : db::sqlite::kSqliteDialect.functions)
+        EXPECT_TRUE(registered.count(name)) << name;
 }

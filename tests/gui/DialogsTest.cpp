@@ -53,6 +53,16 @@ INSTANTIATE_TEST_SUITE_P(Languages, DialogLanguageTest, ::testing::Values(1, 2, 
 
 TEST(DialogRecorder, AnswersInTurnThenWithTheDefaultButton)
 {
+    // A message box's captions are the program's (here a Portuguese desktop's).
+    struct CaptionsGuard {
+        MessageBoxCaptions saved = CurrentMessageBoxCaptions();
+        ~CaptionsGuard() { SetMessageBoxCaptions(saved); }
+    } guard;
+    MessageBoxCaptions portuguese;
+    portuguese.cancel = QStringLiteral("Cancelar");
+    portuguese.yes = QStringLiteral("&Sim");
+    portuguese.no = QStringLiteral("&Não");
+    SetMessageBoxCaptions(portuguese);
     DialogRecorder recorder;
     recorder.Answer(ModalResult::No);
     recorder.Answer(ModalResult::Cancel);

@@ -185,6 +185,14 @@ TEST(ModuleLifetime, LibExitTwiceAndNothingAfterIt)
     } release;
     ASSERT_NE(DataModule_Library, nullptr);
     EXPECT_EQ(EstadoModulo(), ModuleState::Loaded);
+    // its message boxes speak as the desktop of its users
+    {
+        toolkit::DialogRecorder recorder;
+        toolkit::MessageBox(QStringLiteral("?"), QStringLiteral("T"), toolkit::MessageBoxButtons::YesNoCancel,
+                            toolkit::MessageBoxIcon::Question);
+        ASSERT_EQ(recorder.Shown().size(), 1u);
+        EXPECT_EQ(recorder.Shown()[0].buttons, (QStringList{"&Sim", QString::fromUtf8("&Não"), "Cancelar"}));
+    }
     SincronizaModulo(&database.Host());
     EXPECT_EQ(EstadoModulo(), ModuleState::Bound);
     SincronizaModulo(&database.Host());  // a second DBSync repeats the handover

@@ -196,7 +196,7 @@ struct Query {
 
 struct ColumnSpec {
     QString name;
-    QString declType;   // as stored in SQLite: NUMBER(15,2), VARCHAR2(60), DATE, BLOB
+    QString declType;   // the Oracle type spelled one way: NUMBER(15,2), VARCHAR2(60), DATE, BLOB, CLOB
     ExprP defaultValue;
     bool notNull = false;
     bool primaryKey = false;

@@ -5,6 +5,7 @@
 #include "db/Value.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace db::sqlite {
 
@@ -17,34 +18,68 @@ Type Emitter::CompareType(Type a, Type b)
     return Type::Unknown;
 }
 
-// Opening of the call that converts a value of type `got` where Oracle needs `want` (null when
-// none is needed); the caller writes the value and the closing parenthesis. A bound value's
-// type is only known when it is bound: where text is wanted, a bound number becomes Oracle's
-// text of it (decimal comma and all).
-static const char* ConversionOf(Type got, bool bind, Type want)
+// The function that converts a value of type `got` where Oracle needs `want`, if one is needed.
+// A bound value's type is only known when it is bound: where text is wanted, a bound number
+// becomes Oracle's text of it (decimal comma and all).
+static std::optional<Func> ConversionOf(Type got, bool bind, Type want)
 {
     switch (want) {
     case Type::Number:
-        return got == Type::Number || got == Type::Null || got == Type::Bool ? nullptr : "ora_num(";
+        if (got == Type::Number || got == Type::Null || got == Type::Bool)
+            return std::nullopt;
+        return Func::ToNumber;
     case Type::Date:
-        return got == Type::Date || got == Type::Null ? nullptr : "ora_date(";
+        if (got == Type::Date || got == Type::Null)
+            return std::nullopt;
+        return Func::ToDate;
     case Type::Text:
         if (got == Type::Date)
-            return "ora_date_char(";
+            return Func::DateText;
         if (got == Type::Number)
-            return "ora_num_char(";
-        return bind ? "ora_char(" : nullptr;
+            return Func::NumberText;
+        if (bind)
+            return Func::BoundText;
+        return std::nullopt;
     default:
-        return nullptr;
+        return std::nullopt;
     }
+}
+
+QString Emitter::Ident(const QString& name) const
+{
+    const QChar q = QLatin1Char(dialect->identifierQuote);
+    return q + QString(name).replace(q, QString(2, q)) + q;
+}
+
+QString Emitter::Literal(const QString& text) const
+{
+    const QChar q = QLatin1Char(dialect->stringQuote);
+    return q + QString(text).replace(q, QString(2, q)) + q;
+}
+
+QString Emitter::Spell(const char* pattern, std::initializer_list<QString> args) const
+{
+    QString r;
+    const char* run = pattern;
+    for (const char* p = pattern; *p; ++p) {
+        if (p[0] == '%' && p[1] >= '1' && p[1] <= '9') {
+            r += QLatin1String(run, p - run);
+            if (size_t(p[1] - '1') < args.size())
+                r += *(args.begin() + (p[1] - '1'));
+            run = p + 2;
+            ++p;
+        }
+    }
+    return r + QLatin1String(run);
 }
 
 void Emitter::As(const Expr& e, Type want)
 {
-    const char* fn = ConversionOf(e.type, e.kind == Expr::Bind, want);
+    const auto fn = ConversionOf(e.type, e.kind == Expr::Bind, want);
     if (!fn)
         return EmitExpr(e);
-    Put(fn);
+    Put(*fn);
+    Put("(");
     EmitExpr(e);
     Put(")");
 }
@@ -54,26 +89,34 @@ void Emitter::Stored(const ColumnDef& c, const QString& table, Type got, bool bi
 {
     if (c.type == Type::Number && c.precision > 0) {
         // converts text by itself, under the session's numeric characters
-        Put("ora_store_num(");
+        Put(Func::StoreNumber);
+        Put("(");
         operand();
         Put(QStringLiteral(", %1, %2)").arg(c.precision).arg(c.scale));
         return;
     }
     const bool limited = c.type == Type::Text && c.size > 0;
-    if (limited)
-        Put("ora_store_text(");
-    const char* fn = ConversionOf(got, bind, c.type);
-    if (fn)
-        Put(fn);
+    if (limited) {
+        Put(Func::StoreText);
+        Put("(");
+    }
+    const auto fn = ConversionOf(got, bind, c.type);
+    if (fn) {
+        Put(*fn);
+        Put("(");
+    }
     operand();
     if (fn)
         Put(")");
     if (limited) {
+        // the column as ORA-12899 names it: "SCHEMA"."TABLE"."COLUMN"
         QString label;
         for (const QString& part : table.split(QLatin1Char('.')))
             label += QLatin1Char('"') + part + QLatin1String("\".");
         label += QLatin1Char('"') + c.name + QLatin1Char('"');
-        Put(QStringLiteral(", %1, %2, %3)").arg(c.size).arg(c.fixed ? 1 : 0).arg(QuoteString(label)));
+        Put(QStringLiteral(", %1, %2, ").arg(c.size).arg(c.fixed ? 1 : 0));
+        PutString(label);
+        Put(")");
     }
 }
 
@@ -82,9 +125,9 @@ void Emitter::Store(const Expr& e, const ColumnDef& c, const QString& table)
     Stored(c, table, e.type, e.kind == Expr::Bind, [&] { EmitExpr(e); });
 }
 
-void Emitter::Fn(const char* name, const Expr& call, const char* conversions)
+void Emitter::Fn(Func f, const Expr& call, const char* conversions)
 {
-    Put(name);
+    Put(f);
     Put("(");
     size_t n = qstrlen(conversions);
     for (size_t i = 0; i < call.args.size(); ++i) {
@@ -132,9 +175,10 @@ bool Emitter::BlankPadded(const Expr& l, const char* op, const Expr& r)
             QString text = WithoutTrailingBlanks(e.text);
             if (otherFixed && text.size() < otherFixed)
                 text += QString(otherFixed - text.size(), u' ');
-            Put(QuoteString(text));
+            PutString(text);
         } else if (fixed && otherFixed && fixed != otherFixed) {
-            Put("rtrim(");
+            Put(Func::TrimBlanks);
+            Put("(");
             EmitExpr(e);
             Put(", ' ')");
         } else {
@@ -171,9 +215,7 @@ void Emitter::ColumnRef(const Expr& e)
 {
     const Source* s = e.source;
     if (e.rowid) {
-        Put("CAST(");
-        PutIdent(s->emitAlias);
-        Put(".rowid AS TEXT)");
+        Pattern(dialect->rowIdText, [&](int) { PutIdent(s->emitAlias); });
         return;
     }
     if (inPrior_ && s == hierarchySource_) {
@@ -210,7 +252,7 @@ void Emitter::Arith(const Expr& e)
     const Expr& l = *e.args[0];
     const Expr& r = *e.args[1];
     const QString& op = e.text;
-    auto two = [&](const char* fn, const Expr& a, const Expr& b, Type tb) {
+    auto two = [&](Func fn, const Expr& a, const Expr& b, Type tb) {
         Put(fn);
         Put("(");
         EmitExpr(a);
@@ -220,35 +262,39 @@ void Emitter::Arith(const Expr& e)
     };
     if (op == QLatin1String("+")) {
         if (l.type == Type::Date)
-            return two("ora_date_add", l, r, Type::Number);
+            return two(Func::DateAdd, l, r, Type::Number);
         if (r.type == Type::Date)
-            return two("ora_date_add", r, l, Type::Number);
-        return two("ora_add", l, r, Type::Unknown);
+            return two(Func::DateAdd, r, l, Type::Number);
+        return two(Func::Add, l, r, Type::Unknown);
     }
     if (op == QLatin1String("-")) {
         if (l.type == Type::Date && r.type == Type::Date)
-            return two("ora_date_diff", l, r, Type::Date);
+            return two(Func::DateDiff, l, r, Type::Date);
         if (l.type == Type::Date) {
-            Put("ora_date_add(");
+            Put(Func::DateAdd);
+            Put("(");
             EmitExpr(l);
-            Put(", ora_neg(");
+            Put(", ");
+            Put(Func::Neg);
+            Put("(");
             As(r, Type::Number);
             Put("))");
             return;
         }
         if (r.type == Type::Date) {
-            Put("ora_date_diff(");
+            Put(Func::DateDiff);
+            Put("(");
             As(l, Type::Date);
             Put(", ");
             EmitExpr(r);
             Put(")");
             return;
         }
-        return two("ora_sub", l, r, Type::Unknown);
+        return two(Func::Sub, l, r, Type::Unknown);
     }
     if (op == QLatin1String("*"))
-        return two("ora_mul", l, r, Type::Unknown);
-    return two("ora_div", l, r, Type::Unknown);
+        return two(Func::Mul, l, r, Type::Unknown);
+    return two(Func::Div, l, r, Type::Unknown);
 }
 
 namespace {
@@ -349,13 +395,15 @@ void Emitter::ChooseLikeRanges(const std::vector<const Expr*>& conditions)
         likeRanges_.insert(like.first);
 }
 
-// " AND col >= ora_like_low(pattern) AND col < ora_like_high(pattern)" of a chosen LIKE.
+// " AND col >= like_low(pattern) AND col < like_high(pattern)" of a chosen LIKE.
 void Emitter::LikeRange(const Expr& e)
 {
-    for (const char* bound : {" >= ora_like_low(", " < ora_like_high("}) {
+    for (const auto& [op, bound] : {std::pair(" >= ", Func::LikeLow), std::pair(" < ", Func::LikeHigh)}) {
         Put(" AND ");
         EmitExpr(*e.args[0]);
+        Put(op);
         Put(bound);
+        Put("(");
         As(*e.args[1], Type::Text);
         if (e.args.size() > 2) {
             Put(", ");
@@ -453,14 +501,16 @@ void Emitter::ConnectByPath(const Expr& call)
     const QString column = QStringLiteral("\"_P%1\"").arg(call.pathIndex);
     switch (hierarchyPart_) {
     case HierarchyPart::Anchor:
-        Put("ora_concat(");
+        Put(Func::Concat);
+        Put("(");
         As(*call.args[1], Type::Text);
         Put(", ");
         As(*call.args[0], Type::Text);
         Put(")");
         return;
     case HierarchyPart::Recursive:
-        Put("ora_concat(\"_H\"." + column + ", ");
+        Put(Func::Concat);
+        Put("(\"_H\"." + column + ", ");
         As(*call.args[1], Type::Text);
         Put(", ");
         As(*call.args[0], Type::Text);
@@ -481,8 +531,8 @@ void Emitter::EmitExpr(const Expr& e)
     }
     switch (e.kind) {
     case Expr::NumberLit: Put(e.text); return;
-    case Expr::StringLit:
-    case Expr::DateLit: Put(QuoteString(e.text)); return;
+    case Expr::StringLit: PutString(e.text); return;
+    case Expr::DateLit: Pattern(dialect->dateLiteral, [&](int) { PutString(e.text); }); return;
     case Expr::NullLit: Put("NULL"); return;
     case Expr::Bind: Put(QStringLiteral("?%1").arg(e.bindIndex)); return;
     case Expr::Name:
@@ -535,7 +585,8 @@ void Emitter::EmitExpr(const Expr& e)
             Put(e.args[0]->text);
             Put(")");
         } else {
-            Put("ora_neg(");
+            Put(Func::Neg);
+            Put("(");
             EmitExpr(*e.args[0]);
             Put(")");
         }
@@ -551,13 +602,15 @@ void Emitter::EmitExpr(const Expr& e)
         } else if (op == QLatin1String("||")) {
             std::vector<const Expr*> parts;
             FlattenConcat(e, parts);
-            // SQLite takes at most 127 arguments: a longer chain nests, ora_concat(ora_concat(...), ...)
-            constexpr size_t kArgs = 100;
+            // a chain longer than the target takes arguments nests: concat(concat(...), ...)
+            const size_t kArgs = size_t(dialect->maxArguments);
             size_t groups = 1;
             for (size_t n = parts.size(); n > kArgs; n -= kArgs - 1)
                 ++groups;
-            for (size_t g = 0; g < groups; ++g)
-                Put("ora_concat(");
+            for (size_t g = 0; g < groups; ++g) {
+                Put(Func::Concat);
+                Put("(");
+            }
             size_t room = kArgs;
             for (size_t i = 0; i < parts.size(); ++i) {
                 if (room == 0) {
@@ -614,7 +667,7 @@ void Emitter::EmitExpr(const Expr& e)
             if (fixed && x.kind == Expr::StringLit) {
                 // blank-padded, as CHAR compares with a literal
                 QString text = WithoutTrailingBlanks(x.text);
-                Put(QuoteString(text.size() < fixed ? text + QString(fixed - text.size(), u' ') : text));
+                PutString(text.size() < fixed ? text + QString(fixed - text.size(), u' ') : text);
             } else {
                 As(x, t);
             }
@@ -672,7 +725,7 @@ void Emitter::EmitExpr(const Expr& e)
         Put(" END");
         return;
     }
-    case Expr::RowNum: Put("row_number() OVER ()"); return;
+    case Expr::RowNum: Put(dialect->rowNumber); return;
     case Expr::Level:
         switch (hierarchyPart_) {
         case HierarchyPart::Anchor: Put("1"); return;
@@ -682,24 +735,25 @@ void Emitter::EmitExpr(const Expr& e)
             Put(".\"_LEVEL\"");
             return;
         }
-    case Expr::SysDate: Put("ora_sysdate()"); return;
-    case Expr::User: Put("ora_user()"); return;
+    case Expr::SysDate:
+        Put(Func::SysDate);
+        Put("()");
+        return;
+    case Expr::User:
+        Put(Func::User);
+        Put("()");
+        return;
     }
 }
 
 void Emitter::Limit(const Expr& e)
 {
-    Put(" LIMIT ");
-    if (e.kind == Expr::NumberLit) {
-        Put(e.text);
-    } else {
-        Put("CAST(");
-        As(e, Type::Number);
-        Put(" AS INTEGER)");
-    }
-    // OFFSET keeps SQLite from flattening the limited rows into the query around them, which
-    // would let it pick the rows after sorting
-    Put(" OFFSET 0");
+    Pattern(dialect->limit, [&](int) {
+        if (e.kind == Expr::NumberLit)
+            Put(e.text);
+        else
+            Pattern(dialect->limitCount, [&](int) { As(e, Type::Number); });
+    });
 }
 
 void Emitter::OrderTerm(const OrderItem& o, const QString& ref)
@@ -714,7 +768,7 @@ void Emitter::OrderTerm(const OrderItem& o, const QString& ref)
         Put(" DESC");
     // Oracle puts NULLs last in ascending and first in descending order; SQLite the other way
     int nulls = o.nulls ? o.nulls : (o.desc ? 1 : 2);
-    Put(nulls == 1 ? " NULLS FIRST" : " NULLS LAST");
+    Put(nulls == 1 ? dialect->nullsFirst : dialect->nullsLast);
 }
 
 void Emitter::SourceRef(const TableRef& r)
@@ -729,14 +783,15 @@ void Emitter::SourceRef(const TableRef& r)
         }
         return;
     case TableRef::Dual:
-        Put("(SELECT 'X' AS \"DUMMY\") AS ");
+        Put(dialect->dual);
+        Put(" AS ");
         PutIdent(s.emitAlias);
         return;
     case TableRef::Subquery:
         Put("(");
         EmitQuery(*r.sub);
         if (planRewrites && GroupedWithSubqueries(*r.sub))
-            Put(" LIMIT -1 OFFSET 0");
+            Put(dialect->standApart);
         Put(") AS ");
         PutIdent(s.emitAlias);
         return;
@@ -978,13 +1033,17 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
     }
     const auto* savedSource = hierarchySource_;
     hierarchySource_ = &src;
-    Put(withOpen ? ", " : "WITH RECURSIVE ");
+    Put(withOpen ? ", " : dialect->recursiveWith);
     if (siblings && !dual) {
-        Put("\"_S\" AS MATERIALIZED (SELECT ");
+        Put("\"_S\"");
+        Put(dialect->materialized);
+        Put("(SELECT ");
         PutIdent(src.emitAlias);
         Put(".*, ");
-        PutIdent(src.emitAlias);
-        Put(".rowid AS \"_RID\", row_number() OVER (ORDER BY ");
+        Pattern(dialect->rowId, [&](int) { PutIdent(src.emitAlias); });
+        Put(" AS \"_RID\", ");
+        Put(Func::RowNumber);
+        Put("() OVER (ORDER BY ");
         for (size_t i = 0; i < orderBy.size(); ++i) {
             if (i)
                 Put(", ");
@@ -995,6 +1054,7 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
                 continue;
             }
             Emitter term;
+            term.dialect = dialect;
             term.hierarchyPart_ = HierarchyPart::Anchor;
             term.hierarchySource_ = &src;
             for (int n = 0, k = 0; k < int(b.items.size()); ++k) {
@@ -1026,8 +1086,8 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
             SourceRef(ref);
         }
     };
-    const QString alias = QuoteIdent(src.emitAlias);
-    const QString rowId = dual ? QStringLiteral("1") : siblings ? alias + QStringLiteral(".\"_RID\"") : alias + QStringLiteral(".rowid");
+    const QString alias = Ident(src.emitAlias);
+    const QString rowId = dual ? QStringLiteral("1") : siblings ? alias + QStringLiteral(".\"_RID\"") : Spell(dialect->rowId, {alias});
     const QString sortKey = dual ? QStringLiteral("1") : siblings ? alias + QStringLiteral(".\"_SIB\"") : rowId;
     const bool loops = prior && !dual;
     auto columns = [&](bool anchor) {
@@ -1035,7 +1095,8 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
             Put(alias);
             Put(".*, ");
         } else {
-            Put("'X' AS \"DUMMY\", ");
+            Put(dialect->dualColumns);
+            Put(", ");
         }
         Put(anchor ? "1" : "\"_H\".\"_LEVEL\" + 1");
         Put(" AS \"_LEVEL\"");
@@ -1048,8 +1109,8 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
             Put(anchor ? QStringLiteral(", '/' || %1 || '/' AS \"_RIDS\"").arg(rowId)
                        : QStringLiteral(", \"_H\".\"_RIDS\" || %1 || '/'").arg(rowId));
         // fixed-width keys: the text order of the paths is the depth-first order
-        Put(anchor ? QStringLiteral(", printf('%012d/', ") + sortKey + QStringLiteral(") AS \"_ORD\"")
-                   : QStringLiteral(", \"_H\".\"_ORD\" || printf('%012d/', ") + sortKey + QStringLiteral(")"));
+        Put(anchor ? QStringLiteral(", ") + Spell(dialect->sortKey, {sortKey}) + QStringLiteral(" AS \"_ORD\"")
+                   : QStringLiteral(", \"_H\".\"_ORD\" || ") + Spell(dialect->sortKey, {sortKey}));
     };
     Put("\"_H\" AS (SELECT ");
     hierarchyPart_ = HierarchyPart::Anchor;
@@ -1067,10 +1128,17 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
     source();
     Put(" ON ");
     EmitExpr(*b.connectBy);
-    if (loops)
-        Put(QString::fromLatin1(b.noCycle ? " AND instr(\"_H\".\"_RIDS\", '/' || %1 || '/') = 0"
-                                          : " AND ora_connect_by_loop(instr(\"_H\".\"_RIDS\", '/' || %1 || '/'))")
-                .arg(rowId));
+    if (loops) {
+        const QString seen = QLatin1String(dialect->Function(Func::Find)) + QStringLiteral("(\"_H\".\"_RIDS\", '/' || ") + rowId +
+                             QStringLiteral(" || '/')");
+        if (b.noCycle) {
+            Put(" AND " + seen + " = 0");
+        } else {
+            Put(" AND ");
+            Put(Func::ConnectByLoop);
+            Put("(" + seen + ")");
+        }
+    }
     Put(") ");
     hierarchyPart_ = HierarchyPart::Outer;
     ChooseLikeRanges(b);
@@ -1173,6 +1241,7 @@ void Emitter::LimitedJoin(const Block& b, const std::vector<OrderItem>& orderBy,
     QString inner;
     {
         Emitter em;
+        em.dialect = dialect;
         em.likeRanges_ = likeRanges_;
         em.Put("SELECT ");
         if (columns.empty())
@@ -1224,7 +1293,7 @@ void Emitter::EmitQuery(const Query& q, const std::vector<QString>* names)
 {
     if (!q.with.empty()) {
         // RECURSIVE does no harm to the others; the first block after it may add its own
-        Put("WITH RECURSIVE ");
+        Put(dialect->recursiveWith);
         for (size_t i = 0; i < q.with.size(); ++i) {
             const CommonTable& c = q.with[i];
             if (i)
@@ -1251,7 +1320,7 @@ void Emitter::EmitQuery(const Query& q, const std::vector<QString>* names)
     switch (q.kind) {
     case Query::Union: Put(" UNION "); break;
     case Query::UnionAll: Put(" UNION ALL "); break;
-    case Query::Minus: Put(" EXCEPT "); break;
+    case Query::Minus: Put(dialect->minus); break;
     case Query::Intersect: Put(" INTERSECT "); break;
     case Query::Select: break;
     }
@@ -1270,106 +1339,125 @@ void Emitter::EmitQuery(const Query& q, const std::vector<QString>* names)
 
 namespace {
 
-// The catalog table's entry of an object: created or replaced, and removed.
-QString Remember(const QString& name, const char* kind, const QString& definition)
+QString Catalog_()
 {
-    return QStringLiteral("INSERT OR REPLACE INTO %1 (NAME, KIND, DEFINITION) VALUES (%2, %3, %4)")
-        .arg(QLatin1String(Catalog::kTable), QuoteString(name), QuoteString(QLatin1String(kind)), QuoteString(definition));
-}
-
-QString Forget(const QString& name, const char* kind = nullptr)
-{
-    QString sql = QStringLiteral("DELETE FROM %1 WHERE NAME = %2").arg(QLatin1String(Catalog::kTable), QuoteString(name));
-    if (kind)
-        sql += QStringLiteral(" AND KIND = %1").arg(QuoteString(QLatin1String(kind)));
-    return sql;
-}
-
-QString QuotedList(const QStringList& names)
-{
-    QStringList q;
-    for (const QString& n : names)
-        q << QuoteIdent(n);
-    return q.join(QLatin1String(", "));
+    return QLatin1String(Catalog::kTable);
 }
 
 } // namespace
 
+QString Emitter::IdentList(const QStringList& names) const
+{
+    QStringList q;
+    for (const QString& n : names)
+        q << Ident(n);
+    return q.join(QLatin1String(", "));
+}
+
+void Emitter::ColumnType(const QString& oracle)
+{
+    const qsizetype open = oracle.indexOf(QLatin1Char('('));
+    const QStringView base = QStringView(oracle).left(open < 0 ? oracle.size() : open);
+    for (const TypeName& t : dialect->types) {
+        if (base == QLatin1String(t.oracle)) {
+            Put(t.target);
+            if (t.arguments && open >= 0)
+                Put(oracle.mid(open));
+            return;
+        }
+    }
+    Put(oracle);
+}
+
+template <class Key>
+void Emitter::Keys(const std::vector<Key>& keys)
+{
+    for (const auto& k : keys) {
+        QStringList columns;
+        for (const QString& c : k.columns)
+            columns << c;
+        Put(", ");
+        Put(Spell(k.primary ? dialect->tablePrimaryKey : dialect->tableUnique, {IdentList(columns)}));
+    }
+}
+
 std::vector<QString> Emitter::CreateTable(const Statement& st)
 {
-    Emitter em;
-    em.Put("CREATE TABLE ");
-    em.PutIdent(st.schema.isEmpty() ? st.name : st.schema + QLatin1Char('.') + st.name);
-    em.Put(" (");
-    bool first = true;
-    for (const auto& c : st.columnSpecs) {
-        if (!first)
-            em.Put(", ");
-        first = false;
-        em.PutIdent(c.name);
-        em.Put(" ");
-        em.Put(c.declType);
-        if (c.primaryKey)
-            em.Put(" PRIMARY KEY");
-        if (c.notNull)
-            em.Put(" NOT NULL");
-        if (c.defaultValue) {
-            em.Put(" DEFAULT (");
-            em.EmitExpr(*c.defaultValue);
-            em.Put(")");
+    out.clear();
+    Pattern(dialect->createTable, [&](int k) {
+        if (k == 1) {
+            PutIdent(st.schema.isEmpty() ? st.name : st.schema + QLatin1Char('.') + st.name);
+            return;
         }
-    }
-    for (const auto& k : st.keys) {
-        em.Put(k.primary ? ", PRIMARY KEY (" : ", UNIQUE (");
-        for (size_t i = 0; i < k.columns.size(); ++i) {
-            if (i)
-                em.Put(", ");
-            em.PutIdent(k.columns[i]);
+        bool first = true;
+        for (const auto& c : st.columnSpecs) {
+            if (!first)
+                Put(", ");
+            first = false;
+            PutIdent(c.name);
+            Put(" ");
+            ColumnType(c.declType);
+            if (c.primaryKey)
+                Put(dialect->primaryKey);
+            if (c.notNull)
+                Put(dialect->notNull);
+            if (c.defaultValue)
+                Pattern(dialect->columnDefault, [&](int) { EmitExpr(*c.defaultValue); });
         }
-        em.Put(")");
-    }
-    em.Put(")");
-    return {std::move(em.out)};
+        Keys(st.keys);
+    });
+    return {std::move(out)};
 }
 
 QString Emitter::CopyOf(const TempTable& table)
 {
-    QStringList parts;
-    for (const TempColumn& c : table.columns) {
-        QString col = QuoteIdent(c.name) + QLatin1Char(' ') + c.type;
-        if (c.primaryKey)
-            col += QLatin1String(" PRIMARY KEY");
-        if (c.notNull)
-            col += QLatin1String(" NOT NULL");
-        if (!c.defaultValue.isEmpty())
-            col += QLatin1String(" DEFAULT (") + c.defaultValue + QLatin1Char(')');
-        parts << col;
-    }
-    for (const TempKey& k : table.keys)
-        parts << (k.primary ? QLatin1String("PRIMARY KEY (") : QLatin1String("UNIQUE (")) + QuotedList(k.columns) +
-                     QLatin1Char(')');
-    return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(QuoteIdent(table.name), parts.join(QLatin1String(", ")));
+    out.clear();
+    Pattern(dialect->createTemporaryTable, [&](int k) {
+        if (k == 1) {
+            PutIdent(table.name);
+            return;
+        }
+        bool first = true;
+        for (const TempColumn& c : table.columns) {
+            if (!first)
+                Put(", ");
+            first = false;
+            PutIdent(c.name);
+            Put(" ");
+            ColumnType(c.type);
+            if (c.primaryKey)
+                Put(dialect->primaryKey);
+            if (c.notNull)
+                Put(dialect->notNull);
+            if (!c.defaultValue.isEmpty())
+                Pattern(dialect->columnDefault, [&](int) { Put(c.defaultValue); });
+        }
+        Keys(table.keys);
+    });
+    return std::move(out);
 }
 
 QString Emitter::CopyOf(const TempIndex& index)
 {
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS temp.%2 ON %3 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdent(index.name), QuoteIdent(index.table),
-             QuotedList(index.columns));
+    return Spell(dialect->createTemporaryIndex, {index.unique ? QStringLiteral("UNIQUE ") : QString(), Ident(index.name),
+                                                 Ident(index.table), IdentList(index.columns)});
 }
 
 std::vector<QString> Emitter::CreateTable(const TempTable& table)
 {
-    return {CopyOf(table), Remember(table.name, kTempTableKind, DefinitionOf(table))};
+    return {CopyOf(table),
+            Spell(dialect->rememberEntry,
+                  {Catalog_(), Literal(table.name), Literal(QLatin1String(kTempTableKind)), Literal(DefinitionOf(table))})};
 }
 
 std::vector<QString> Emitter::CreateIndex(const TempIndex& index, bool temporary)
 {
     if (temporary)
-        return {CopyOf(index), Remember(index.name, kTempIndexKind, DefinitionOf(index))};
-    return {QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdent(index.name),
-                     QuoteIdent(index.table), QuotedList(index.columns))};
+        return {CopyOf(index),
+                Spell(dialect->rememberEntry,
+                      {Catalog_(), Literal(index.name), Literal(QLatin1String(kTempIndexKind)), Literal(DefinitionOf(index))})};
+    return {Spell(dialect->createIndex, {index.unique ? QStringLiteral("UNIQUE ") : QString(), Ident(index.name),
+                                         Ident(index.table), IdentList(index.columns)})};
 }
 
 std::vector<QString> Emitter::CreateView(const Statement& st, const QString& name, const QString& columnTypes)
@@ -1379,28 +1467,30 @@ std::vector<QString> Emitter::CreateView(const Statement& st, const QString& nam
         names.push_back(c.name);
     std::vector<QString> steps;
     if (st.orReplace)
-        steps.push_back(QStringLiteral("DROP VIEW IF EXISTS %1").arg(QuoteIdent(name)));
+        steps.push_back(Spell(dialect->dropViewIfExists, {Ident(name)}));
     out.clear();
-    Put("CREATE VIEW ");
-    PutIdent(name);
-    Put(" AS ");
-    EmitQuery(*st.query, &names);
+    Pattern(dialect->createView, [&](int k) {
+        if (k == 1)
+            PutIdent(name);
+        else
+            EmitQuery(*st.query, &names);
+    });
     steps.push_back(std::move(out));
-    steps.push_back(Remember(name, "VIEW", columnTypes));
+    steps.push_back(Spell(dialect->rememberEntry, {Catalog_(), Literal(name), Literal(QStringLiteral("VIEW")), Literal(columnTypes)}));
     return steps;
 }
 
 std::vector<QString> Emitter::Drop(const QString& kind, const QString& name, bool temporary)
 {
     if (kind == QLatin1String("INDEX"))
-        return {QStringLiteral("DROP INDEX %1").arg(QuoteIdent(name)), Forget(name, kTempIndexKind)};
+        return {Spell(dialect->dropIndex, {Ident(name)}),
+                Spell(dialect->forgetEntryOfKind, {Catalog_(), Literal(name), Literal(QLatin1String(kTempIndexKind))})};
     std::vector<QString> steps{
-        QStringLiteral("DROP %1 %2.%3").arg(kind, temporary ? QStringLiteral("temp") : QStringLiteral("main"), QuoteIdent(name)),
-        Forget(name)};
+        Spell(dialect->dropObject,
+              {kind, QLatin1String(temporary ? dialect->temporarySchema : dialect->mainSchema), Ident(name)}),
+        Spell(dialect->forgetEntry, {Catalog_(), Literal(name)})};
     if (temporary)
-        steps.push_back(QStringLiteral("DELETE FROM %1 WHERE KIND = %2 AND CASE WHEN json_valid(DEFINITION) "
-                                       "THEN json_extract(DEFINITION, '$.table') END = %3")
-                            .arg(QLatin1String(Catalog::kTable), QuoteString(QLatin1String(kTempIndexKind)), QuoteString(name)));
+        steps.push_back(Spell(dialect->forgetIndexEntries, {Catalog_(), Literal(QLatin1String(kTempIndexKind)), Literal(name)}));
     return steps;
 }
 

@@ -1,9 +1,11 @@
-// The emitter: writes a checked statement as SQLite SQL. Oracle's implicit conversions become
-// ora_num/ora_date/ora_char calls where the checker's types say Oracle would convert; NUMBER
-// arithmetic goes through the exact ora_add/ora_sub/... functions.
+// The emitter: writes a checked statement in the SQL of its target, whose spellings it reads
+// from a Dialect (Dialect.h). Oracle's implicit conversions become calls of the target's
+// conversion functions where the checker's types say Oracle would convert; NUMBER arithmetic
+// goes through the exact arithmetic functions.
 #pragma once
 
 #include "Ast.h"
+#include "Dialect.h"
 #include "TemporaryTables.h"
 
 #include <QString>
@@ -18,19 +20,43 @@ class Emitter {
 public:
     QString out;
     bool planRewrites = true;  // TranslateOptions::planRewrites
+    const Dialect* dialect = &kSqliteDialect;
 
     void Put(const char* s) { out += QLatin1String(s); }
     void Put(const QString& s) { out += s; }
-    // "name", inner quotes doubled
+    void Put(Func f) { out += QLatin1String(dialect->Function(f)); }
+    // a quoted name, inner quotes doubled
     void PutIdent(const QString& name)
     {
-        out += QLatin1Char('"');
-        if (name.contains(QLatin1Char('"')))
-            out += QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""));
+        const QChar q = QLatin1Char(dialect->identifierQuote);
+        out += q;
+        if (name.contains(q))
+            out += QString(name).replace(q, QString(2, q));
         else
             out += name;
-        out += QLatin1Char('"');
+        out += q;
     }
+    // a text literal
+    void PutString(const QString& text) { out += Literal(text); }
+    QString Ident(const QString& name) const;
+    QString Literal(const QString& text) const;
+    // Writes a dialect pattern, calling fill(k) where it holds %k.
+    template <class F>
+    void Pattern(const char* pattern, F fill)
+    {
+        const char* run = pattern;
+        for (const char* p = pattern; *p; ++p) {
+            if (p[0] == '%' && p[1] >= '1' && p[1] <= '9') {
+                out += QLatin1String(run, p - run);
+                fill(p[1] - '0');
+                run = p + 2;
+                ++p;
+            }
+        }
+        out += QLatin1String(run);
+    }
+    // A dialect pattern filled with texts.
+    QString Spell(const char* pattern, std::initializer_list<QString> args) const;
 
     void EmitStatement(const Statement& st);
     // names: replaces the result column names (views, INSERT ... SELECT)
@@ -43,7 +69,7 @@ public:
     void Store(const Expr& e, const ColumnDef& column, const QString& table);
     // name(arg0, arg1, ...) with each argument converted by its letter in `conversions`:
     // n number, d date, s text, x as it is (the last letter repeats for further arguments).
-    void Fn(const char* name, const Expr& call, const char* conversions);
+    void Fn(Func f, const Expr& call, const char* conversions);
     // Oracle's comparison of two values: the text side becomes a number or a date.
     void Compare(const Expr& l, const char* op, const Expr& r);
 
@@ -61,20 +87,20 @@ public:
     // Each returns the statements that make the change, in the order they run, with the rows of
     // the catalog table (Catalog.h) that go with it.
     // A table of the file, from its checked CREATE TABLE.
-    static std::vector<QString> CreateTable(const Statement& st);
+    std::vector<QString> CreateTable(const Statement& st);
     // A global temporary table: this connection's copy and the catalog's entry (its data).
-    static std::vector<QString> CreateTable(const TempTable& table);
+    std::vector<QString> CreateTable(const TempTable& table);
     // An index of a table of the file; of a global temporary table (`temporary`) also its entry.
-    static std::vector<QString> CreateIndex(const TempIndex& index, bool temporary);
+    std::vector<QString> CreateIndex(const TempIndex& index, bool temporary);
     // A checked CREATE [OR REPLACE] VIEW and the entry that keeps its column types.
     std::vector<QString> CreateView(const Statement& st, const QString& name, const QString& columnTypes);
     // DROP TABLE / VIEW / INDEX (`kind` as written) of the object `name`, with its entries; a
     // global temporary table (`temporary`) takes the entries of its indexes along.
-    static std::vector<QString> Drop(const QString& kind, const QString& name, bool temporary);
+    std::vector<QString> Drop(const QString& kind, const QString& name, bool temporary);
     // A connection's own copy of a global temporary table and of its indexes, built from the
     // catalog's checked data.
-    static QString CopyOf(const TempTable& table);
-    static QString CopyOf(const TempIndex& index);
+    QString CopyOf(const TempTable& table);
+    QString CopyOf(const TempIndex& index);
 
 private:
     template <class F>
@@ -92,6 +118,12 @@ private:
     void ColumnRef(const Expr& e);
     void OrderTerm(const OrderItem& o, const QString& ref);
     void Limit(const Expr& e);
+    // An Oracle column type as the target declares it.
+    void ColumnType(const QString& oracle);
+    // ", PRIMARY KEY (...)" / ", UNIQUE (...)" of a table's keys
+    template <class Key>
+    void Keys(const std::vector<Key>& keys);
+    QString IdentList(const QStringList& names) const;
     void LimitedJoin(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names);
 
     // Columns of a limited join read from the derived table "_R" (see LimitedJoin).

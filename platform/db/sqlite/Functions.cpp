@@ -48,7 +48,8 @@ Type Decode(const Expr& e)
 
 void EmitCoalesce(Emitter& o, const Expr& e)
 {
-    o.Put("coalesce(");
+    o.Put(Func::Coalesce);
+    o.Put("(");
     for (size_t i = 0; i < e.args.size(); ++i) {
         if (i)
             o.Put(", ");
@@ -68,7 +69,7 @@ void EmitNvl2(Emitter& o, const Expr& e)
     o.Put(" END");
 }
 
-// DECODE matches NULL with NULL: x IS s is SQLite's null-safe equality.
+// DECODE matches NULL with NULL: the target's null-safe equality.
 void EmitDecode(Emitter& o, const Expr& e)
 {
     const Expr& x = *e.args[0];
@@ -82,7 +83,7 @@ void EmitDecode(Emitter& o, const Expr& e)
             o.EmitExpr(x);
             o.Put(" IS NULL)");
         } else {
-            o.Compare(x, "IS", s);
+            o.Compare(x, o.dialect->nullSafeEqual, s);
         }
         o.Put(" THEN ");
         o.As(*e.args[i + 1], e.type);
@@ -97,17 +98,17 @@ void EmitDecode(Emitter& o, const Expr& e)
 void EmitTrunc(Emitter& o, const Expr& e)
 {
     if (e.args[0]->type == Type::Date)
-        o.Fn("ora_trunc_date", e, "ds");
+        o.Fn(Func::TruncDate, e, "ds");
     else
-        o.Fn("ora_trunc_num", e, "nn");
+        o.Fn(Func::TruncNumber, e, "nn");
 }
 
 void EmitRound(Emitter& o, const Expr& e)
 {
     if (e.args[0]->type == Type::Date)
-        o.Fn("ora_round_date", e, "ds");
+        o.Fn(Func::RoundDate, e, "ds");
     else
-        o.Fn("ora_round_num", e, "nn");
+        o.Fn(Func::RoundNumber, e, "nn");
 }
 
 // TO_CHAR by the type of its argument: a DATE, a NUMBER (text is read as a number when a
@@ -115,19 +116,20 @@ void EmitRound(Emitter& o, const Expr& e)
 void EmitToChar(Emitter& o, const Expr& e)
 {
     switch (e.args[0]->type) {
-    case Type::Date: return o.Fn("ora_to_char_date", e, "xss");
-    case Type::Number: return o.Fn("ora_to_char_num", e, "xss");
+    case Type::Date: return o.Fn(Func::ToCharDate, e, "xss");
+    case Type::Number: return o.Fn(Func::ToCharNumber, e, "xss");
     case Type::Text:
         if (e.args.size() == 1)
             return o.EmitExpr(*e.args[0]);
-        return o.Fn("ora_to_char_num", e, "nss");
-    default: return o.Fn("ora_to_char", e, "xss");
+        return o.Fn(Func::ToCharNumber, e, "nss");
+    default: return o.Fn(Func::ToChar, e, "xss");
     }
 }
 
 void EmitConcat(Emitter& o, const Expr& e)
 {
-    o.Put("ora_concat(");
+    o.Put(Func::Concat);
+    o.Put("(");
     o.As(*e.args[0], Type::Text);
     o.Put(", ");
     o.As(*e.args[1], Type::Text);
@@ -148,20 +150,21 @@ void EmitNullif(Emitter& o, const Expr& e)
 // side in the call's text.
 void EmitTrim(Emitter& o, const Expr& e)
 {
-    const char* fn = e.text == QLatin1String("LEADING") ? "ora_ltrim" : e.text == QLatin1String("TRAILING") ? "ora_rtrim" : "ora_trim";
+    const Func fn = e.text == QLatin1String("LEADING") ? Func::Ltrim : e.text == QLatin1String("TRAILING") ? Func::Rtrim : Func::Trim;
     o.Fn(fn, e, "ss");
 }
 
 void EmitExtract(Emitter& o, const Expr& e)
 {
-    o.Put("ora_extract(");
-    o.Put(QuoteString(e.text));
+    o.Put(Func::Extract);
+    o.Put("(");
+    o.PutString(e.text);
     o.Put(", ");
     o.As(*e.args[0], Type::Date);
     o.Put(")");
 }
 
-void EmitGreatestLeast(Emitter& o, const Expr& e, const char* fn)
+void EmitGreatestLeast(Emitter& o, const Expr& e, Func fn)
 {
     o.Put(fn);
     o.Put("(");
@@ -173,7 +176,7 @@ void EmitGreatestLeast(Emitter& o, const Expr& e, const char* fn)
     o.Put(")");
 }
 
-void EmitAggregate(Emitter& o, const Expr& e, const char* fn, Type want)
+void EmitAggregate(Emitter& o, const Expr& e, Func fn, Type want)
 {
     o.Put(fn);
     o.Put(e.distinct ? "(DISTINCT " : "(");
@@ -188,7 +191,7 @@ void EmitAggregate(Emitter& o, const Expr& e, const char* fn, Type want)
 
 // ROW_NUMBER() OVER (...), LAG(x, n, default) OVER (...): SQLite's window functions of the same
 // names; a default takes the type of the result.
-void EmitWindowFunction(Emitter& o, const Expr& e, const char* fn)
+void EmitWindowFunction(Emitter& o, const Expr& e, Func fn)
 {
     o.Put(fn);
     o.Put("(");
@@ -212,10 +215,13 @@ void EmitWindowFunction(Emitter& o, const Expr& e, const char* fn)
 
 void EmitAvg(Emitter& o, const Expr& e)
 {
-    o.Put("ora_div(");
-    EmitAggregate(o, e, "ora_sum", Type::Number);
-    o.Put(", nullif(");
-    EmitAggregate(o, e, "count", Type::Unknown);
+    o.Put(Func::Div);
+    o.Put("(");
+    EmitAggregate(o, e, Func::Sum, Type::Number);
+    o.Put(", ");
+    o.Put(Func::NullIf);
+    o.Put("(");
+    EmitAggregate(o, e, Func::Count, Type::Unknown);
     o.Put(", 0))");
 }
 
@@ -225,61 +231,61 @@ const FuncDef kFunctions[] = {
     {"COALESCE", 1, -1, false, Common, EmitCoalesce},
     {"NVL2", 3, 3, false, Nvl2, EmitNvl2},
     {"DECODE", 3, -1, false, Decode, EmitDecode},
-    {"SUBSTR", 2, 3, false, Txt, SIMPLE("ora_substr", "snn")},
-    {"INSTR", 2, 4, false, Num, SIMPLE("ora_instr", "ssnn")},
-    {"LENGTH", 1, 1, false, Num, SIMPLE("ora_length", "s")},
-    {"UPPER", 1, 1, false, Txt, SIMPLE("ora_upper", "s")},
-    {"LOWER", 1, 1, false, Txt, SIMPLE("ora_lower", "s")},
-    {"INITCAP", 1, 1, false, Txt, SIMPLE("ora_initcap", "s")},
+    {"SUBSTR", 2, 3, false, Txt, SIMPLE(Func::Substr, "snn")},
+    {"INSTR", 2, 4, false, Num, SIMPLE(Func::Instr, "ssnn")},
+    {"LENGTH", 1, 1, false, Num, SIMPLE(Func::Length, "s")},
+    {"UPPER", 1, 1, false, Txt, SIMPLE(Func::Upper, "s")},
+    {"LOWER", 1, 1, false, Txt, SIMPLE(Func::Lower, "s")},
+    {"INITCAP", 1, 1, false, Txt, SIMPLE(Func::Initcap, "s")},
     {"TRIM", 1, 2, false, Txt, EmitTrim},
-    {"LTRIM", 1, 2, false, Txt, SIMPLE("ora_ltrim", "ss")},
-    {"RTRIM", 1, 2, false, Txt, SIMPLE("ora_rtrim", "ss")},
-    {"LPAD", 2, 3, false, Txt, SIMPLE("ora_lpad", "sns")},
-    {"RPAD", 2, 3, false, Txt, SIMPLE("ora_rpad", "sns")},
-    {"REPLACE", 2, 3, false, Txt, SIMPLE("ora_replace", "sss")},
+    {"LTRIM", 1, 2, false, Txt, SIMPLE(Func::Ltrim, "ss")},
+    {"RTRIM", 1, 2, false, Txt, SIMPLE(Func::Rtrim, "ss")},
+    {"LPAD", 2, 3, false, Txt, SIMPLE(Func::Lpad, "sns")},
+    {"RPAD", 2, 3, false, Txt, SIMPLE(Func::Rpad, "sns")},
+    {"REPLACE", 2, 3, false, Txt, SIMPLE(Func::Replace, "sss")},
     {"TO_CHAR", 1, 3, false, Txt, EmitToChar},
-    {"TO_DATE", 1, 3, false, Dat, SIMPLE("ora_to_date", "xss")},
-    {"TO_NUMBER", 1, 3, false, Num, SIMPLE("ora_to_number", "xss")},
+    {"TO_DATE", 1, 3, false, Dat, SIMPLE(Func::ToDateOf, "xss")},
+    {"TO_NUMBER", 1, 3, false, Num, SIMPLE(Func::ToNumberOf, "xss")},
     {"TRUNC", 1, 2, false, TruncRound, EmitTrunc},
     {"ROUND", 1, 2, false, TruncRound, EmitRound},
-    {"ABS", 1, 1, false, Num, SIMPLE("ora_abs", "n")},
-    {"SIGN", 1, 1, false, Num, SIMPLE("ora_sign", "n")},
-    {"MOD", 2, 2, false, Num, SIMPLE("ora_mod", "nn")},
-    {"LAST_DAY", 1, 1, false, Dat, SIMPLE("ora_last_day", "d")},
-    {"ADD_MONTHS", 2, 2, false, Dat, SIMPLE("ora_add_months", "dn")},
-    {"GREATEST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, "ora_greatest"); }},
-    {"LEAST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, "ora_least"); }},
+    {"ABS", 1, 1, false, Num, SIMPLE(Func::Abs, "n")},
+    {"SIGN", 1, 1, false, Num, SIMPLE(Func::Sign, "n")},
+    {"MOD", 2, 2, false, Num, SIMPLE(Func::Mod, "nn")},
+    {"LAST_DAY", 1, 1, false, Dat, SIMPLE(Func::LastDay, "d")},
+    {"ADD_MONTHS", 2, 2, false, Dat, SIMPLE(Func::AddMonths, "dn")},
+    {"GREATEST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, Func::Greatest); }},
+    {"LEAST", 1, -1, false, Common, [](Emitter& o, const Expr& e) { EmitGreatestLeast(o, e, Func::Least); }},
     {"CONCAT", 2, 2, false, Txt, EmitConcat},
     {"NULLIF", 2, 2, false, First, EmitNullif},
-    {"CEIL", 1, 1, false, Num, SIMPLE("ora_ceil", "n")},
-    {"FLOOR", 1, 1, false, Num, SIMPLE("ora_floor", "n")},
-    {"POWER", 2, 2, false, Num, SIMPLE("ora_power", "nn")},
-    {"SQRT", 1, 1, false, Num, SIMPLE("ora_sqrt", "n")},
-    {"CHR", 1, 1, false, Txt, SIMPLE("ora_chr", "n")},
-    {"ASCII", 1, 1, false, Num, SIMPLE("ora_ascii", "s")},
-    {"TRANSLATE", 3, 3, false, Txt, SIMPLE("ora_translate", "sss")},
-    {"MONTHS_BETWEEN", 2, 2, false, Num, SIMPLE("ora_months_between", "dd")},
-    {"NEXT_DAY", 2, 2, false, Dat, SIMPLE("ora_next_day", "ds")},
+    {"CEIL", 1, 1, false, Num, SIMPLE(Func::Ceil, "n")},
+    {"FLOOR", 1, 1, false, Num, SIMPLE(Func::Floor, "n")},
+    {"POWER", 2, 2, false, Num, SIMPLE(Func::Power, "nn")},
+    {"SQRT", 1, 1, false, Num, SIMPLE(Func::Sqrt, "n")},
+    {"CHR", 1, 1, false, Txt, SIMPLE(Func::Chr, "n")},
+    {"ASCII", 1, 1, false, Num, SIMPLE(Func::Ascii, "s")},
+    {"TRANSLATE", 3, 3, false, Txt, SIMPLE(Func::Translate, "sss")},
+    {"MONTHS_BETWEEN", 2, 2, false, Num, SIMPLE(Func::MonthsBetween, "dd")},
+    {"NEXT_DAY", 2, 2, false, Dat, SIMPLE(Func::NextDay, "ds")},
     {"EXTRACT", 1, 1, false, Num, EmitExtract},
-    {"REGEXP_LIKE", 2, 3, false, Cond, SIMPLE("ora_regexp_like", "sss")},
-    {"REGEXP_SUBSTR", 2, 6, false, Txt, SIMPLE("ora_regexp_substr", "ssnnsn")},
-    {"REGEXP_REPLACE", 2, 6, false, Txt, SIMPLE("ora_regexp_replace", "sssnns")},
-    {"REGEXP_INSTR", 2, 7, false, Num, SIMPLE("ora_regexp_instr", "ssnnnsn")},
-    {"REGEXP_COUNT", 2, 4, false, Num, SIMPLE("ora_regexp_count", "ssns")},
+    {"REGEXP_LIKE", 2, 3, false, Cond, SIMPLE(Func::RegexpLike, "sss")},
+    {"REGEXP_SUBSTR", 2, 6, false, Txt, SIMPLE(Func::RegexpSubstr, "ssnnsn")},
+    {"REGEXP_REPLACE", 2, 6, false, Txt, SIMPLE(Func::RegexpReplace, "sssnns")},
+    {"REGEXP_INSTR", 2, 7, false, Num, SIMPLE(Func::RegexpInstr, "ssnnnsn")},
+    {"REGEXP_COUNT", 2, 4, false, Num, SIMPLE(Func::RegexpCount, "ssns")},
     {"SUM", 1, 1, true, Num,
-     [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "ora_sum", Type::Number); }},
-    {"COUNT", 1, 1, true, Num, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "count", Type::Unknown); }},
-    {"MIN", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "min", Type::Unknown); }},
-    {"MAX", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, "max", Type::Unknown); }},
+     [](Emitter& o, const Expr& e) { EmitAggregate(o, e, Func::Sum, Type::Number); }},
+    {"COUNT", 1, 1, true, Num, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, Func::Count, Type::Unknown); }},
+    {"MIN", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, Func::Min, Type::Unknown); }},
+    {"MAX", 1, 1, true, First, [](Emitter& o, const Expr& e) { EmitAggregate(o, e, Func::Max, Type::Unknown); }},
     {"AVG", 1, 1, true, Num, EmitAvg},
-    {"ROW_NUMBER", 0, 0, false, Num, WINDOW("row_number"), true},
-    {"RANK", 0, 0, false, Num, WINDOW("rank"), true},
-    {"DENSE_RANK", 0, 0, false, Num, WINDOW("dense_rank"), true},
-    {"NTILE", 1, 1, false, Num, WINDOW("ntile"), true},
-    {"LAG", 1, 3, false, First, WINDOW("lag"), true},
-    {"LEAD", 1, 3, false, First, WINDOW("lead"), true},
-    {"FIRST_VALUE", 1, 1, false, First, WINDOW("first_value"), true},
-    {"LAST_VALUE", 1, 1, false, First, WINDOW("last_value"), true},
+    {"ROW_NUMBER", 0, 0, false, Num, WINDOW(Func::RowNumber), true},
+    {"RANK", 0, 0, false, Num, WINDOW(Func::Rank), true},
+    {"DENSE_RANK", 0, 0, false, Num, WINDOW(Func::DenseRank), true},
+    {"NTILE", 1, 1, false, Num, WINDOW(Func::Ntile), true},
+    {"LAG", 1, 3, false, First, WINDOW(Func::Lag), true},
+    {"LEAD", 1, 3, false, First, WINDOW(Func::Lead), true},
+    {"FIRST_VALUE", 1, 1, false, First, WINDOW(Func::FirstValue), true},
+    {"LAST_VALUE", 1, 1, false, First, WINDOW(Func::LastValue), true},
     {"GROUPING", 1, 1, true, Num, [](Emitter& o, const Expr& e) { o.Grouping(*e.args[0]); }},
     {"SYS_CONNECT_BY_PATH", 2, 2, false, Txt, [](Emitter& o, const Expr& e) { o.ConnectByPath(e); }},
 };

@@ -1,5 +1,7 @@
 // The built-in functions of the dialect, each mapped to its result type and to the builder that
-// writes its SQLite form. Adding a function is adding one row to the table in Functions.cpp.
+// writes it in the emitter's target (the target's function names come from its Dialect).
+// Adding a function is adding one row to the table in Functions.cpp and its name to each
+// Dialect.
 #pragma once
 
 #include "Ast.h"

@@ -5,6 +5,7 @@
 #include "NativeStatement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -509,9 +510,45 @@ void OraSqrt(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // ---- storing into NUMBER(p,s) ------------------------------------------------------------
 
+// 10^k for 0 <= k <= 18
+constexpr auto kWholePow10 = [] {
+    std::array<int64_t, 19> a{};
+    a[0] = 1;
+    for (size_t k = 1; k < a.size(); ++k)
+        a[k] = a[k - 1] * 10;
+    return a;
+}();
+
 [[noreturn]] void TooPrecise()
 {
     Fail("ORA-01438: value larger than specified precision allowed for this column");
+}
+
+// A double already at the scale, the common case (an amount in cents into NUMBER(15,2)), kept
+// without going through decimal digits. x * 10^s rounds to a whole n with |n| <= 2^50; when n /
+// 10^s (correctly rounded) gives x back, n * 10^-s is within a quarter of 10^-s of every decimal
+// that reads as x, so the decimal path would round to it too: x is kept as it is (a whole number
+// as an integer), n decides the precision. False: the decimal path decides.
+bool StoreAtScale(sqlite3_context* ctx, double x, int precision, int scale)
+{
+    if (scale < 0 || scale > 18)
+        return false;
+    const double scaled = x * kPow10[scale];
+    if (!(std::fabs(scaled) <= 0x1p50))  // NaN and infinities too
+        return false;
+    const double n = std::nearbyint(scaled);
+    if (n / kPow10[scale] != x)
+        return false;
+    const auto v = int64_t(n);
+    if (precision <= 18 && (v >= kWholePow10[size_t(precision)] || v <= -kWholePow10[size_t(precision)]))
+        TooPrecise();
+    if (v == 0)
+        sqlite3_result_int(ctx, 0);
+    else if (v % kWholePow10[size_t(scale)] == 0)
+        sqlite3_result_int64(ctx, v / kWholePow10[size_t(scale)]);
+    else
+        sqlite3_result_double(ctx, x);
+    return true;
 }
 
 // ora_store_num(x, p, s): x as a NUMBER(p,s) column keeps it: rounded half away from zero to s
@@ -553,6 +590,8 @@ void OraStoreNum(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     case SQLITE_FLOAT: {
         const double d = sqlite3_value_double(argv[0]);
+        if (StoreAtScale(ctx, d, precision, scale))
+            return;
         if (!std::isfinite(d))
             TooPrecise();
         dec = ToDecimal(d);

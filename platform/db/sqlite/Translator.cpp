@@ -146,7 +146,8 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         Checker(catalog, sql).Check(*st);
         t->changesSchema = true;
         // the catalog keeps a global temporary table as data; every connection builds its copy from it
-        AddSteps(*t, st->temporary ? Emitter::CreateTable(TempTableOf(*st)) : Emitter::CreateTable(*st));
+        Emitter em;
+        AddSteps(*t, st->temporary ? em.CreateTable(TempTableOf(*st)) : em.CreateTable(*st));
         break;
     }
     case Statement::CreateIndex: {
@@ -157,7 +158,7 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
             index.columns << e->source->columns[size_t(e->column)].name;
         // an index of a global temporary table: every connection's copy gets it
         const TableInfo* table = catalog.Find(st->target->sqlName);
-        AddSteps(*t, Emitter::CreateIndex(index, table && table->temp));
+        AddSteps(*t, Emitter().CreateIndex(index, table && table->temp));
         break;
     }
     case Statement::CreateView: {
@@ -176,10 +177,10 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         t->changesSchema = true;
         const QString name = ObjectName(*st);
         if (st->objectKind == QLatin1String("INDEX")) {
-            AddSteps(*t, Emitter::Drop(st->objectKind, name, false));
+            AddSteps(*t, Emitter().Drop(st->objectKind, name, false));
         } else {
             const TableInfo* info = catalog.Find(name);
-            AddSteps(*t, Emitter::Drop(st->objectKind, info->name, info->temp));
+            AddSteps(*t, Emitter().Drop(st->objectKind, info->name, info->temp));
         }
         break;
     }

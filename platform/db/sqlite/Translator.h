@@ -2,7 +2,8 @@
 // their bind names, the result columns with their Oracle types, or a session command.
 //
 // Pipeline: Tokenize -> Parse (AST) -> Checker (names, types, (+) joins, ROWNUM) -> Emitter.
-// The dialect read is Oracle's; only the emitter writes SQLite SQL.
+// The dialect read is Oracle's; only the emitter writes SQLite SQL, with the spellings of its
+// Dialect (Dialect.h): the translator hands it checked statements and plain descriptions.
 // Decisions worth knowing:
 //   - SCHEMA.TABLE is the SQLite table "SCHEMA.TABLE"; a name without schema is the table of
 //     exactly that name (CREATE and SELECT agree); DUAL is a built-in one-row source.

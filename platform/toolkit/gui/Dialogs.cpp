@@ -203,17 +203,35 @@ ModalResult MessageDlg(const QString& message, MsgDlgType type, MsgDlgButtons bu
     return Show(DialogKind::MessageDlg, MsgDlgTitle(type), message, IconOf(type), specs, qMax(defaultIndex, 0));
 }
 
+namespace {
+MessageBoxCaptions& Captions()
+{
+    static MessageBoxCaptions captions;
+    return captions;
+}
+} // namespace
+
+void SetMessageBoxCaptions(const MessageBoxCaptions& captions)
+{
+    Captions() = captions;
+}
+
+const MessageBoxCaptions& CurrentMessageBoxCaptions()
+{
+    return Captions();
+}
+
 ModalResult MessageBox(const QString& text, const QString& title, MessageBoxButtons buttons, MessageBoxIcon icon,
                        int defaultButton)
 {
-    // The system's own captions of a Portuguese desktop.
-    const ButtonSpec ok{QStringLiteral("OK"), ModalResult::OK, QMessageBox::AcceptRole};
-    const ButtonSpec cancel{QStringLiteral("Cancelar"), ModalResult::Cancel, QMessageBox::RejectRole};
-    const ButtonSpec abort{QStringLiteral("&Anular"), ModalResult::Abort, QMessageBox::RejectRole};
-    const ButtonSpec retry{QStringLiteral("&Repetir"), ModalResult::Retry, QMessageBox::ActionRole};
-    const ButtonSpec ignore{QStringLiteral("&Ignorar"), ModalResult::Ignore, QMessageBox::ActionRole};
-    const ButtonSpec yes{QStringLiteral("&Sim"), ModalResult::Yes, QMessageBox::AcceptRole};
-    const ButtonSpec no{QStringLiteral("&Não"), ModalResult::No, QMessageBox::RejectRole};
+    const MessageBoxCaptions& captions = Captions();
+    const ButtonSpec ok{captions.ok, ModalResult::OK, QMessageBox::AcceptRole};
+    const ButtonSpec cancel{captions.cancel, ModalResult::Cancel, QMessageBox::RejectRole};
+    const ButtonSpec abort{captions.abort, ModalResult::Abort, QMessageBox::RejectRole};
+    const ButtonSpec retry{captions.retry, ModalResult::Retry, QMessageBox::ActionRole};
+    const ButtonSpec ignore{captions.ignore, ModalResult::Ignore, QMessageBox::ActionRole};
+    const ButtonSpec yes{captions.yes, ModalResult::Yes, QMessageBox::AcceptRole};
+    const ButtonSpec no{captions.no, ModalResult::No, QMessageBox::RejectRole};
     std::vector<ButtonSpec> specs;
     switch (buttons) {
     case MessageBoxButtons::OK: specs = {ok}; break;

@@ -39,6 +39,20 @@ enum class MessageBoxIcon { None, Error, Question, Warning, Information };
 ModalResult MessageBox(const QString& text, const QString& title, MessageBoxButtons buttons,
                        MessageBoxIcon icon, int defaultButton = 0);
 
+// The captions of a message box's buttons are the desktop's own: the program gives them in its
+// desktop's language (English until it does).
+struct MessageBoxCaptions {
+    QString ok = QStringLiteral("OK");
+    QString cancel = QStringLiteral("Cancel");
+    QString abort = QStringLiteral("&Abort");
+    QString retry = QStringLiteral("&Retry");
+    QString ignore = QStringLiteral("&Ignore");
+    QString yes = QStringLiteral("&Yes");
+    QString no = QStringLiteral("&No");
+};
+void SetMessageBoxCaptions(const MessageBoxCaptions& captions);
+const MessageBoxCaptions& CurrentMessageBoxCaptions();
+
 // Language of the toolkit dialogs' titles and buttons (1 Portuguese and 3 English keep the
 // toolkit's English texts, 2 is Spanish). Set by the window translators that carry them.
 void SetDialogLanguage(int language);
