@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fonts-liberation fontconfig
   python3-openpyxl
+  clang libclang-rt-14-dev
   xvfb xauth
 )
 

@@ -98,8 +98,16 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
         out << "Configurações existentes em " << settingsPath << " mantidas; as senhas deste banco não foram gravadas.\n";
         return 0;
     }
+    db::ClientSettings settings{created.path, created.user, created.userPassword, created.rolePassword};
+    // The statement time limit is the user's choice, not the database's: it stays.
+    if (QFileInfo::exists(settingsPath)) {
+        try {
+            settings.statementTimeout = db::ClientSettings::Load(settingsPath, DeploymentSettingsTexts()).statementTimeout;
+        } catch (const db::EDatabaseError&) {
+        }
+    }
     try {
-        db::ClientSettings{created.path, created.user, created.userPassword, created.rolePassword}.Save(settingsPath, DeploymentSettingsTexts());
+        settings.Save(settingsPath, DeploymentSettingsTexts());
     } catch (const db::EDatabaseError& e) {
         err << "vorta-db create: configurações não gravadas: " << e.Message() << "\n";
         return 1;

@@ -17,6 +17,8 @@ HostSession::HostSession(const db::ClientSettings& settings, const QString& lang
     Run(insert, {{QStringLiteral("name"), db::Value{QStringLiteral("*BDE*DEFAULT COMPANY")}},
                  {QStringLiteral("value"), db::Value{company}},
                  {QStringLiteral("ordem"), db::Value{int64_t(2)}}});
+    // Set last: logging on and preparing the session are not the user's statements.
+    connection_->SetStatementTimeout(int64_t(settings.statementTimeout) * 1000);
 }
 
 void HostSession::Run(const QString& sql, const std::vector<db::BoundParam>& params) { connection_->Execute(sql, params); }

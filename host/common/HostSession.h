@@ -9,7 +9,8 @@
 
 // Logs on with the deployment settings, sets the application role, the national settings and the
 // current company, and writes the session parameter rows (language, default company) that the
-// module takes over when it is bound to this connection. Throws db::EDatabaseError.
+// module takes over when it is bound to this connection. Statements then run under the settings'
+// time limit. Throws db::EDatabaseError.
 class HostSession {
 public:
     HostSession(const db::ClientSettings& settings, const QString& language, const QString& company);

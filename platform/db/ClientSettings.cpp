@@ -43,9 +43,20 @@ ClientSettings ClientSettings::Load(const QString& path, const ClientSettingsTex
     s.user = ini.value(QStringLiteral("user")).toString();
     s.password = ini.value(QStringLiteral("password")).toString();
     s.rolePassword = ini.value(QStringLiteral("role_password")).toString();
+    // QSettings reads a value with a comma as a list
+    const QVariant rawTimeout = ini.value(QStringLiteral("statement_timeout"));
+    const QString timeout = (rawTimeout.metaType().id() == QMetaType::QStringList
+                                 ? rawTimeout.toStringList().join(QLatin1Char(','))
+                                 : rawTimeout.toString())
+                                .trimmed();
     ini.endGroup();
     if (s.server.isEmpty())
         throw EDatabaseError(texts.noServer.arg(path));
+    bool ok = true;
+    if (!timeout.isEmpty())
+        s.statementTimeout = timeout.toInt(&ok);
+    if (!ok || s.statementTimeout < 0)
+        throw EDatabaseError(texts.badTimeout.arg(path, timeout));
     return s;
 }
 
@@ -74,8 +85,10 @@ void ClientSettings::Save(const QString& path, const ClientSettingsTexts& texts)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         throw EDatabaseError(texts.notWritten.arg(path, file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString text = QStringLiteral("[database]\nserver=%1\nuser=%2\npassword=%3\nrole_password=%4\n")
-                             .arg(IniValue(server), IniValue(user), IniValue(password), IniValue(rolePassword));
+    QString text = QStringLiteral("[database]\nserver=%1\nuser=%2\npassword=%3\nrole_password=%4\n")
+                       .arg(IniValue(server), IniValue(user), IniValue(password), IniValue(rolePassword));
+    if (statementTimeout > 0)
+        text += QStringLiteral("statement_timeout=%1\n").arg(statementTimeout);
     file.write(text.toUtf8());
     if (!file.commit())
         throw EDatabaseError(texts.notWritten.arg(path, file.errorString()));

@@ -15,6 +15,8 @@ struct ClientSettingsTexts {
     QString unreadable = QStringLiteral("Could not read the connection settings file %1: %2");
     QString invalid = QStringLiteral("Invalid connection settings file: %1");
     QString noServer = QStringLiteral("The connection settings file %1 does not name the server (server).");
+    QString badTimeout = QStringLiteral("The connection settings file %1 gives an invalid time limit "
+                                        "(statement_timeout=%2): use whole seconds, 0 for none.");
     QString folderNotMade = QStringLiteral("Could not create the folder %1");
     QString notWritten = QStringLiteral("Could not write %1: %2");
 };
@@ -24,13 +26,15 @@ struct ClientSettings {
     QString user;
     QString password;
     QString rolePassword;  // password of the application role set after logon
+    int statementTimeout = 0;  // seconds a statement may run before it is cancelled; 0: no limit
 
     // Where a program keeps its settings file: $`environmentVariable` when set, else
     // `relativePath` under $XDG_CONFIG_HOME (~/.config).
     static QString PathIn(const char* environmentVariable, const QString& relativePath);
 
-    // Reads section [database] (server, user, password, role_password). Throws EDatabaseError
-    // naming the file when it is missing, unreadable or readable by others than its owner.
+    // Reads section [database] (server, user, password, role_password, statement_timeout).
+    // Throws EDatabaseError naming the file when it is missing, unreadable or readable by others
+    // than its owner, or when a value is not what it should be.
     static ClientSettings Load(const QString& path, const ClientSettingsTexts& texts = {});
 
     // Writes the file atomically with permissions 0600, creating its folder. Throws EDatabaseError.

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,13 @@ public:
 
     // The database user the connection is logged on as, in capitals.
     virtual QString UserName() const = 0;
+
+    // Called on the thread running a statement about every tenth of a second while it runs
+    // (a window's progress dialog takes its events there); returning true ends the statement as
+    // cancelled. Meanwhile the connection refuses statements. An empty handler removes it. A
+    // connection that cannot interrupt its statements ignores the handler.
+    using ProgressHandler = std::function<bool()>;
+    virtual void SetProgressHandler(ProgressHandler) {}
 };
 
 // Opens a connection of the registered engine from a parameter list of NAME=value lines

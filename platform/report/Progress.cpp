@@ -2,26 +2,38 @@
 
 #include "report/Report.h"
 
+#include "db/Connection.h"
+
 #include <QApplication>
 #include <QProgressDialog>
 
 namespace report {
+
+namespace {
+
+// The report's progress dialog, hidden; `maximum` 0 makes it a busy indicator. None when the
+// report shows no dialog or there is no widget application (batch runs).
+std::unique_ptr<QProgressDialog> MakeDialog(const Report& report, int maximum)
+{
+    if (!report.ShowCancelDialog() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    auto dialog = std::make_unique<QProgressDialog>(report.Texts().generating, report.Texts().cancel, 0, maximum);
+    dialog->setWindowTitle(report.DocumentName());
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setMinimumDuration(24 * 3600 * 1000);  // shown by its owner, not by its own timer
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    return dialog;
+}
+
+} // namespace
 
 GenerationProgress::GenerationProgress(Report& report, int records, int passes)
     : report_(report), clock_(report.ProgressClock)
 {
     steady_.start();
     started_ = lastUpdate_ = Now();
-    // A dialog needs a widget application; batch runs have none.
-    if (report.ShowCancelDialog() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        const int maximum = records > 0 ? records * passes : 0;
-        dialog_ = std::make_unique<QProgressDialog>(report.Texts().generating, report.Texts().cancel, 0, maximum);
-        dialog_->setWindowTitle(report.DocumentName());
-        dialog_->setWindowModality(Qt::ApplicationModal);
-        dialog_->setMinimumDuration(24 * 3600 * 1000);  // shown by Update, not by its own timer
-        dialog_->setAutoClose(false);
-        dialog_->setAutoReset(false);
-    }
+    dialog_ = MakeDialog(report, records > 0 ? records * passes : 0);
 }
 
 GenerationProgress::~GenerationProgress() = default;
@@ -66,6 +78,37 @@ void GenerationProgress::Update(bool force)
     QCoreApplication::processEvents();
     if (dialog_->wasCanceled())
         report_.Cancel();
+}
+
+StatementProgress::StatementProgress(Report& report, db::Connection& connection)
+    : connection_(connection), clock_(report.ProgressClock)
+{
+    steady_.start();
+    started_ = Now();
+    dialog_ = MakeDialog(report, 0);
+    if (dialog_)
+        connection_.SetProgressHandler([this] { return Tick(); });
+}
+
+StatementProgress::~StatementProgress()
+{
+    if (dialog_)
+        connection_.SetProgressHandler({});
+}
+
+bool StatementProgress::Tick()
+{
+    if (!dialog_->isVisible()) {
+        // Until the dialog shows, no event is taken: a click meant for the window waits.
+        if (Now() - started_ < GenerationProgress::kMinimumDurationMs)
+            return false;
+        dialog_->show();
+    }
+    // The dialog is application-modal: the events taken here reach no other window's input.
+    QCoreApplication::processEvents();
+    if (dialog_->wasCanceled())
+        cancelled_ = true;
+    return cancelled_;
 }
 
 } // namespace report

@@ -8,6 +8,10 @@
 
 class QProgressDialog;
 
+namespace db {
+class Connection;
+}
+
 namespace report {
 
 class Report;
@@ -39,6 +43,32 @@ private:
     qint64 started_ = 0;
     qint64 lastUpdate_ = 0;
     int done_ = 0;
+};
+
+// The same dialog while a statement of the report runs (the opening of its data, before any
+// page): shown once the statement has taken half a second; its cancel button (or Esc) ends the
+// statement, which then fails with the engine's cancel error. The dialog is modal, so meanwhile
+// the user can reach nothing else. Batch runs and reports without the dialog are left alone.
+class StatementProgress {
+public:
+    StatementProgress(Report& report, db::Connection& connection);
+    ~StatementProgress();
+    StatementProgress(const StatementProgress&) = delete;
+    StatementProgress& operator=(const StatementProgress&) = delete;
+
+    // The user cancelled a statement in this scope.
+    bool WasCancelled() const { return cancelled_; }
+
+private:
+    bool Tick();
+    qint64 Now() const { return clock_ ? clock_() : steady_.elapsed(); }
+
+    db::Connection& connection_;
+    std::unique_ptr<QProgressDialog> dialog_;
+    GenerationProgress::Clock clock_;
+    QElapsedTimer steady_;
+    qint64 started_ = 0;
+    bool cancelled_ = false;
 };
 
 } // namespace report

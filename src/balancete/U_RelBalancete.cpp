@@ -591,7 +591,7 @@ void TF_RelBalancete::AbreRelatorio()
     auto impressao = [this](const char* name) { return Q_Impressao->FieldByName(QString::fromLatin1(name)).AsString(); };
     Layout->MostraAssinaturas(CheckBox1->isChecked(), impressao("CONTADOR_NOME"), impressao("CONTADOR_CRC"),
                               impressao("DIRETOR_NOME"), impressao("DIRETOR_CPF"));
-    Q_Relatorio->Open();
+    AbreConsultaDoRelatorio(Q_Relatorio.get(), ppRelatorio);
 }
 
 void TF_RelBalancete::LeLiberacao()

@@ -19,6 +19,8 @@ inline db::ClientSettingsTexts DeploymentSettingsTexts()
     texts.unreadable = QStringLiteral("Não foi possível ler o arquivo de configuração da conexão %1: %2");
     texts.invalid = QStringLiteral("Arquivo de configuração da conexão inválido: %1");
     texts.noServer = QStringLiteral("O arquivo de configuração da conexão %1 não informa o servidor (server).");
+    texts.badTimeout = QStringLiteral("O arquivo de configuração da conexão %1 informa um tempo limite inválido "
+                                      "(statement_timeout=%2): use segundos inteiros, 0 para nenhum.");
     texts.folderNotMade = QStringLiteral("Não foi possível criar a pasta %1");
     texts.notWritten = QStringLiteral("Não foi possível gravar %1: %2");
     return texts;

@@ -77,6 +77,7 @@ QStringList TDataModule_Library::ConfiguredParams(const db::ClientSettings* sett
         QStringLiteral("BLOB SIZE=8192"),
         QStringLiteral("USER NAME=") + (settings ? settings->user : QString()),
         QStringLiteral("PASSWORD=") + (settings ? settings->password : QString()),
+        QStringLiteral("STATEMENT TIMEOUT=") + QString::number(settings ? settings->statementTimeout : 0),
         QStringLiteral("DEFAULT COMPANY=1"),
     };
 }

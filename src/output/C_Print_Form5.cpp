@@ -1,10 +1,12 @@
 #include "output/C_Print_Form5.h"
 
 #include "data/U_Datamodule_Library.h"
+#include "db/Query.h"
 #include "output/ExportarPlanilha.h"
 #include "output/ReportTexts.h"
 #include "output/U_Preview.h"
 #include "output/U_RelatorioExportar.h"
+#include "report/Progress.h"
 #include "report/Report.h"
 #include "sheet/Workbook.h"
 #include "toolkit/Exceptions.h"
@@ -200,6 +202,26 @@ void TF_Print_Form5::Preview(QObject*, report::Report* Report)
         F_Preview = nullptr;
     });
     F_Preview->Execute(Report);
+}
+
+void TF_Print_Form5::AbreConsultaDoRelatorio(db::Query* Consulta, report::Report* Relatorio)
+{
+    bool cancelada = false;
+    {
+        report::StatementProgress progresso(*Relatorio, Consulta->ResolveDatabase().EnsureConnection());
+        try {
+            Consulta->Open();
+        } catch (const db::EDatabaseError&) {
+            if (!progresso.WasCancelled())
+                throw;
+            cancelada = true;
+        }
+    }
+    if (cancelada) {
+        toolkit::MessageDlg(Relatorio->Texts().cancelled, toolkit::MsgDlgType::Information,
+                            toolkit::MsgDlgButtons(toolkit::MsgDlgBtn::OK));
+        toolkit::Abort();
+    }
 }
 
 // --- export ------------------------------------------------------------------------------------

@@ -86,6 +86,11 @@ public:
     // the user closes it; the preview window is released on every path.
     void Preview(QObject* Sender, report::Report* Report);
 
+    // Opens the query a report is made of under the report's progress dialog, whose cancel
+    // button ends a statement that takes long. A cancelled opening says so and ends the run
+    // silently; any other failure propagates.
+    void AbreConsultaDoRelatorio(db::Query* Consulta, report::Report* Relatorio);
+
     // Opens the export dialog for the query (spreadsheet) and the report (PDF) and returns when
     // the dialog is closed.
     void exportar_relatorio(db::Query* Q_Registro, report::Report* ppRelatorio, int NumeroTotalColunas);

@@ -42,6 +42,41 @@ TEST(ClientSettings, RoundTripsAnyValueWithOwnerOnlyPermissions)
     EXPECT_THROW(db::ClientSettings::Load(dir.Path(QStringLiteral("nada.ini"))), db::EDatabaseError);
 }
 
+// The statement time limit: whole seconds, none when absent or 0; anything else is refused with
+// the file and the value, rather than running without the limit the user asked for.
+TEST(ClientSettings, StatementTimeoutIsReadAsWholeSeconds)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.Path(QStringLiteral("balancete.ini"));
+    db::ClientSettings written{QStringLiteral("/dados/a.db"), QStringLiteral("DEMO"), QStringLiteral("p"), QStringLiteral("r")};
+    written.statementTimeout = 45;
+    written.Save(path);
+    EXPECT_EQ(db::ClientSettings::Load(path).statementTimeout, 45);
+
+    struct Case {
+        const char* line;  // appended to [database]; nullptr: none
+        int seconds;       // -1: refused
+    };
+    const Case cases[] = {{nullptr, 0}, {"statement_timeout=0", 0}, {"statement_timeout= 30 ", 30},
+                          {"statement_timeout=", 0}, {"statement_timeout=-5", -1}, {"statement_timeout=1.5", -1},
+                          {"statement_timeout=1,5", -1}, {"statement_timeout=dez", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "(none)");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[database]\nserver=/dados/a.db\nuser=DEMO\n");
+        if (c.line)
+            file.write(QByteArray(c.line) + "\n");
+        file.close();
+        try {
+            EXPECT_EQ(db::ClientSettings::Load(path).statementTimeout, c.seconds);
+        } catch (const db::EDatabaseError& e) {
+            EXPECT_EQ(c.seconds, -1) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(path) && e.Message().contains("statement_timeout")) << e.Message().toStdString();
+        }
+    }
+}
+
 TEST(ClientSettings, PathFollowsTheEnvironment)
 {
     testsupport::EnvironmentGuard environment;

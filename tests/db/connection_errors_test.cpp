@@ -3,11 +3,15 @@
 #include "translator_support.h"
 
 #include <QFile>
+#include <grp.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -60,10 +64,48 @@ TEST(ConnectionErrors, NotADatabaseAndLockedSayWhichFile)
     other->Execute("INSERT INTO T VALUES (1)", {});
 }
 
+// Runs one test of this program again as user and group `id`; its exit status (127: it could not
+// be started) and what it wrote.
+std::pair<int, std::string> RunTestAs(uid_t id, const char* test)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {127, "no pipe"};
+    const std::string filter = std::string("--gtest_filter=") + test;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)
+            ::_exit(127);
+        char* argv[] = {const_cast<char*>("test_db"), const_cast<char*>(filter.c_str()), nullptr};
+        ::execv("/proc/self/exe", argv);
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
+}
+
 TEST(ConnectionErrors, DatabaseInAReadOnlyFolderIsRead)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write anywhere";
+    if (::geteuid() == 0) {
+        // The superuser may write anywhere: the check runs as nobody.
+        const auto [status, output] = RunTestAs(65534, "ConnectionErrors.DatabaseInAReadOnlyFolderIsRead");
+        if (status == 127)
+            GTEST_SKIP() << "cannot run this program as nobody: " << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
     testsupport::TempDir dir;
     const QString path = dir.Path(QStringLiteral("ro.db"));
     {
@@ -121,6 +163,39 @@ TEST_F(Interrupt, CancelFromAnotherThread)
     canceller.join();
     EXPECT_EQ(error, "ORA-01013: user requested cancel of current operation");
     EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM N"), "2000");  // the request ended with its statement
+}
+
+// The progress handler is asked every tenth of a second while a statement runs, never by a quick
+// one; while it is asked the connection takes no statement; its "stop" cancels and keeps nothing.
+TEST_F(Interrupt, ProgressHandlerIsAskedWhileAStatementRunsAndCanStopIt)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::chrono::steady_clock::duration> asked;
+    QString inside;
+    db.conn->SetProgressHandler([&] {
+        asked.push_back(std::chrono::steady_clock::now() - start);
+        if (asked.size() == 1)
+            inside = ErrorOf([&] { db.Run("SELECT COUNT(*) FROM N"); });
+        return asked.size() == 4;
+    });
+    EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM N"), "2000");
+    EXPECT_TRUE(asked.empty());
+
+    EXPECT_EQ(ErrorOf([&] { db.Run("INSERT INTO M SELECT A.X FROM N A, N B, N C"); }),
+              "ORA-01013: user requested cancel of current operation");
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(inside, "ORA-03127: no new operations allowed until the active operation ends");
+    EXPECT_GE(asked[0], std::chrono::milliseconds(90));
+    for (size_t i = 1; i < asked.size(); ++i)
+        EXPECT_GE(asked[i] - asked[i - 1], std::chrono::milliseconds(90)) << i;
+    EXPECT_LT(asked.back(), std::chrono::seconds(5));
+    EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM M"), "0");
+
+    // once removed it is asked no more
+    db.conn->SetProgressHandler({});
+    db.conn->SetStatementTimeout(300);
+    EXPECT_EQ(ErrorOf([&] { db.Run(kLong); }), "ORA-01013: user requested cancel of current operation");
+    EXPECT_EQ(asked.size(), 4u);
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 #include "OutputTestSupport.h"
 
 #include "data/U_Datamodule_Library.h"
+#include "db/Query.h"
+#include "db/sqlite/SqliteDriver.h"
 #include "output/C_Print_Form5.h"
+#include "output/ReportTexts.h"
+#include "report/Report.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/gui/Dialogs.h"
 #include "ui/NumEdit.h"
@@ -12,9 +16,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -243,6 +250,47 @@ TEST_F(PrintForm5Test, ConfiguraRunsThePrintDialogWithPageRanges)
     form->B_ConfiguraClick(form.get());
     EXPECT_TRUE(pageRanges);
     EXPECT_TRUE(form->isVisible());  // the result is ignored
+}
+
+// The report's query takes long: its progress dialog comes up, and its cancel button ends the
+// statement and the run, with the report's message; a second click meanwhile starts nothing and
+// the connection goes on working.
+TEST_F(PrintForm5Test, CancellingTheReportsQueryEndsTheRunWithAMessage)
+{
+    auto connection = db::sqlite::Open(QStringLiteral(":memory:"));
+    connection->SetStatementTimeout(30000);  // a dialog that never came up fails the test, not hangs it
+    db::Database database(QStringLiteral("Amostra_Lenta"));
+    database.SetHandle(connection.get());
+    db::Query consulta(database);
+    consulta.SQL().SetText(QStringLiteral("WITH C (X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C "
+                                          "WHERE X < 1000000000000) SELECT COUNT(*) FROM C"));
+    report::Report relatorio;
+    UseModuleReportTexts(relatorio);
+    QTimer poll;  // fires while the statement lets the dialog take its events
+    bool clicked = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!dialog || clicked)
+            return;
+        clicked = true;
+        Click(form->B_Imprime);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    poll.start(10);
+    form->during = [&](QObject*) { form->AbreConsultaDoRelatorio(&consulta, &relatorio); };
+    Click(form->B_Visualiza);
+
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(form->senders.size(), 1u);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text, "Geração cancelada");
+    EXPECT_FALSE(consulta.Active());
+    EXPECT_FALSE(form->Running());
+    consulta.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM DUAL"));
+    form->during = [&](QObject*) { form->AbreConsultaDoRelatorio(&consulta, &relatorio); };
+    Click(form->B_Visualiza);
+    EXPECT_EQ(consulta.Fields(0).AsInteger(), 1);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
 }
 
 TEST(PrintForm5Language, CaptionsHintsAndDialogTextsFollowTheDispatcher)

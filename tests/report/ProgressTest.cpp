@@ -3,13 +3,16 @@
 // the test says.
 #include "TrialBalanceLayout.h"
 
+#include "db/sqlite/SqliteDriver.h"
 #include "report/Progress.h"
 #include "report/Viewer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -81,6 +84,51 @@ TEST(Progress, SlowRunShowsTheDialogAfterHalfASecondAndItsCancelButtonStopsIt)
     EXPECT_LT(run.rows, shownAtRow + 3);  // stopped at once, first pass never finished
     EXPECT_EQ(VisibleProgressDialog(), nullptr);
     EXPECT_TRUE(viewer.Status().startsWith("Geração cancelada")) << viewer.Status().toStdString();
+}
+
+// While a statement of the report runs, the report's dialog comes up after half a second, modal;
+// its cancel button ends the statement with the engine's cancel error and the connection goes on.
+TEST(Progress, CancelButtonEndsTheReportsRunningStatement)
+{
+    auto connection = db::sqlite::Open(QStringLiteral(":memory:"));
+    Report report;
+    report.SetShowCancelDialog(true);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shownAtMs = -1;
+    bool modal = false;
+    QTimer poll;  // fires only while the statement lets the dialog take its events
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QProgressDialog* dialog = VisibleProgressDialog();
+        if (!dialog || shownAtMs >= 0)
+            return;
+        shownAtMs = clock.elapsed();
+        modal = QApplication::activeModalWidget() == dialog;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    poll.start(10);
+    QString error;
+    bool cancelled = false;
+    {
+        StatementProgress progress(report, *connection);
+        try {
+            connection->Execute(QStringLiteral("WITH C (X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C "
+                                               "WHERE X < 1000000000000) SELECT COUNT(*) FROM C"), {});
+        } catch (const db::EDatabaseError& e) {
+            error = e.Message();
+        }
+        cancelled = progress.WasCancelled();
+    }
+    EXPECT_EQ(error, "ORA-01013: user requested cancel of current operation");
+    EXPECT_TRUE(cancelled);
+    EXPECT_GE(shownAtMs, GenerationProgress::kMinimumDurationMs);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(VisibleProgressDialog(), nullptr);
+    // afterwards no dialog is asked and nothing is cancelled
+    const db::ResultSet rows = connection->Execute(QStringLiteral("SELECT COUNT(*) FROM DUAL"), {});
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(db::ValueNumber(rows.rows[0][0]), 1.0);
 }
 
 } // namespace

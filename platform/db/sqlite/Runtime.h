@@ -99,6 +99,13 @@ struct SessionState {
     } cancelRequested;
     int64_t statementTimeoutMs = 0;
     int64_t deadlineMs = 0;  // of the running statement, on a monotonic clock
+    // The connection's progress handler (Connection::SetProgressHandler): asked about every
+    // kProgressIntervalMs while a statement runs whether to stop; while it runs, the connection
+    // takes no statement.
+    static constexpr int64_t kProgressIntervalMs = 100;
+    std::function<bool()> progress;
+    int64_t nextProgressMs = 0;
+    bool inProgress = false;
 
     // Per-connection state of routine libraries (a server package's variables), by key. Found
     // without building a string: routines ask for it on every call.

@@ -35,7 +35,33 @@ int Progress(void* p)
     auto* state = static_cast<SessionState*>(p);
     if (state->cancelRequested.load(std::memory_order_relaxed))
         return 1;
-    return state->deadlineMs && NowMs() > state->deadlineMs;
+    if (!state->deadlineMs && !state->progress)
+        return 0;
+    const int64_t now = NowMs();
+    if (state->deadlineMs && now > state->deadlineMs)
+        return 1;
+    if (!state->progress || state->inProgress || now < state->nextProgressMs)
+        return 0;
+    state->nextProgressMs = now + SessionState::kProgressIntervalMs;
+    state->inProgress = true;
+    bool stop = true;  // an exception must not cross SQLite: the statement ends instead
+    try {
+        stop = state->progress();
+    } catch (...) {
+    }
+    state->inProgress = false;
+    // A stop also ends whatever routine statements the running one is still to start.
+    if (stop)
+        state->cancelRequested = true;
+    return stop;
+}
+
+// The progress handler may let a window take events; none of them may run a statement on the
+// connection whose statement is interrupted for it.
+void RefuseWhileInProgressHandler(const SessionState& state)
+{
+    if (state.inProgress)
+        throw EDatabaseError(QStringLiteral("ORA-03127: no new operations allowed until the active operation ends"));
 }
 
 // A folder the user may not write in holds no -shm file for WAL: the file is read as it is.
@@ -394,6 +420,11 @@ void SqliteConnection::Cancel()
     impl_->state.cancelRequested = true;
 }
 
+void SqliteConnection::SetProgressHandler(ProgressHandler handler)
+{
+    impl_->state.progress = std::move(handler);
+}
+
 void SqliteConnection::SetStatementTimeout(int64_t ms)
 {
     impl_->state.statementTimeoutMs = std::max<int64_t>(0, ms);
@@ -451,6 +482,7 @@ void SqliteConnection::ExecNative(const QString& sql)
 void SqliteConnection::Prepare(const QString& sql)
 {
     Impl& d = *impl_;
+    RefuseWhileInProgressHandler(d.state);
     d.CheckSchemaVersion();
     std::shared_ptr<const Translation> t = d.TranslationOf(sql);
     if (t->kind == Statement::Select) {
@@ -462,6 +494,7 @@ void SqliteConnection::Prepare(const QString& sql)
 ResultSet SqliteConnection::Execute(const QString& sql, const std::vector<BoundParam>& params)
 {
     Impl& d = *impl_;
+    RefuseWhileInProgressHandler(d.state);
     // A routine that re-enters the connection runs within the time of the statement that called it.
     const bool outermost = d.depth++ == 0;
     struct Leave {
@@ -478,6 +511,8 @@ ResultSet SqliteConnection::Execute(const QString& sql, const std::vector<BoundP
     } leave{d, outermost};
     if (outermost && d.state.statementTimeoutMs > 0)
         d.state.deadlineMs = NowMs() + d.state.statementTimeoutMs;
+    if (outermost && d.state.progress)
+        d.state.nextProgressMs = NowMs() + SessionState::kProgressIntervalMs;
     d.CheckSchemaVersion();
     std::shared_ptr<const Translation> t = d.TranslationOf(sql);
     ResultSet result;

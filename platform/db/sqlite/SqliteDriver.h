@@ -22,6 +22,7 @@ public:
     QString SessionName() const override;
     ResultSet Execute(const QString& sql, const std::vector<BoundParam>& params) override;
     QString UserName() const override;
+    void SetProgressHandler(ProgressHandler handler) override;
 
     void ExecNative(const QString& sql);  // one or more statements; throws EDatabaseError
     // Translates (or finds the cached translation of) a statement and prepares what it runs,
