@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3
+  postgresql libpq-dev
   nettle-dev
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,129 @@
+// One libpq session, below the driver: connecting, running PostgreSQL's own SQL with text
+// parameters, and PostgreSQL's errors worded as the accounting database words them (ORA- codes).
+// The driver (PgConnection) and the code that builds an accounting database on a server both
+// run through it.
+#pragma once
+
+#include "db/Value.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db::postgres {
+
+// Where the server is and who logs on. The password is never part of a text this layer shows.
+struct PgConnectInfo {
+    QString host;      // a host name, or the folder of the server's Unix socket; empty: libpq's default
+    int port = 0;      // 0: libpq's default
+    QString database;
+    QString user;
+    QString password;  // empty: libpq's own sources (PGPASSFILE, ~/.pgpass)
+    QString applicationName = QStringLiteral("vorta");
+
+    // "host=... port=... dbname=... user=..." without the password: for messages and logs.
+    QString Describe() const;
+
+    // Reads a libpq connection string ("host=/run/pg port=5432 dbname=contab user=ana") or a URI
+    // (postgresql://ana@server:5432/contab). A password written in it is refused: it would show in
+    // the process list and in shell histories. Throws EDatabaseError.
+    static PgConnectInfo FromDsn(const QString& dsn);
+};
+
+// PostgreSQL types the layer reads back (pg_type OIDs).
+enum PgType : unsigned {
+    kPgBool = 16, kPgBytea = 17, kPgInt8 = 20, kPgInt2 = 21, kPgInt4 = 23, kPgText = 25,
+    kPgFloat4 = 700, kPgFloat8 = 701, kPgUnknown = 705, kPgBpchar = 1042, kPgVarchar = 1043,
+    kPgDate = 1082, kPgTimestamp = 1114, kPgTimestampTz = 1184, kPgNumeric = 1700,
+};
+
+// A parameter in PostgreSQL's text form; nullopt is NULL. `type` 0 lets the server infer it.
+struct PgParam {
+    std::optional<QByteArray> text;
+    unsigned type = 0;
+};
+
+// A finished statement's result. Cells are PostgreSQL's text forms.
+class PgResult {
+public:
+    PgResult() = default;
+    explicit PgResult(pg_result* r);
+    ~PgResult();
+    PgResult(PgResult&& o) noexcept;
+    PgResult& operator=(PgResult&& o) noexcept;
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+
+    int Rows() const;
+    int Columns() const;
+    QString ColumnName(int c) const;
+    unsigned ColumnType(int c) const;
+    int ColumnModifier(int c) const;  // typmod: varchar(n) -> n + 4, numeric(p,s) -> ((p << 16) | s) + 4
+    bool IsNull(int row, int c) const;
+    QString Text(int row, int c) const;      // "" for NULL
+    QByteArray Bytes(int row, int c) const;  // bytea decoded, else the text's bytes
+    // The cell as the layer's value: numbers as int64 when whole and in range else double, dates
+    // and timestamps as DateValue, bytea as QByteArray, text (never empty: '' reads as NULL).
+    Value ValueAt(int row, int c) const;
+    int64_t RowsAffected() const;
+    pg_result* Native() const { return r_; }
+
+private:
+    pg_result* r_ = nullptr;
+};
+
+class PgSession {
+public:
+    // Connects; a wrong user or password is ORA-01017, an unreachable server ORA-12541 naming it.
+    // Sets the session to UTF-8 text, ISO dates and C messages. Throws EDatabaseError.
+    static std::unique_ptr<PgSession> Connect(const PgConnectInfo& info);
+    ~PgSession();
+    PgSession(const PgSession&) = delete;
+    PgSession& operator=(const PgSession&) = delete;
+
+    // One statement with $1, $2, ... parameters (extended protocol). Throws EDatabaseError.
+    PgResult Exec(const QString& sql, const std::vector<PgParam>& params = {});
+    // Prepares `sql` once under `name` (types as given, 0 inferred) and runs it.
+    void Prepare(const QByteArray& name, const QString& sql, const std::vector<unsigned>& types);
+    PgResult ExecPrepared(const QByteArray& name, const std::vector<PgParam>& params);
+    // Any number of statements without parameters (simple protocol): scripts, DDL. Throws.
+    void Script(const QString& sql);
+    // A single value of a query, or nothing when it gives no row or NULL.
+    std::optional<QString> Scalar(const QString& sql, const std::vector<PgParam>& params = {});
+
+    // Asks the server to end the statement running on this session; safe from any thread.
+    void Cancel();
+    bool InTransaction() const;
+
+    const PgConnectInfo& Info() const { return info_; }
+    QString ServerUser() const;  // session_user as the server knows it
+    pg_conn* Native() const { return conn_; }
+
+private:
+    PgSession(pg_conn* conn, PgConnectInfo info);
+    PgResult Check(pg_result* r);
+    pg_conn* conn_;
+    PgConnectInfo info_;
+};
+
+// PostgreSQL's error as the accounting database words it: an error a server routine raised as
+// "ORA-nnnnn: ..." keeps its text; others get the ORA- code of their SQLSTATE (unique key,
+// missing parent, NOT NULL, value too large, division by zero, cancelled, lock, deadlock,
+// serialization, privileges, unknown table...) in front of the server's message.
+QString DescribePgError(const char* sqlstate, const QString& message);
+
+// A text literal / quoted identifier of PostgreSQL's SQL.
+QString PgQuoteLiteral(const QString& text);
+QString PgQuoteIdent(const QString& name);
+
+// Text forms of the layer's values as PostgreSQL reads them back (numbers in C notation,
+// dates 'YYYY-MM-DD HH24:MI:SS'), with the type each is sent as.
+PgParam PgParamOf(const Value& v);
+
+} // namespace db::postgres
