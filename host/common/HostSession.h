@@ -2,7 +2,7 @@
 #pragma once
 
 #include "db/ClientSettings.h"
-#include "db/sqlite/SqliteDriver.h"
+#include "db/Connection.h"
 
 #include <memory>
 #include <vector>
@@ -10,7 +10,8 @@
 // Logs on with the deployment settings, sets the application role, the national settings and the
 // current company, and writes the session parameter rows (language, default company) that the
 // module takes over when it is bound to this connection. Statements then run under the settings'
-// time limit. Throws db::EDatabaseError.
+// time limit. The engine is the settings' (the database file, or a PostgreSQL server). Throws
+// db::EDatabaseError.
 class HostSession {
 public:
     HostSession(const db::ClientSettings& settings, const QString& language, const QString& company);
@@ -19,7 +20,7 @@ public:
 
 private:
     void Run(const QString& sql, const std::vector<db::BoundParam>& params = {});
-    std::unique_ptr<db::sqlite::SqliteConnection> connection_;
+    std::unique_ptr<db::Connection> connection_;
     QString database_;
     QString company_;
     QString language_;

@@ -40,7 +40,8 @@ db::ClientSettings PrepareSettings(QTextStream& out, QTextStream& err)
     const QString settingsPath = DeploymentSettingsPath();
     if (QFileInfo::exists(settingsPath)) {
         db::ClientSettings settings = db::ClientSettings::Load(settingsPath, DeploymentSettingsTexts());
-        if (QFileInfo::exists(settings.server))
+        // a server's database is the server's business; a file must be there
+        if (settings.engine != QLatin1String("sqlite") || QFileInfo::exists(settings.server))
             return settings;
     }
     const QString demo = DemoDatabasePath();

@@ -1,0 +1,114 @@
+// The same books on both engines give the same trial balance, row by row: the demo books are
+// created in a database file and on the test cluster by `vorta-db create --demo`, and the built
+// `vorta-balancete` prints the report's rows of each with the same options.
+#include "common/PgTestCluster.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run Start(const QString& program, const QStringList& args, const QString& settings)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORTA_SETTINGS"), settings);
+    env.insert(QStringLiteral("PGPASSFILE"), qEnvironmentVariable("VORTA_PG_CLUSTER") + QStringLiteral("/pgpass"));
+    env.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    Run r;
+    if (!process.waitForFinished(600000)) {
+        process.kill();
+        process.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+class BothEngines : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new testsupport::TempDir;
+        scratch_ = new pgtest::ScratchDatabase(QStringLiteral("engines"));
+        fileSettings_ = dir_->Path(QStringLiteral("file/balancete.ini"));
+        serverSettings_ = dir_->Path(QStringLiteral("server/balancete.ini"));
+        const Run file = Start(QStringLiteral(VORTA_DB), {QStringLiteral("create"), dir_->Path(QStringLiteral("demo.db")),
+                                                          QStringLiteral("--demo")}, fileSettings_);
+        ASSERT_EQ(file.status, 0) << file.err.toStdString();
+        const db::postgres::PgConnectInfo admin = scratch_->Info();
+        const QString dsn = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                                .arg(admin.host).arg(admin.port).arg(scratch_->Name(), admin.user);
+        const Run server = Start(QStringLiteral(VORTA_DB), {QStringLiteral("create"), QStringLiteral("--engine"), QStringLiteral("postgres"),
+                                                            QStringLiteral("--dsn"), dsn, QStringLiteral("--demo")},
+                                 serverSettings_);
+        ASSERT_EQ(server.status, 0) << server.err.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete scratch_;
+        delete dir_;
+    }
+
+    static Run Report(const QStringList& options, const QString& settings)
+    {
+        return Start(QStringLiteral(VORTA_BALANCETE), options + QStringList{QStringLiteral("--tsv"), QStringLiteral("-")}, settings);
+    }
+
+    static testsupport::TempDir* dir_;
+    static pgtest::ScratchDatabase* scratch_;
+    static QString fileSettings_, serverSettings_;
+};
+
+testsupport::TempDir* BothEngines::dir_ = nullptr;
+pgtest::ScratchDatabase* BothEngines::scratch_ = nullptr;
+QString BothEngines::fileSettings_, BothEngines::serverSettings_;
+
+TEST_F(BothEngines, TrialBalancesAreIdenticalRowByRow)
+{
+    // the demo books run to the end of this month and begin two years before its year
+    const QDate today = QDate::currentDate();
+    const QString lastYear = QString::number(today.year() - 1);
+    const QString thisMonth = QString::number(today.month()), thisYear = QString::number(today.year());
+    const QStringList cases[] = {
+        // December holds the year-end closing: with it and without it
+        {"--company", "1", "--month", "12", "--year", lastYear},
+        {"--company", "1", "--month", "12", "--year", lastYear, "--without-closing", "--level", "3"},
+        // a branch of the group, every account, in alphabetical order
+        {"--company", "2", "--month", thisMonth, "--year", thisYear, "--show-all", "--alphabetical"},
+        // the head office with its branches chosen by hand, one part of the chart
+        {"--company", "1", "--month", "1", "--year", lastYear, "--branch", "0", "--branch", "2", "--classification", "1.1"},
+        // the affiliate and the independent company
+        {"--company", "4", "--month", "6", "--year", lastYear},
+        {"--company", "5", "--month", thisMonth, "--year", thisYear, "--level", "4"},
+    };
+    for (const QStringList& options : cases) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        const Run file = Report(options, fileSettings_);
+        const Run server = Report(options, serverSettings_);
+        ASSERT_EQ(file.status, 0) << file.err.toStdString();
+        ASSERT_EQ(server.status, 0) << server.err.toStdString();
+        const QList<QByteArray> fileRows = file.out.split('\n'), serverRows = server.out.split('\n');
+        EXPECT_GT(fileRows.size(), 3) << "the case shows no accounts";
+        ASSERT_EQ(fileRows.size(), serverRows.size());
+        for (qsizetype i = 0; i < fileRows.size(); ++i)
+            EXPECT_EQ(fileRows[i].toStdString(), serverRows[i].toStdString()) << "row " << i;
+    }
+}
+
+} // namespace
