@@ -43,6 +43,9 @@ ClientSettings ClientSettings::Load(const QString& path, const ClientSettingsTex
     s.user = ini.value(QStringLiteral("user")).toString();
     s.password = ini.value(QStringLiteral("password")).toString();
     s.rolePassword = ini.value(QStringLiteral("role_password")).toString();
+    const QString engine = ini.value(QStringLiteral("engine")).toString().trimmed();
+    s.host = ini.value(QStringLiteral("host")).toString().trimmed();
+    const QString port = ini.value(QStringLiteral("port")).toString().trimmed();
     // QSettings reads a value with a comma as a list
     const QVariant rawTimeout = ini.value(QStringLiteral("statement_timeout"));
     const QString timeout = (rawTimeout.metaType().id() == QMetaType::QStringList
@@ -52,6 +55,17 @@ ClientSettings ClientSettings::Load(const QString& path, const ClientSettingsTex
     ini.endGroup();
     if (s.server.isEmpty())
         throw EDatabaseError(texts.noServer.arg(path));
+    if (!engine.isEmpty()) {
+        s.engine = engine.toLower();
+        if (s.engine != QLatin1String("sqlite") && s.engine != QLatin1String("postgres"))
+            throw EDatabaseError(texts.badEngine.arg(path, engine));
+    }
+    if (!port.isEmpty()) {
+        bool portOk = false;
+        s.port = port.toInt(&portOk);
+        if (!portOk || s.port < 1 || s.port > 65535)
+            throw EDatabaseError(texts.badPort.arg(path, port));
+    }
     bool ok = true;
     if (!timeout.isEmpty())
         s.statementTimeout = timeout.toInt(&ok);
@@ -89,6 +103,12 @@ void ClientSettings::Save(const QString& path, const ClientSettingsTexts& texts)
                        .arg(IniValue(server), IniValue(user), IniValue(password), IniValue(rolePassword));
     if (statementTimeout > 0)
         text += QStringLiteral("statement_timeout=%1\n").arg(statementTimeout);
+    if (engine != QLatin1String("sqlite"))
+        text += QStringLiteral("engine=%1\n").arg(IniValue(engine));
+    if (!host.isEmpty())
+        text += QStringLiteral("host=%1\n").arg(IniValue(host));
+    if (port > 0)
+        text += QStringLiteral("port=%1\n").arg(port);
     file.write(text.toUtf8());
     if (!file.commit())
         throw EDatabaseError(texts.notWritten.arg(path, file.errorString()));

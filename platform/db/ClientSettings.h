@@ -15,6 +15,9 @@ struct ClientSettingsTexts {
     QString unreadable = QStringLiteral("Could not read the connection settings file %1: %2");
     QString invalid = QStringLiteral("Invalid connection settings file: %1");
     QString noServer = QStringLiteral("The connection settings file %1 does not name the server (server).");
+    QString badEngine = QStringLiteral("The connection settings file %1 names an unknown database engine "
+                                       "(engine=%2): use sqlite or postgres.");
+    QString badPort = QStringLiteral("The connection settings file %1 gives an invalid port (port=%2).");
     QString badTimeout = QStringLiteral("The connection settings file %1 gives an invalid time limit "
                                         "(statement_timeout=%2): use whole seconds, 0 for none.");
     QString folderNotMade = QStringLiteral("Could not create the folder %1");
@@ -22,17 +25,21 @@ struct ClientSettingsTexts {
 };
 
 struct ClientSettings {
-    QString server;        // the database: for the embedded engine, the database file's path
+    QString server;        // the database: the database file's path, or the database's name on a server
     QString user;
     QString password;
     QString rolePassword;  // password of the application role set after logon
     int statementTimeout = 0;  // seconds a statement may run before it is cancelled; 0: no limit
+    QString engine = QStringLiteral("sqlite");  // "sqlite" (a database file) or "postgres" (a server)
+    QString host;  // postgres: the server's name or the folder of its socket; empty: libpq's default
+    int port = 0;  // postgres: 0 is libpq's default
 
     // Where a program keeps its settings file: $`environmentVariable` when set, else
     // `relativePath` under $XDG_CONFIG_HOME (~/.config).
     static QString PathIn(const char* environmentVariable, const QString& relativePath);
 
-    // Reads section [database] (server, user, password, role_password, statement_timeout).
+    // Reads section [database] (engine, server, host, port, user, password, role_password,
+    // statement_timeout).
     // Throws EDatabaseError naming the file when it is missing, unreadable or readable by others
     // than its owner, or when a value is not what it should be.
     static ClientSettings Load(const QString& path, const ClientSettingsTexts& texts = {});

@@ -55,8 +55,9 @@ public:
     virtual void SetProgressHandler(ProgressHandler) {}
 };
 
-// Opens a connection of the registered engine from a parameter list of NAME=value lines
-// ("SERVER NAME" = the database, "USER NAME", "PASSWORD"). Throws EDatabaseError.
+// Opens a connection from a parameter list of NAME=value lines ("SERVER NAME" = the database,
+// "USER NAME", "PASSWORD"): of the PostgreSQL driver when "ENGINE=POSTGRES" (with "HOST NAME",
+// "PORT"), else of the registered engine. Throws EDatabaseError.
 using ConnectionFactory = std::unique_ptr<Connection> (*)(const QStringList& params, const QString& sessionName);
 void SetConnectionFactory(ConnectionFactory factory);
 std::unique_ptr<Connection> OpenConnection(const QStringList& params, const QString& sessionName);

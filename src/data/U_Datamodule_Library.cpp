@@ -79,6 +79,10 @@ QStringList TDataModule_Library::ConfiguredParams(const db::ClientSettings* sett
         QStringLiteral("PASSWORD=") + (settings ? settings->password : QString()),
         QStringLiteral("STATEMENT TIMEOUT=") + QString::number(settings ? settings->statementTimeout : 0),
         QStringLiteral("DEFAULT COMPANY=1"),
+        // the engine and, for a server, where it is (the database is the server name above)
+        QStringLiteral("ENGINE=") + (settings ? settings->engine.toUpper() : QStringLiteral("SQLITE")),
+        QStringLiteral("HOST NAME=") + (settings ? settings->host : QString()),
+        QStringLiteral("PORT=") + (settings && settings->port > 0 ? QString::number(settings->port) : QString()),
     };
 }
 

@@ -77,6 +77,54 @@ TEST(ClientSettings, StatementTimeoutIsReadAsWholeSeconds)
     }
 }
 
+// The engine and, for a server, its host and port: written and read back; a default file is the
+// database file's engine; an unknown engine or a port that is no port is refused naming the file.
+TEST(ClientSettings, EngineHostAndPortChooseTheServer)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.Path(QStringLiteral("balancete.ini"));
+    db::ClientSettings written{QStringLiteral("contabil"), QStringLiteral("ana"), QStringLiteral("p"), QStringLiteral("r")};
+    written.engine = QStringLiteral("postgres");
+    written.host = QStringLiteral("/run/postgresql");
+    written.port = 5433;
+    written.Save(path);
+    const db::ClientSettings read = db::ClientSettings::Load(path);
+    EXPECT_EQ(read.engine, "postgres");
+    EXPECT_EQ(read.host, "/run/postgresql");
+    EXPECT_EQ(read.port, 5433);
+    EXPECT_EQ(read.server, "contabil");
+
+    struct Case {
+        const char* lines;
+        const char* engine;  // nullptr: refused
+        int port;
+    };
+    const Case cases[] = {
+        {"", "sqlite", 0},
+        {"engine=POSTGRES\nhost=db.escritorio\nport=5432\n", "postgres", 5432},
+        {"engine=sqlite\n", "sqlite", 0},
+        {"engine=oracle\n", nullptr, 0},
+        {"engine=postgres\nport=abc\n", nullptr, 0},
+        {"engine=postgres\nport=70000\n", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[database]\nserver=contabil\nuser=DEMO\n") + c.lines);
+        file.close();
+        try {
+            const db::ClientSettings s = db::ClientSettings::Load(path);
+            ASSERT_NE(c.engine, nullptr) << "accepted";
+            EXPECT_EQ(s.engine, QString::fromLatin1(c.engine));
+            EXPECT_EQ(s.port, c.port);
+        } catch (const db::EDatabaseError& e) {
+            EXPECT_EQ(c.engine, nullptr) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+        }
+    }
+}
+
 TEST(ClientSettings, PathFollowsTheEnvironment)
 {
     testsupport::EnvironmentGuard environment;

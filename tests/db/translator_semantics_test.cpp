@@ -1,220 +1,44 @@
 // Oracle semantics of translated statements, checked by running them on SQLite: each case is
-// an Oracle statement and the rows it must give on a small table.
-#include "translator_support.h"
-
-#include <random>
+// an Oracle statement and the rows it must give on a small table (translator_semantics_cases.h,
+// shared with the PostgreSQL driver's tests).
+#include "translator_semantics_cases.h"
 
 namespace {
 
 class Semantics : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        db.Run("CREATE TABLE T (ID NUMBER(4) NOT NULL, NOME VARCHAR2(20), VALOR NUMBER(15,2), DATA DATE)");
-        const char* rows[] = {
-            "INSERT INTO T VALUES (1, 'Ana', 10.5, TO_DATE('05/03/2024', 'DD/MM/YYYY'))",
-            "INSERT INTO T VALUES (2, NULL, 0.1, NULL)",
-            "INSERT INTO T (ID, NOME, DATA) VALUES (3, 'josé', TO_DATE('31/01/2024 10:00', 'DD/MM/YYYY HH24:MI'))",
-            "INSERT INTO T VALUES (4, 'Bia', 0.2, TO_DATE('31/12/2023', 'DD/MM/YYYY'))",
-        };
-        for (const char* r : rows)
-            db.Run(QString::fromUtf8(r));
-    }
+    void SetUp() override { trtest::CreateSemanticsTable(db); }
 
     trtest::TestDb db;
 };
 
-struct Case {
-    const char* sql;
-    const char* rows;
-};
-
 TEST_F(Semantics, StatementsGiveOraclesRows)
 {
-    const Case cases[] = {
-        // lexical forms: comments anywhere, '' inside strings, numbers, quoted names keep their case
-        {"SELECT /*PRG # 8364*/ 'it''s' -- comentário\n , .5 + 1e1 \"Razão\" FROM /* x */ DUAL", "it's|10.5"},
-        {"select x.\"Razão Social\" from (select nome \"Razão Social\" from t where id = 1) x", "Ana"},
-        // '' is NULL; || ignores NULL
-        {"SELECT NVL('', 'vazio') FROM DUAL", "vazio"},
-        {"SELECT COUNT(*) FROM T WHERE '' IS NULL", "4"},
-        {"SELECT 'a' || NULL || 'b', NULL || NULL FROM DUAL", "ab|NULL"},
-        {"SELECT ID || '-' || NOME FROM T WHERE ID IN (1, 2) ORDER BY ID", "1-Ana; 2-"},
-        // NULLs last ascending, first descending, unless told
-        {"SELECT NOME FROM T ORDER BY NOME", "Ana; Bia; josé; NULL"},
-        {"SELECT NOME FROM T ORDER BY NOME DESC", "NULL; josé; Bia; Ana"},
-        {"SELECT NOME FROM T ORDER BY NOME ASC NULLS FIRST", "NULL; Ana; Bia; josé"},
-        {"SELECT NOME N FROM T ORDER BY 1 DESC NULLS LAST", "josé; Bia; Ana; NULL"},
-        {"SELECT ID FROM T ORDER BY VALOR, ID", "2; 4; 1; 3"},
-        // DECODE matches NULL with NULL; NVL2; COALESCE
-        {"SELECT DECODE(NOME, NULL, 'nulo', 'Ana', 'A', 'outro') FROM T ORDER BY ID", "A; nulo; outro; outro"},
-        {"SELECT DECODE(ID, 1, 'um') FROM T WHERE ID < 3 ORDER BY ID", "um; NULL"},
-        {"SELECT NVL2(NOME, 'tem', 'falta'), COALESCE(NOME, TO_CHAR(ID)) FROM T WHERE ID = 2", "falta|2"},
-        // text compared with a number is a number
-        {"SELECT ID FROM T WHERE ID = '2'", "2"},
-        {"SELECT ID FROM T WHERE ID = ' 3 '", "3"},
-        {"SELECT ID FROM T WHERE ID IN ('1', ' 4') ORDER BY ID", "1; 4"},
-        {"SELECT ID FROM T WHERE ID BETWEEN '2' AND 3 ORDER BY 1", "2; 3"},
-        // case of accented letters; LIKE is case-sensitive
-        {"SELECT UPPER(NOME), LOWER('ÁÉ'), INITCAP('joão da silva') FROM T WHERE ID = 3", "JOSÉ|áé|João Da Silva"},
-        {"SELECT COUNT(*) FROM T WHERE NOME LIKE 'a%'", "0"},
-        {"SELECT COUNT(*) FROM T WHERE NOME LIKE 'A%'", "1"},
-        {"SELECT COUNT(*) FROM T WHERE NOME NOT LIKE '%a'", "1"},
-        {"SELECT NOME FROM T WHERE NOME LIKE 'A\\_%' ESCAPE '\\'", ""},
-        // exact money
-        {"SELECT 0.1 + 0.2 - 0.3 FROM DUAL", "0"},
-        {"SELECT SUM(VALOR), SUM(VALOR) - 10.8 FROM T", "10.8|0"},
-        {"SELECT CASE WHEN SUM(VALOR) = 10.8 THEN 'ok' END FROM T", "ok"},
-        {"SELECT SIGN(0.3 - 0.1 - 0.2), ABS(-2.5), MOD(7, 3), ROUND(2.345, 2), TRUNC(2.345, 1) FROM DUAL", "0|2.5|1|2.35|2.3"},
-        {"SELECT AVG(VALOR) FROM T", "3.6"},
-        {"SELECT -ID * 2 / 4 FROM T WHERE ID = 3", "-1.5"},
-        // dates
-        {"SELECT LAST_DAY(DATA), ADD_MONTHS(DATA, 1) FROM T WHERE ID = 3", "2024-01-31 10:00:00|2024-02-29 10:00:00"},
-        {"SELECT DATA + 1, DATA - 1 FROM T WHERE ID = 4", "2024-01-01 00:00:00|2023-12-30 00:00:00"},
-        {"SELECT DATA - TO_DATE('01/03/2024', 'DD/MM/YYYY') FROM T WHERE ID = 1", "4"},
-        {"SELECT TRUNC(DATA), TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM T WHERE ID = 3", "2024-01-31 00:00:00|31/01/2024 10:00"},
-        {"SELECT ID FROM T WHERE DATA > '01/01/2024' ORDER BY ID", "1; 3"},
-        {"SELECT ID FROM T WHERE DATA BETWEEN TO_DATE('01/01/2024', 'DD/MM/YYYY') AND SYSDATE ORDER BY ID", "1; 3"},
-        // expressions
-        {"SELECT CASE ID WHEN 1 THEN 'um' WHEN 2 THEN 'dois' ELSE 'mais' END FROM T ORDER BY ID", "um; dois; mais; mais"},
-        {"SELECT CASE WHEN VALOR IS NULL THEN 'sem' WHEN VALOR > 1 THEN 'alto' ELSE 'baixo' END FROM T ORDER BY ID",
-         "alto; baixo; sem; baixo"},
-        {"SELECT ID FROM T WHERE NOT (ID = 1 OR ID = 2) AND NOME IS NOT NULL ORDER BY ID", "3; 4"},
-        {"SELECT ID FROM T WHERE ID NOT IN (SELECT ID FROM T WHERE VALOR < 1) ORDER BY ID", "1; 3"},
-        {"SELECT ID FROM T A WHERE EXISTS (SELECT 1 FROM T B WHERE B.ID = A.ID + 1) ORDER BY ID", "1; 2; 3"},
-        {"SELECT ID, (SELECT MAX(B.ID) FROM T B WHERE B.ID < A.ID) ANTERIOR FROM T A WHERE ID < 3 ORDER BY ID", "1|NULL; 2|1"},
-        {"SELECT GREATEST(1, 3, 2), LEAST('b', 'a'), NVL(MAX(ID), 0) FROM T", "3|a|4"},
-        {"SELECT LENGTH(NOME), SUBSTR(NOME, 2), INSTR(NOME, 'é'), LPAD(ID, 3, '0'), RPAD(NOME, 5, '.') FROM T WHERE ID = 3",
-         "4|osé|4|003|josé."},
-        {"SELECT TRIM('  x  ') || '|', LTRIM('xxy', 'x'), RTRIM('yxx', 'x'), REPLACE('a-b', '-', '+') FROM DUAL", "x||y|y|a+b"},
-        {"SELECT TO_NUMBER('1,5') * 2, TO_CHAR(1234.5, 'FM999G990D00') FROM DUAL", "3|1.234,50"},
-        {"SELECT DISTINCT MOD(ID, 2) FROM T ORDER BY 1", "0; 1"},
-        {"SELECT MOD(ID, 2) P, COUNT(*), COUNT(NOME), MIN(NOME) FROM T GROUP BY MOD(ID, 2) HAVING COUNT(*) > 1 ORDER BY P",
-         "0|2|1|Bia; 1|2|2|Ana"},
-        {"SELECT COUNT(DISTINCT MOD(ID, 2)) FROM T", "2"},
-        // set operations
-        {"SELECT ID FROM T WHERE ID < 3 UNION SELECT ID FROM T WHERE ID > 1 ORDER BY 1", "1; 2; 3; 4"},
-        {"SELECT ID FROM T WHERE ID < 3 UNION ALL SELECT 2 FROM DUAL ORDER BY ID DESC", "2; 2; 1"},
-        {"SELECT ID FROM T MINUS SELECT ID FROM T WHERE ID > 1", "1"},
-        {"SELECT ID FROM T INTERSECT SELECT 4 FROM DUAL", "4"},
-        {"SELECT * FROM (SELECT ID FROM T WHERE ID = 1 UNION ALL (SELECT ID FROM T WHERE ID = 2 UNION ALL SELECT 3 FROM DUAL))",
-         "1; 2; 3"},
-        // ROWNUM: a limit of its block taken before ORDER BY, and a row number
-        {"SELECT ROWNUM, ID FROM T WHERE ID > 2", "1|3; 2|4"},
-        {"SELECT ID FROM T WHERE ROWNUM <= 2 ORDER BY ID DESC", "2; 1"},
-        {"SELECT ID FROM T WHERE 3 > ROWNUM AND ID > 1", "2; 3"},
-        {"SELECT ID FROM (SELECT ID FROM T ORDER BY ID DESC) WHERE ROWNUM < 3", "4; 3"},
-        {"SELECT ID FROM T WHERE ROWNUM = 1", "1"},
-        {"SELECT ID FROM T WHERE ROWNUM = 2", ""},
-        {"SELECT COUNT(*), SUM(ID) FROM T WHERE ROWNUM <= 3", "3|6"},
-        // a limit beyond any table is no limit
-        {"SELECT COUNT(*) FROM T WHERE ROWNUM <= 9223372036854775807", "4"},
-        {"SELECT COUNT(*) FROM T WHERE ROWNUM < 1e19", "4"},
-        {"SELECT COUNT(*) FROM T WHERE 1E300 >= ROWNUM", "4"},
-        {"SELECT COUNT(*), COUNT(DISTINCT A.ID) FROM T A, T B WHERE B.ID > A.ID AND ROWNUM <= 4", "4|2"},
-        {"SELECT DISTINCT A.NOME FROM T A, T B WHERE ROWNUM < 3 AND A.ID = 1", "Ana"},
-        // which joined rows come first is the plan's business, in Oracle too; how many is not
-        {"SELECT SUM(N) FROM (SELECT A.ID, COUNT(*) N FROM T A, T B WHERE B.ID >= A.ID AND ROWNUM <= 5 "
-         "GROUP BY A.ID HAVING COUNT(*) > 0 ORDER BY A.ID)",
-         "5"},
-        // the ROWID pseudo-column, also carried through an inline view as a lookup dialog does
-        {"SELECT NOME FROM T WHERE ROWID = '2' OR T.ROWID = 3 ORDER BY ROWID", "NULL; josé"},
-        {"SELECT * FROM (SELECT ROWID, NOME FROM T WHERE ID < 3) ORDER BY \"ROWID\" DESC", "2|NULL; 1|Ana"},
-        // joins
-        {"SELECT A.ID, B.ID FROM T A JOIN T B ON B.ID = A.ID + 2 ORDER BY 1", "1|3; 2|4"},
-        {"SELECT A.ID, B.ID FROM T A LEFT OUTER JOIN T B ON B.ID = A.ID + 2 WHERE A.ID > 1 ORDER BY 1", "2|4; 3|NULL; 4|NULL"},
-        {"SELECT COUNT(*) FROM T A CROSS JOIN T B", "16"},
-        {"SELECT X.* FROM (SELECT ID, NOME FROM T WHERE ID = 1) X", "1|Ana"},
-        {"SELECT USER, DUMMY FROM DUAL", "NULL|X"},  // no schema owner named, no user
-        // conversions follow the types, never the look of a value
-        {"SELECT 'x' || T.NOME FROM (SELECT '2024-03-05 10:20:30' NOME FROM DUAL) T", "x2024-03-05 10:20:30"},
-        {"SELECT 'x' || DATA, 'n' || VALOR FROM T WHERE ID = 1", "x05/03/2024|n10,5"},
-        {"SELECT TO_CHAR(NOME) FROM (SELECT '2024-03-05 10:20:30' NOME FROM DUAL)", "2024-03-05 10:20:30"},
-        {"SELECT GREATEST(DATA, '01/04/2024') FROM T WHERE ID = 1", "2024-04-01 00:00:00"},
-    };
-    for (const auto& c : cases) {
-        QString sql = QString::fromUtf8(c.sql);
-        try {
-            EXPECT_EQ(db.Rows(sql), QString::fromUtf8(c.rows)) << sql << "\n" << db.Translated(sql);
-        } catch (const db::EDatabaseError& e) {
-            ADD_FAILURE() << sql << ": " << e.Message() << "\n" << db.Translated(sql);
-        }
-    }
+    trtest::ExpectRows(db, trtest::SemanticsCases());
+    trtest::UserIsTheConnectionsUser(db);  // no schema owner named, no user
+    EXPECT_EQ(db.Rows("SELECT USER FROM DUAL"), "NULL");
 }
 
 TEST_F(Semantics, RownumLimitCanBeBound)
 {
-    EXPECT_EQ(db.Rows("SELECT ID FROM T WHERE ROWNUM <= :n ORDER BY ID DESC", {{"n", QStringLiteral("3")}}), "3; 2; 1");
-    EXPECT_EQ(db.Rows("SELECT ID FROM T WHERE ROWNUM < :n", {{"N", int64_t(2)}}), "1");
+    trtest::RownumLimitCanBeBound(db);
 }
 
 TEST_F(Semantics, TextThatIsNoNumberFailsWithInvalidNumber)
 {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE :p = 0");
-    EXPECT_EQ(db.Rows(sql, {{"p", QStringLiteral(" 0 ")}}), "1");
-    EXPECT_EQ(db.Rows(sql, {{"p", QStringLiteral("1")}}), "0");
-    EXPECT_TRUE(db.Error(sql, {{"p", QStringLiteral("abc")}}).startsWith("ORA-01722")) << db.Error(sql, {{"p", QStringLiteral("abc")}});
-    EXPECT_TRUE(db.Error("SELECT ID FROM T WHERE NOME = 1").startsWith("ORA-01722"));
-    EXPECT_TRUE(db.Error("INSERT INTO T (ID) VALUES ('x1')").startsWith("ORA-01722"));
-    EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM T"), "4");
+    trtest::TextThatIsNoNumberFailsWithInvalidNumber(db);
 }
 
 TEST_F(Semantics, SumsOfCentsAndTheirNegationsAreExactlyZero)
 {
-    db.Run("CREATE TABLE MOV (VALOR NUMBER(15,2))");
-    std::mt19937 rnd(20240305);
-    std::uniform_int_distribution<int> cents(1, 99999999);
-    db.conn->ExecNative("BEGIN");
-    for (int i = 0; i < 100000; ++i) {
-        double v = cents(rnd) / 100.0;
-        db.Run("INSERT INTO MOV VALUES (:v)", {{"v", v}});
-        db.Run("INSERT INTO MOV VALUES (-:v)", {{"v", v}});
-    }
-    db.conn->ExecNative("COMMIT");
-    EXPECT_EQ(db.Rows("SELECT SUM(VALOR), SIGN(SUM(VALOR)), COUNT(*) FROM MOV"), "0|0|200000");
-    EXPECT_EQ(db.Rows("SELECT CASE WHEN SUM(VALOR) = 0 THEN 'zero' WHEN SUM(VALOR) < 0 THEN 'C' ELSE 'D' END FROM MOV"),
-              "zero");
+    trtest::SumsOfCentsAndTheirNegationsAreExactlyZero(db, 100000, [&](bool begin) {
+        db.conn->ExecNative(begin ? QStringLiteral("BEGIN") : QStringLiteral("COMMIT"));
+    });
 }
 
 TEST_F(Semantics, ResultColumnsCarryOracleTypesAndNames)
 {
-    db::ResultSet r = db.Run(
-        "SELECT ID, nome, NVL(DATA, SYSDATE), NOME || 'x', SUM(VALOR) total, COUNT(*), MAX(DATA), :p, "
-        "\"VALOR\" \"Razão Social\", TO_CHAR(ID), TO_DATE('01/01/2024'), VORTA_X FROM (SELECT T.*, 1 VORTA_X FROM T) "
-        "GROUP BY ID, NOME, DATA, VALOR, VORTA_X",
-        {{"p", QStringLiteral("a")}});
-    using FT = db::FieldType;
-    const std::vector<std::pair<QString, FT>> expected = {
-        {"ID", FT::Float},          {"NOME", FT::String},
-        {"NVL(DATA,SYSDATE)", FT::DateTime}, {"NOME||'x'", FT::String},
-        {"TOTAL", FT::Float},       {"COUNT(*)", FT::Float},
-        {"MAX(DATA)", FT::DateTime}, {":P", FT::String},
-        {"Razão Social", FT::Float}, {"TO_CHAR(ID)", FT::String},
-        {"TO_DATE('01/01/2024')", FT::DateTime}, {"VORTA_X", FT::Float},
-    };
-    ASSERT_EQ(r.columns.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(r.columns[i].name, expected[i].first) << i;
-        EXPECT_EQ(r.columns[i].type, expected[i].second) << r.columns[i].name;
-    }
-    EXPECT_EQ(r.columns[1].size, 20);
-
-    db::ResultSet n = db.Run("SELECT ROWNUM FROM T");
-    EXPECT_EQ(n.columns[0].type, FT::Float);
-    EXPECT_EQ(n.columns[0].name, "ROWNUM");
-
-    db::ResultSet u = db.Run("SELECT * FROM (SELECT DATA D, ID FROM T WHERE ID = 1 UNION ALL SELECT NULL, 2 FROM DUAL)");
-    ASSERT_EQ(u.columns.size(), 2u);
-    EXPECT_EQ(u.columns[0].type, FT::DateTime);
-    EXPECT_EQ(u.columns[0].name, "D");
-    ASSERT_EQ(u.rows.size(), 2u);
-    ASSERT_TRUE(std::holds_alternative<db::DateValue>(u.rows[0][0]));
-    EXPECT_EQ(db::sqlite::CanonicalDate(std::get<db::DateValue>(u.rows[0][0]).days), "2024-03-05 00:00:00");
-    EXPECT_TRUE(std::holds_alternative<int64_t>(u.rows[1][1]));
-
-    db::ResultSet b = db.Run("SELECT VALOR FROM T WHERE ID = 1");
-    ASSERT_TRUE(std::holds_alternative<double>(b.rows[0][0]));
-    EXPECT_DOUBLE_EQ(std::get<double>(b.rows[0][0]), 10.5);
+    trtest::ResultColumnsCarryOracleTypesAndNames(db);
 }
 
 } // namespace

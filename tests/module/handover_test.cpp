@@ -208,3 +208,23 @@ TEST(ModuleLifetime, LibExitTwiceAndNothingAfterIt)
 }
 
 } // namespace
+
+namespace {
+
+// The module's own connection names the engine of the deployment settings and, for a server,
+// where it is; the database file stays the engine of settings that name none.
+TEST(ConfiguredParams, NameTheEngineAndTheServer)
+{
+    db::ClientSettings server{QStringLiteral("contabil"), QStringLiteral("ana"), QStringLiteral("p"), QStringLiteral("r")};
+    server.engine = QStringLiteral("postgres");
+    server.host = QStringLiteral("db.escritorio");
+    server.port = 5433;
+    const QStringList params = TDataModule_Library::ConfiguredParams(&server);
+    for (const char* line : {"ENGINE=POSTGRES", "SERVER NAME=contabil", "HOST NAME=db.escritorio", "PORT=5433", "USER NAME=ana"})
+        EXPECT_TRUE(params.contains(QString::fromLatin1(line))) << line;
+    const db::ClientSettings file{QStringLiteral("/dados/a.db"), QStringLiteral("ana"), {}, {}};
+    EXPECT_TRUE(TDataModule_Library::ConfiguredParams(&file).contains(QStringLiteral("ENGINE=SQLITE")));
+    EXPECT_TRUE(TDataModule_Library::ConfiguredParams(nullptr).contains(QStringLiteral("ENGINE=SQLITE")));
+}
+
+} // namespace

@@ -104,10 +104,12 @@ public:
     const PgConnectInfo& Info() const { return info_; }
     QString ServerUser() const;  // session_user as the server knows it
     pg_conn* Native() const { return conn_; }
+    // A result libpq gave for this session (null: the connection failed), or its error thrown as
+    // EDatabaseError: for a caller that sends statements and waits for them itself.
+    PgResult Check(pg_result* r);
 
 private:
     PgSession(pg_conn* conn, PgConnectInfo info);
-    PgResult Check(pg_result* r);
     pg_conn* conn_;
     PgConnectInfo info_;
 };

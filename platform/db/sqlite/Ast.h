@@ -92,6 +92,7 @@ struct Source {
     QString emitAlias;   // emitted alias
     std::vector<ColumnDef> columns;
     bool isTable = false;
+    bool temp = false;         // the connection's own copy of a global temporary table
     bool commonTable = false;  // a WITH query read by name
     mutable bool referenced = false;  // a column of it is used (DUAL needs no FROM otherwise)
 };

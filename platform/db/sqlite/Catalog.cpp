@@ -85,21 +85,31 @@ void Catalog::LoadNames()
 {
     tables_.clear();
     columnsLoaded_.clear();
+    for (TableInfo& t : ListTables()) {
+        // a temporary table hides a permanent one of the same name
+        auto info = std::make_shared<TableInfo>(std::move(t));
+        tables_.insert(info->name.toUpper(), info);
+    }
+    loaded_ = true;
+}
+
+std::vector<TableInfo> Catalog::ListTables()
+{
+    std::vector<TableInfo> tables;
     for (const char* schema : {"main", "temp"}) {
         bool temp = schema[0] == 't';
         ForEachRow(db_,
                    QStringLiteral("SELECT name, type FROM %1.sqlite_schema WHERE type IN ('table','view')")
                        .arg(QLatin1String(schema)),
                    [&](const NativeStatement& st) {
-                       auto t = std::make_shared<TableInfo>();
-                       t->name = st.Text(0);
-                       t->view = st.Text(1) == QLatin1String("view");
-                       t->temp = temp;
-                       // a temporary table hides a permanent one of the same name
-                       tables_.insert(t->name.toUpper(), t);
+                       TableInfo t;
+                       t.name = st.Text(0);
+                       t.view = st.Text(1) == QLatin1String("view");
+                       t.temp = temp;
+                       tables.push_back(std::move(t));
                    });
     }
-    loaded_ = true;
+    return tables;
 }
 
 void Catalog::LoadColumns(TableInfo& t)
@@ -160,27 +170,36 @@ bool Catalog::IsEngineTable(const QString& name)
            name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
-void Catalog::CreateTemporaryTables()
+bool Catalog::ReadEntries(std::vector<Entry>& entries, QSet<QString>& permanent)
 {
     bool has = false;
     ForEachRow(db_, QStringLiteral("SELECT count(*) FROM main.sqlite_schema WHERE name = '%1'").arg(QLatin1String(kTable)),
                [&](const NativeStatement& st) { has = st.Int(0) > 0; });
     if (!has)
-        return;
-    struct Entry {
-        QString name, kind, definition;
-    };
-    std::vector<Entry> entries;
+        return false;
     ForEachRow(db_,
                QStringLiteral("SELECT NAME, KIND, DEFINITION FROM %1 WHERE KIND IN (%2, %3) ORDER BY KIND")
                    .arg(QLatin1String(kTable), QuoteString(QLatin1String(kTempTableKind)),
                         QuoteString(QLatin1String(kTempIndexKind))),
                [&](const NativeStatement& st) { entries.push_back({st.Text(0), st.Text(1), st.Text(2)}); });
     if (entries.empty())
-        return;
-    QSet<QString> permanent;
+        return true;
     ForEachRow(db_, QStringLiteral("SELECT upper(name) FROM main.sqlite_schema WHERE type IN ('table', 'view')"),
                [&](const NativeStatement& st) { permanent.insert(st.Text(0)); });
+    return true;
+}
+
+QString Catalog::Location() const
+{
+    return QString::fromUtf8(sqlite3_db_filename(db_, "main"));
+}
+
+void Catalog::CreateTemporaryTables()
+{
+    std::vector<Entry> entries;
+    QSet<QString> permanent;
+    if (!ReadEntries(entries, permanent) || entries.empty())
+        return;
 
     // The entries are data: each copy is built from checked names and types, never from text
     // of the file (an entry planted by hand cannot run a statement of its own).
@@ -188,8 +207,7 @@ void Catalog::CreateTemporaryTables()
         return EDatabaseError(QStringLiteral("ORA-00604: error occurred at recursive SQL level 1: the entry %1 of %2 in "
                                              "%3 is not a valid definition (the file was changed outside the database "
                                              "engine)")
-                                  .arg(e.name, QLatin1String(kTable),
-                                       QString::fromUtf8(sqlite3_db_filename(db_, "main"))));
+                                  .arg(e.name, QLatin1String(kTable), Location()));
     };
     QSet<QString> tables;
     std::vector<TempIndex> indexes;
@@ -200,7 +218,9 @@ void Catalog::CreateTemporaryTables()
         // a private copy named as a permanent table would hide it, and what is written to it would be lost
         if (!table || permanent.contains(e.name.toUpper()))
             throw refuse(e);
-        RunOne(Emitter().CopyOf(*table));
+        Emitter em;
+        em.dialect = dialect_;
+        RunOne(em.CopyOf(*table));
         tables.insert(e.name);
     }
     for (const Entry& e : entries) {
@@ -211,8 +231,11 @@ void Catalog::CreateTemporaryTables()
             throw refuse(e);
         indexes.push_back(*index);
     }
-    for (const TempIndex& index : indexes)
-        RunOne(Emitter().CopyOf(index));
+    for (const TempIndex& index : indexes) {
+        Emitter em;
+        em.dialect = dialect_;
+        RunOne(em.CopyOf(index));
+    }
     Invalidate();
 }
 

@@ -101,6 +101,7 @@ QStringList Checker::Check(Statement& st)
         const TableInfo& t = Writable(Table(st.schema, st.name, st.namePos), st.namePos);
         st.target = std::make_unique<Source>();
         st.target->isTable = true;
+        st.target->temp = t.temp;
         st.target->sqlName = t.name;
         st.target->columns = t.columns;
         st.target->alias = st.alias.isEmpty() ? st.name : st.alias;
@@ -171,6 +172,7 @@ QStringList Checker::Check(Statement& st)
                                       st.namePos);
         st.target = std::make_unique<Source>();
         st.target->isTable = true;
+        st.target->temp = t.temp;
         st.target->sqlName = t.name;
         st.target->columns = t.columns;
         for (auto& e : st.indexExprs) {
@@ -361,6 +363,7 @@ void Checker::CheckSource(TableRef& r)
         }
         const TableInfo& t = Table(r.schema, r.name, r.pos);
         s->isTable = true;
+        s->temp = t.temp;
         s->sqlName = t.name;
         s->columns = t.columns;
         s->alias = r.alias.isEmpty() ? r.name : r.alias;

@@ -99,6 +99,23 @@ struct Dialect {
     const char* forgetEntryOfKind;    // %2 name, %3 kind
     const char* forgetIndexEntries;   // %2 the index kind, %3 the table whose indexes go
 
+    // ---- what a target other than SQLite spells its own way (the defaults are SQLite's) ----
+    const char* bind = "?%1";         // a bind variable: %1 its number
+    // "SCHEMA.TABLE" names the table TABLE of the schema SCHEMA (routines: "SCHEMA.PKG.NAME" is
+    // the function "PKG.NAME" of SCHEMA); otherwise the whole text is the table's name
+    bool schemaNames = false;
+    const char* temporaryTable = "%1";  // a connection's own copy of a global temporary table: %1 its name
+    const char* derivedAlias = "";    // after a derived table the target wants named
+    // between the tables of a FROM list: a join of the same rank as JOIN, so that an ON written
+    // after the list may read every table before it (a comma ranks below JOIN in standard SQL)
+    const char* comma = ", ";
+    const char* likeNoEscape = "";    // after a LIKE without ESCAPE: backslash is an ordinary character
+    const char* typedNumber = "%1";   // a NULL where the target must know its type: %1 the NULL
+    const char* typedText = "%1";
+    const char* typedDate = "%1";
+    const char* condition = "%1";     // a function's truth value (REGEXP_LIKE...) used as a condition
+    const char* groupConstant = "%1"; // a number literal in GROUP BY: a value, never a position
+
     const char* Function(Func f) const { return functions[size_t(f)]; }
 };
 
@@ -122,5 +139,7 @@ constexpr bool AllNamed(const std::array<const char*, kFuncCount>& names)
 
 // SQLite with the engine's run-time functions (Runtime.h).
 extern const Dialect kSqliteDialect;
+// PostgreSQL with the run-time functions of the schema vorta_ora (platform/db/postgres).
+extern const Dialect kPostgresDialect;
 
 } // namespace db::sqlite

@@ -51,6 +51,35 @@ QString Emitter::Ident(const QString& name) const
     return q + QString(name).replace(q, QString(2, q)) + q;
 }
 
+QString Emitter::TableName(const QString& name, bool temporary) const
+{
+    if (temporary)
+        return Spell(dialect->temporaryTable, {Ident(name)});
+    const qsizetype dot = dialect->schemaNames ? name.indexOf(QLatin1Char('.')) : -1;
+    if (dot > 0)
+        return Ident(name.left(dot)) + QLatin1Char('.') + Ident(name.mid(dot + 1));
+    return Ident(name);
+}
+
+void Emitter::PutTable(const Source& s)
+{
+    const QString name = TableName(s.sqlName, s.temp);
+    Put(name);
+    // columns are qualified with the alias: a name the target spells otherwise needs one
+    if (s.emitAlias != s.sqlName || name != Ident(s.sqlName)) {
+        Put(" AS ");
+        PutIdent(s.emitAlias);
+    }
+}
+
+void Emitter::GroupTerm(const Expr& e)
+{
+    if (e.kind == Expr::NumberLit)
+        Pattern(dialect->groupConstant, [&](int) { EmitExpr(e); });
+    else
+        EmitExpr(e);
+}
+
 QString Emitter::Literal(const QString& text) const
 {
     const QChar q = QLatin1Char(dialect->stringQuote);
@@ -75,6 +104,12 @@ QString Emitter::Spell(const char* pattern, std::initializer_list<QString> args)
 
 void Emitter::As(const Expr& e, Type want)
 {
+    if (e.kind == Expr::NullLit && (want == Type::Number || want == Type::Text || want == Type::Date)) {
+        // a target that types every expression must know what this NULL is
+        Pattern(want == Type::Number ? dialect->typedNumber : want == Type::Text ? dialect->typedText : dialect->typedDate,
+                [&](int) { Put("NULL"); });
+        return;
+    }
     const auto fn = ConversionOf(e.type, e.kind == Expr::Bind, want);
     if (!fn)
         return EmitExpr(e);
@@ -534,13 +569,13 @@ void Emitter::EmitExpr(const Expr& e)
     case Expr::StringLit: PutString(e.text); return;
     case Expr::DateLit: Pattern(dialect->dateLiteral, [&](int) { PutString(e.text); }); return;
     case Expr::NullLit: Put("NULL"); return;
-    case Expr::Bind: Put(QStringLiteral("?%1").arg(e.bindIndex)); return;
+    case Expr::Bind: Pattern(dialect->bind, [&](int) { Put(QString::number(e.bindIndex)); }); return;
     case Expr::Name:
         ColumnRef(e);
         return;
     case Expr::Call:
         if (e.routine) {
-            Put(RoutineSqlName(e.routine->name));
+            Put(dialect->schemaNames ? TableName(e.routine->name, false) : RoutineSqlName(e.routine->name));
             Put("(");
             for (size_t i = 0; i < e.args.size(); ++i) {
                 if (i)
@@ -550,6 +585,11 @@ void Emitter::EmitExpr(const Expr& e)
                 case SqlType::Number: t = Type::Number; break;
                 case SqlType::Varchar2: t = Type::Text; break;
                 case SqlType::Date: t = Type::Date; break;
+                case SqlType::Any:
+                    // a target of typed functions takes such an argument as text
+                    if (dialect->schemaNames)
+                        t = Type::Text;
+                    break;
                 default: break;
                 }
                 As(*e.args[i], t);
@@ -563,6 +603,10 @@ void Emitter::EmitExpr(const Expr& e)
             groupingOff_ = nullptr;
             e.func->build(*this, e);
             groupingOff_ = saved;
+            return;
+        }
+        if (e.type == Type::Bool) {
+            Pattern(dialect->condition, [&](int) { e.func->build(*this, e); });
             return;
         }
         e.func->build(*this, e);
@@ -645,6 +689,8 @@ void Emitter::EmitExpr(const Expr& e)
         if (e.args.size() > 2) {
             Put(" ESCAPE ");
             As(*e.args[2], Type::Text);
+        } else {
+            Put(dialect->likeNoEscape);
         }
         if (likeRanges_.count(&e))
             LikeRange(e);
@@ -776,11 +822,7 @@ void Emitter::SourceRef(const TableRef& r)
     const Source& s = *r.source;
     switch (r.kind) {
     case TableRef::Table:
-        PutIdent(s.sqlName);
-        if (s.emitAlias != s.sqlName) {
-            Put(" AS ");
-            PutIdent(s.emitAlias);
-        }
+        PutTable(s);
         return;
     case TableRef::Dual:
         Put(dialect->dual);
@@ -806,7 +848,7 @@ void Emitter::From(const Block& b, bool limitSource)
     for (const auto& f : b.from) {
         switch (f.join) {
         case FromItem::First: break;
-        case FromItem::Comma: Put(", "); break;
+        case FromItem::Comma: Put(dialect->comma); break;
         case FromItem::Inner: Put(" JOIN "); break;
         case FromItem::Left: Put(" LEFT JOIN "); break;
         case FromItem::Right: Put(" RIGHT JOIN "); break;
@@ -866,7 +908,7 @@ void Emitter::GroupHavingOrder(const Block& b, const std::vector<OrderItem>& ord
         for (size_t i = 0; i < b.groupBy.size(); ++i) {
             if (i)
                 Put(", ");
-            EmitExpr(*b.groupBy[i]);
+            GroupTerm(*b.groupBy[i]);
         }
     }
     if (b.having) {
@@ -923,7 +965,9 @@ void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, c
             EmitExpr(*b.where);
         }
         Limit(*b.rownumLimit);
-        Put(") ORDER BY ");
+        Put(")");
+        Put(dialect->derivedAlias);
+        Put(" ORDER BY ");
         for (size_t i = 0; i < orderBy.size(); ++i) {
             if (i)
                 Put(", ");
@@ -990,7 +1034,7 @@ void Emitter::GroupingSets(const Block& b, const std::vector<OrderItem>& orderBy
             for (size_t i = 0; i < set.size(); ++i) {
                 if (i)
                     Put(", ");
-                EmitExpr(*set[i]);
+                GroupTerm(*set[i]);
             }
         }
         groupingOff_ = &off;
@@ -1001,7 +1045,9 @@ void Emitter::GroupingSets(const Block& b, const std::vector<OrderItem>& orderBy
         groupingOff_ = nullptr;
     }
     if (!orderBy.empty()) {
-        Put(") ORDER BY ");
+        Put(")");
+        Put(dialect->derivedAlias);
+        Put(" ORDER BY ");
         for (size_t i = 0; i < orderBy.size(); ++i) {
             if (i)
                 Put(", ");
@@ -1284,6 +1330,7 @@ void Emitter::Operand(const Query& q, const std::vector<QString>* names, bool le
         Put("SELECT * FROM (");
         EmitQuery(q, names);
         Put(")");
+        Put(dialect->derivedAlias);
     } else {
         EmitQuery(q, names);
     }
@@ -1386,7 +1433,7 @@ std::vector<QString> Emitter::CreateTable(const Statement& st)
     out.clear();
     Pattern(dialect->createTable, [&](int k) {
         if (k == 1) {
-            PutIdent(st.schema.isEmpty() ? st.name : st.schema + QLatin1Char('.') + st.name);
+            Put(TableName(st.schema.isEmpty() ? st.name : st.schema + QLatin1Char('.') + st.name, false));
             return;
         }
         bool first = true;
@@ -1440,7 +1487,7 @@ QString Emitter::CopyOf(const TempTable& table)
 QString Emitter::CopyOf(const TempIndex& index)
 {
     return Spell(dialect->createTemporaryIndex, {index.unique ? QStringLiteral("UNIQUE ") : QString(), Ident(index.name),
-                                                 Ident(index.table), IdentList(index.columns)});
+                                                 TableName(index.table, true), IdentList(index.columns)});
 }
 
 std::vector<QString> Emitter::CreateTable(const TempTable& table)
@@ -1456,8 +1503,11 @@ std::vector<QString> Emitter::CreateIndex(const TempIndex& index, bool temporary
         return {CopyOf(index),
                 Spell(dialect->rememberEntry,
                       {Catalog_(), Literal(index.name), Literal(QLatin1String(kTempIndexKind)), Literal(DefinitionOf(index))})};
-    return {Spell(dialect->createIndex, {index.unique ? QStringLiteral("UNIQUE ") : QString(), Ident(index.name),
-                                         Ident(index.table), IdentList(index.columns)})};
+    // a target of schemas keeps an index in its table's schema, named without it
+    const QString name = dialect->schemaNames ? index.name.section(QLatin1Char('.'), 1) : QString();
+    return {Spell(dialect->createIndex, {index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                                         Ident(name.isEmpty() ? index.name : name), TableName(index.table, false),
+                                         IdentList(index.columns)})};
 }
 
 std::vector<QString> Emitter::CreateView(const Statement& st, const QString& name, const QString& columnTypes)
@@ -1467,11 +1517,11 @@ std::vector<QString> Emitter::CreateView(const Statement& st, const QString& nam
         names.push_back(c.name);
     std::vector<QString> steps;
     if (st.orReplace)
-        steps.push_back(Spell(dialect->dropViewIfExists, {Ident(name)}));
+        steps.push_back(Spell(dialect->dropViewIfExists, {TableName(name, false)}));
     out.clear();
     Pattern(dialect->createView, [&](int k) {
         if (k == 1)
-            PutIdent(name);
+            Put(TableName(name, false));
         else
             EmitQuery(*st.query, &names);
     });
@@ -1483,11 +1533,11 @@ std::vector<QString> Emitter::CreateView(const Statement& st, const QString& nam
 std::vector<QString> Emitter::Drop(const QString& kind, const QString& name, bool temporary)
 {
     if (kind == QLatin1String("INDEX"))
-        return {Spell(dialect->dropIndex, {Ident(name)}),
+        return {Spell(dialect->dropIndex, {TableName(name, false)}),
                 Spell(dialect->forgetEntryOfKind, {Catalog_(), Literal(name), Literal(QLatin1String(kTempIndexKind))})};
     std::vector<QString> steps{
         Spell(dialect->dropObject,
-              {kind, QLatin1String(temporary ? dialect->temporarySchema : dialect->mainSchema), Ident(name)}),
+              {kind, QLatin1String(temporary ? dialect->temporarySchema : dialect->mainSchema), TableName(name, temporary)}),
         Spell(dialect->forgetEntry, {Catalog_(), Literal(name)})};
     if (temporary)
         steps.push_back(Spell(dialect->forgetIndexEntries, {Catalog_(), Literal(QLatin1String(kTempIndexKind)), Literal(name)}));
@@ -1502,7 +1552,7 @@ void Emitter::EmitStatement(const Statement& st)
         return;
     case Statement::Insert: {
         Put("INSERT INTO ");
-        PutIdent(st.target->sqlName);
+        Put(TableName(st.target->sqlName, st.target->temp));
         Put(" (");
         for (size_t i = 0; i < st.targets.size(); ++i) {
             if (i)
@@ -1534,6 +1584,7 @@ void Emitter::EmitStatement(const Statement& st)
             Put(" FROM (");
             EmitQuery(*st.query, &names);
             Put(")");
+            Put(dialect->derivedAlias);
             return;
         }
         Put("VALUES (");
@@ -1548,11 +1599,7 @@ void Emitter::EmitStatement(const Statement& st)
     case Statement::Update:
         ChooseLikeRanges(st.where.get());
         Put("UPDATE ");
-        PutIdent(st.target->sqlName);
-        if (st.target->emitAlias != st.target->sqlName) {
-            Put(" AS ");
-            PutIdent(st.target->emitAlias);
-        }
+        PutTable(*st.target);
         Put(" SET ");
         for (size_t i = 0; i < st.values.size(); ++i) {
             if (i)
@@ -1569,11 +1616,7 @@ void Emitter::EmitStatement(const Statement& st)
     case Statement::Delete:
         ChooseLikeRanges(st.where.get());
         Put("DELETE FROM ");
-        PutIdent(st.target->sqlName);
-        if (st.target->emitAlias != st.target->sqlName) {
-            Put(" AS ");
-            PutIdent(st.target->emitAlias);
-        }
+        PutTable(*st.target);
         if (st.where) {
             Put(" WHERE ");
             EmitExpr(*st.where);

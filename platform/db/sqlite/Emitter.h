@@ -39,6 +39,9 @@ public:
     // a text literal
     void PutString(const QString& text) { out += Literal(text); }
     QString Ident(const QString& name) const;
+    // A table (or a routine: "SCHEMA.PKG.NAME") as the target names it; `temporary`: the
+    // connection's own copy of a global temporary table.
+    QString TableName(const QString& name, bool temporary) const;
     QString Literal(const QString& text) const;
     // Writes a dialect pattern, calling fill(k) where it holds %k.
     template <class F>
@@ -115,6 +118,9 @@ private:
     void Items(const Block& b, const std::vector<QString>* names, bool positional);
     void From(const Block& b, bool limitSource);
     void SourceRef(const TableRef& r);
+    // a table of FROM or the target of UPDATE/DELETE, with the alias its columns are read by
+    void PutTable(const Source& s);
+    void GroupTerm(const Expr& e);
     void ColumnRef(const Expr& e);
     void OrderTerm(const OrderItem& o, const QString& ref);
     void Limit(const Expr& e);

@@ -72,6 +72,10 @@ struct NlsSettings {
     QString currency = QStringLiteral("R$");               // NLS_CURRENCY: the L number format element
 };
 
+// ALTER SESSION SET setting = value: the NLS settings it changes, checked as Oracle checks them
+// (ORA-12705 for a value it refuses, ORA-02248 for an unknown option). Throws EDatabaseError.
+void AlterSession(NlsSettings& nls, const QString& setting, const QString& value);
+
 // State of one connection, reachable from every SQL function and routine of that connection.
 struct SessionState {
     sqlite3* db = nullptr;

@@ -41,6 +41,7 @@ void TranslateRunnable(Statement& st, Catalog& catalog, const QString& sql, Tran
     Checker checker(catalog, sql);
     QStringList params = checker.Check(st);
     Emitter em;
+    em.dialect = &catalog.dialect();
     em.planRewrites = options.planRewrites;
     em.out.reserve(sql.size() * 3);
     em.EmitStatement(st);
@@ -147,6 +148,7 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         t->changesSchema = true;
         // the catalog keeps a global temporary table as data; every connection builds its copy from it
         Emitter em;
+        em.dialect = &catalog.dialect();
         AddSteps(*t, st->temporary ? em.CreateTable(TempTableOf(*st)) : em.CreateTable(*st));
         break;
     }
@@ -158,7 +160,9 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
             index.columns << e->source->columns[size_t(e->column)].name;
         // an index of a global temporary table: every connection's copy gets it
         const TableInfo* table = catalog.Find(st->target->sqlName);
-        AddSteps(*t, Emitter().CreateIndex(index, table && table->temp));
+        Emitter em;
+        em.dialect = &catalog.dialect();
+        AddSteps(*t, em.CreateIndex(index, table && table->temp));
         break;
     }
     case Statement::CreateView: {
@@ -168,6 +172,7 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         for (const auto& c : st->query->columns)
             types << DeclaredTypeOf(c);
         Emitter em;
+        em.dialect = &catalog.dialect();
         em.planRewrites = options.planRewrites;
         AddSteps(*t, em.CreateView(*st, ObjectName(*st), types.join(QLatin1Char('\n'))));
         break;
@@ -176,11 +181,13 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         Checker(catalog, sql).Check(*st);
         t->changesSchema = true;
         const QString name = ObjectName(*st);
+        Emitter em;
+        em.dialect = &catalog.dialect();
         if (st->objectKind == QLatin1String("INDEX")) {
-            AddSteps(*t, Emitter().Drop(st->objectKind, name, false));
+            AddSteps(*t, em.Drop(st->objectKind, name, false));
         } else {
             const TableInfo* info = catalog.Find(name);
-            AddSteps(*t, Emitter().Drop(st->objectKind, info->name, info->temp));
+            AddSteps(*t, em.Drop(st->objectKind, info->name, info->temp));
         }
         break;
     }

@@ -1,0 +1,128 @@
+#include "PgCatalog.h"
+
+#include "db/sqlite/TemporaryTables.h"
+
+#include <QRegularExpression>
+
+namespace db::postgres {
+
+namespace {
+
+// Every table and view the checker may name: "SCHEMA.TABLE" for the schemas of the accounting
+// database, the bare name for public and for the session's own temporary tables (listed last:
+// they hide a permanent table of the same name).
+const char* const kTables =
+    "SELECT CASE WHEN c.relpersistence = 't' OR n.nspname = 'public' THEN c.relname "
+    "ELSE n.nspname || '.' || c.relname END, c.relkind IN ('v', 'm'), c.relpersistence = 't', c.oid::text "
+    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+    "AND (n.nspname IN ('VORTA', 'VORTA_FIS', 'public') OR n.oid = pg_my_temp_schema()) "
+    "ORDER BY c.relpersistence = 't', 1";
+
+const char* const kCatalogTable = "vorta_ora.\"ORA_CATALOG\"";
+
+} // namespace
+
+QString OracleTypeOf(const QString& pgType)
+{
+    static const QRegularExpression args(QStringLiteral("\\(([0-9, ]+)\\)"));
+    const QString t = pgType.trimmed().toLower();
+    const QRegularExpressionMatch m = args.match(t);
+    const QString a = m.hasMatch() ? QLatin1Char('(') + QString(m.captured(1)).remove(QLatin1Char(' ')) + QLatin1Char(')')
+                                   : QString();
+    if (t.startsWith(QLatin1String("numeric")))
+        return QStringLiteral("NUMBER") + a;
+    if (t.startsWith(QLatin1String("character varying")) || t.startsWith(QLatin1String("varchar")))
+        return QStringLiteral("VARCHAR2") + a;
+    if (t.startsWith(QLatin1String("character")) || t.startsWith(QLatin1String("bpchar")))
+        return QStringLiteral("CHAR") + a;
+    if (t.startsWith(QLatin1String("timestamp")) || t == QLatin1String("date"))
+        return QStringLiteral("DATE");
+    if (t == QLatin1String("bytea"))
+        return QStringLiteral("BLOB");
+    if (t == QLatin1String("text"))
+        return QStringLiteral("CLOB");
+    if (t == QLatin1String("integer") || t == QLatin1String("bigint") || t == QLatin1String("smallint") ||
+        t == QLatin1String("real") || t == QLatin1String("double precision") || t == QLatin1String("boolean"))
+        return QStringLiteral("NUMBER");
+    return QStringLiteral("VARCHAR2");
+}
+
+void PgCatalog::EnsureCatalogTable()
+{
+    if (session_.Scalar(QStringLiteral("SELECT to_regclass('%1')::text").arg(QLatin1String(kCatalogTable))))
+        return;
+    try {
+        // only names of tables, their columns and keys: every user reads it to make its copies
+        session_.Script(QStringLiteral("BEGIN; CREATE SCHEMA IF NOT EXISTS vorta_ora; "
+                                       "CREATE TABLE IF NOT EXISTS %1 (\"NAME\" text PRIMARY KEY, \"KIND\" text NOT NULL, "
+                                       "\"DEFINITION\" text NOT NULL); GRANT USAGE ON SCHEMA vorta_ora TO PUBLIC; "
+                                       "GRANT SELECT ON %1 TO PUBLIC; COMMIT")
+                            .arg(QLatin1String(kCatalogTable)));
+    } catch (const EDatabaseError&) {
+        if (session_.InTransaction())
+            session_.Script(QStringLiteral("ROLLBACK"));
+        // a user who may not create it works without global temporary tables of its own
+    }
+}
+
+std::vector<sqlite::TableInfo> PgCatalog::ListTables()
+{
+    std::vector<sqlite::TableInfo> tables;
+    oids_.clear();
+    PgResult r = session_.Exec(QString::fromLatin1(kTables));
+    for (int i = 0; i < r.Rows(); ++i) {
+        sqlite::TableInfo t;
+        t.name = r.Text(i, 0);
+        t.view = r.Text(i, 1) == QLatin1String("t");
+        t.temp = r.Text(i, 2) == QLatin1String("t");
+        oids_.insert(t.name.toUpper(), r.Text(i, 3));
+        tables.push_back(std::move(t));
+    }
+    return tables;
+}
+
+void PgCatalog::LoadColumns(sqlite::TableInfo& t)
+{
+    t.columns.clear();
+    const QString oid = oids_.value(t.name.toUpper());
+    if (oid.isEmpty())
+        return;
+    PgResult r = session_.Exec(QStringLiteral("SELECT attname, format_type(atttypid, atttypmod) FROM pg_attribute "
+                                              "WHERE attrelid = $1::oid AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
+                               {PgParam{oid.toUtf8(), kPgText}});
+    for (int i = 0; i < r.Rows(); ++i)
+        t.columns.push_back(sqlite::ColumnFromDeclared(r.Text(i, 0), OracleTypeOf(r.Text(i, 1))));
+}
+
+bool PgCatalog::ReadEntries(std::vector<Entry>& entries, QSet<QString>& permanent)
+{
+    if (!session_.Scalar(QStringLiteral("SELECT to_regclass('%1')::text").arg(QLatin1String(kCatalogTable))))
+        return false;
+    PgResult r = session_.Exec(QStringLiteral("SELECT \"NAME\", \"KIND\", \"DEFINITION\" FROM %1 WHERE \"KIND\" IN ($1, $2) "
+                                              "ORDER BY \"KIND\"")
+                                   .arg(QLatin1String(kCatalogTable)),
+                               {PgParam{QByteArray(sqlite::kTempTableKind), kPgText},
+                                PgParam{QByteArray(sqlite::kTempIndexKind), kPgText}});
+    for (int i = 0; i < r.Rows(); ++i)
+        entries.push_back({r.Text(i, 0), r.Text(i, 1), r.Text(i, 2)});
+    if (entries.empty())
+        return true;
+    PgResult tables = session_.Exec(QString::fromLatin1(kTables));
+    for (int i = 0; i < tables.Rows(); ++i)
+        if (tables.Text(i, 2) != QLatin1String("t"))
+            permanent.insert(tables.Text(i, 0).toUpper());
+    return true;
+}
+
+void PgCatalog::RunOne(const QString& sql)
+{
+    session_.Exec(sql);
+}
+
+QString PgCatalog::Location() const
+{
+    return session_.Info().database;
+}
+
+} // namespace db::postgres

@@ -1,0 +1,38 @@
+// The checker's catalog read from a PostgreSQL server: the tables and views of the schemas VORTA,
+// VORTA_FIS and public, and the session's own temporary tables, each column with the Oracle type
+// its PostgreSQL type stands for. Global temporary tables are kept as data in
+// vorta_ora."ORA_CATALOG" (the same entries as in a database file), from which every session
+// builds its pg_temp copies.
+#pragma once
+
+#include "PgSession.h"
+#include "db/sqlite/Catalog.h"
+
+namespace db::postgres {
+
+// The Oracle type a PostgreSQL column type (as format_type writes it) stands for:
+// numeric(15,2) -> NUMBER(15,2), character varying(60) -> VARCHAR2(60), character(1) -> CHAR(1),
+// timestamp(0) without time zone -> DATE, bytea -> BLOB, text -> CLOB.
+QString OracleTypeOf(const QString& pgType);
+
+class PgCatalog : public sqlite::Catalog {
+public:
+    explicit PgCatalog(PgSession& session) : Catalog(sqlite::kPostgresDialect), session_(session) {}
+
+    // Creates vorta_ora."ORA_CATALOG" when missing and this user may (a user without the right
+    // reads the one the database's owner made).
+    void EnsureCatalogTable() override;
+
+protected:
+    std::vector<sqlite::TableInfo> ListTables() override;
+    void LoadColumns(sqlite::TableInfo& t) override;
+    bool ReadEntries(std::vector<Entry>& entries, QSet<QString>& permanent) override;
+    void RunOne(const QString& sql) override;
+    QString Location() const override;
+
+private:
+    PgSession& session_;
+    QHash<QString, QString> oids_;  // name in capitals -> the relation's oid
+};
+
+} // namespace db::postgres

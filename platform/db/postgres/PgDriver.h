@@ -1,0 +1,60 @@
+// The PostgreSQL driver of the database layer: connections that speak the Oracle dialect on a
+// PostgreSQL server. Statements are translated by the same front end as on SQLite and written
+// in PostgreSQL's SQL (Dialect kPostgresDialect), calling the run-time functions of the schema
+// vorta_ora (Runtime.h); the checker reads the server's catalog (PgCatalog.h).
+#pragma once
+
+#include "PgSession.h"
+#include "db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db::postgres {
+
+// One session on the server. Every statement commits on its own, as on the database file; a
+// block (BEGIN ... END;) and a schema change run whole or not at all.
+class PgConnection : public db::Connection {
+public:
+    ~PgConnection() override;
+
+    QString SessionName() const override;
+    ResultSet Execute(const QString& sql, const std::vector<BoundParam>& params) override;
+    // upper(session_user): the logon, whatever role was set after it
+    QString UserName() const override;
+    // Called about every 100 ms while the server runs a statement; true cancels it (ORA-01013).
+    void SetProgressHandler(ProgressHandler handler) override;
+
+    // Ends the running statement (ORA-01013, nothing of it kept); safe from any thread.
+    void Cancel();
+    // Every statement from now on ends with ORA-01013 after `ms` milliseconds (0: no limit).
+    void SetStatementTimeout(int64_t ms);
+    // Forget translations, prepared statements and the catalog (the schema changed behind us).
+    void ResetCaches();
+    // The session below, for PostgreSQL's own SQL (schema scripts). Call ResetCaches after
+    // changing the schema through it.
+    PgSession& Session();
+
+    struct Impl;
+
+private:
+    friend std::unique_ptr<PgConnection> Open(const PgConnectInfo&, const QString&);
+    explicit PgConnection(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Connects and creates the session's copies of the global temporary tables. Throws EDatabaseError
+// (ORA-01017 for a wrong user or password, ORA-12541 for a server out of reach).
+std::unique_ptr<PgConnection> Open(const PgConnectInfo& info, const QString& sessionName = QStringLiteral("Default"));
+
+// Runs one Oracle-dialect schema statement (CREATE [GLOBAL TEMPORARY] TABLE, CREATE INDEX,
+// CREATE VIEW, DROP) on a session below the driver, keeping the catalog of global temporary
+// tables as the driver does: for code that builds a database on a server. Throws EDatabaseError.
+void ExecuteSchemaStatement(PgSession& session, const QString& sql);
+
+// Connection factory: "SERVER NAME" is the database, "HOST NAME" the server (or the folder of its
+// socket), "PORT", "USER NAME", "PASSWORD", "STATEMENT TIMEOUT" (seconds).
+std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName);
+
+} // namespace db::postgres
