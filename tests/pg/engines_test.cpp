@@ -12,13 +12,13 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status = -1;
     QByteArray out;
     QString err;
 };
 
-Run Start(const QString& program, const QStringList& args, const QString& settings)
+Outcome Start(const QString& program, const QStringList& args, const QString& settings)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -27,7 +27,7 @@ Run Start(const QString& program, const QStringList& args, const QString& settin
     env.remove(QStringLiteral("DISPLAY"));
     process.setProcessEnvironment(env);
     process.start(program, args);
-    Run r;
+    Outcome r;
     if (!process.waitForFinished(600000)) {
         process.kill();
         process.waitForFinished();
@@ -48,13 +48,13 @@ protected:
         scratch_ = new pgtest::ScratchDatabase(QStringLiteral("engines"));
         fileSettings_ = dir_->Path(QStringLiteral("file/balancete.ini"));
         serverSettings_ = dir_->Path(QStringLiteral("server/balancete.ini"));
-        const Run file = Start(QStringLiteral(VORTA_DB), {QStringLiteral("create"), dir_->Path(QStringLiteral("demo.db")),
+        const Outcome file = Start(QStringLiteral(VORTA_DB), {QStringLiteral("create"), dir_->Path(QStringLiteral("demo.db")),
                                                           QStringLiteral("--demo")}, fileSettings_);
         ASSERT_EQ(file.status, 0) << file.err.toStdString();
         const db::postgres::PgConnectInfo admin = scratch_->Info();
         const QString dsn = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
                                 .arg(admin.host).arg(admin.port).arg(scratch_->Name(), admin.user);
-        const Run server = Start(QStringLiteral(VORTA_DB), {QStringLiteral("create"), QStringLiteral("--engine"), QStringLiteral("postgres"),
+        const Outcome server = Start(QStringLiteral(VORTA_DB), {QStringLiteral("create"), QStringLiteral("--engine"), QStringLiteral("postgres"),
                                                             QStringLiteral("--dsn"), dsn, QStringLiteral("--demo")},
                                  serverSettings_);
         ASSERT_EQ(server.status, 0) << server.err.toStdString();
@@ -65,7 +65,7 @@ protected:
         delete dir_;
     }
 
-    static Run Report(const QStringList& options, const QString& settings)
+    static Outcome Report(const QStringList& options, const QString& settings)
     {
         return Start(QStringLiteral(VORTA_BALANCETE), options + QStringList{QStringLiteral("--tsv"), QStringLiteral("-")}, settings);
     }
@@ -99,8 +99,8 @@ TEST_F(BothEngines, TrialBalancesAreIdenticalRowByRow)
     };
     for (const QStringList& options : cases) {
         SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
-        const Run file = Report(options, fileSettings_);
-        const Run server = Report(options, serverSettings_);
+        const Outcome file = Report(options, fileSettings_);
+        const Outcome server = Report(options, serverSettings_);
         ASSERT_EQ(file.status, 0) << file.err.toStdString();
         ASSERT_EQ(server.status, 0) << server.err.toStdString();
         const QList<QByteArray> fileRows = file.out.split('\n'), serverRows = server.out.split('\n');
