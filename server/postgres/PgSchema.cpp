@@ -189,6 +189,7 @@ ANALYZE "VORTA_FIS"."LANCAMENTO_CONTABIL", "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL
 // so that a day one transaction adds and the later days another updates never miss each
 // other's change.
 const char* const kTriggers = R"SQL(
+SET client_min_messages = warning;
 DROP TYPE IF EXISTS "VORTA_FIS".saldo_delta CASCADE;
 CREATE TYPE "VORTA_FIS".saldo_delta AS (conta numeric, data timestamp(0), filial numeric, debito numeric, credito numeric);
 DROP TYPE IF EXISTS "VORTA_FIS".acumulado_delta CASCADE;
@@ -381,6 +382,7 @@ CREATE CONSTRAINT TRIGGER "SALDO_CONTA_PENDENTE_COMMIT" AFTER INSERT ON "VORTA_F
 REVOKE ALL ON FUNCTION "VORTA_FIS".soma_saldo_conta("VORTA_FIS".saldo_delta[]) FROM PUBLIC;
 REVOKE ALL ON FUNCTION "VORTA_FIS".soma_saldo_acumulado("VORTA_FIS".acumulado_delta[]) FROM PUBLIC;
 REVOKE ALL ON FUNCTION "VORTA_FIS".saldo_pendente_arma() FROM PUBLIC;
+RESET client_min_messages;
 )SQL";
 
 QString Owner(const QString& owner) { return PgQuoteIdent(owner); }

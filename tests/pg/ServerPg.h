@@ -4,6 +4,7 @@
 
 #include "common/PgTestCluster.h"
 #include "common/ServerCases.h"
+#include "server/postgres/PgRoutines.h"
 #include "server/postgres/PgSchema.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 namespace pgservertest {
 
+using db::postgres::PgQuoteLiteral;
 using db::postgres::PgResult;
 using db::postgres::PgSession;
 
@@ -53,12 +55,14 @@ inline QString RoutineFunction(const QString& routine)
 
 class ServerPg {
 public:
-    // A scratch database; `schema`: with the accounting tables and triggers (owned by the
-    // superuser), else empty.
+    // A scratch database; `schema`: with the accounting tables, triggers and routines (owned
+    // by the superuser), else empty.
     explicit ServerPg(bool schema = true) : session_(PgSession::Connect(scratch_.Info()))
     {
-        if (schema)
+        if (schema) {
             server::postgres::CreatePgSchema(*session_, session_->ServerUser());
+            server::postgres::CreatePgRoutines(*session_);
+        }
     }
 
     PgSession& session() { return *session_; }
