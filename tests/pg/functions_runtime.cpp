@@ -60,7 +60,7 @@ TEST(PgRuntime, VolatilityAsThePlannerNeedsIt)
         // every function says what it is (the default, VOLATILE, would keep indexes and
         // inlining away)
         {"(SELECT string_agg(DISTINCT proname, ' ') FROM pg_proc WHERE pronamespace = 'vorta_ora'::regnamespace "
-         "AND provolatile = 'v')",
+         "AND proname LIKE 'ora\\_%' AND provolatile = 'v')",
          Null()},
         // what reads the session's settings or the clock is never IMMUTABLE
         {"(SELECT string_agg(DISTINCT proname, ' ') FROM pg_proc WHERE pronamespace = 'vorta_ora'::regnamespace "
@@ -74,10 +74,15 @@ TEST(PgRuntime, VolatilityAsThePlannerNeedsIt)
     });
 }
 
-TEST(PgRuntime, AnyRoleMayCallTheFunctions)
+// Any role may call the run-time; a function of the schema that was kept from PUBLIC stays kept
+// when the run-time is installed again.
+TEST(PgRuntime, AnyRoleMayCallTheFunctionsAndNoOtherGrantsChange)
 {
     pgtest::ScratchDatabase scratch;
     auto admin = PgSession::Connect(scratch.Info());
+    db::postgres::InstallOracleRuntime(*admin);
+    admin->Script(QStringLiteral("CREATE FUNCTION vorta_ora.kept_from_public() RETURNS int LANGUAGE sql AS 'SELECT 1';"
+                                 "REVOKE ALL ON FUNCTION vorta_ora.kept_from_public() FROM PUBLIC"));
     db::postgres::InstallOracleRuntime(*admin);
     const QString role = QStringLiteral("ora_caller_") + scratch.Name().section(QLatin1Char('_'), -1);
     admin->Script(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role));
@@ -85,5 +90,8 @@ TEST(PgRuntime, AnyRoleMayCallTheFunctions)
     EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT vorta_ora.ora_concat(vorta_ora.ora_user(), vorta_ora.ora_num_char(2.5))"))
                   .value_or(QString()),
               admin->ServerUser().toUpper() + QStringLiteral("2,5"));
+    EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT has_function_privilege('vorta_ora.kept_from_public()', 'EXECUTE')"))
+                  .value_or(QString()),
+              "f");
     admin->Script(QStringLiteral("RESET ROLE; DROP ROLE %1").arg(role));
 }

@@ -28,9 +28,11 @@ void InstallOracleRuntime(PgSession& session)
         "CREATE SCHEMA IF NOT EXISTS vorta_ora;\n");
     for (size_t i = 0; i < kRuntimeScripts_count; ++i)
         sql += QString::fromUtf8(kRuntimeScripts[i].text) + QLatin1Char('\n');
+    // Every role may call the run-time's functions (a new function may be called by PUBLIC, and
+    // a replaced one keeps its grants). The schema's other functions (the logon's password check)
+    // keep theirs: nothing here grants on all of the schema.
     sql += QStringLiteral(
         "GRANT USAGE ON SCHEMA vorta_ora TO PUBLIC;\n"
-        "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA vorta_ora TO PUBLIC;\n"
         "COMMIT;\n");
     const bool ownTransaction = !session.InTransaction();
     if (!ownTransaction) {

@@ -61,6 +61,7 @@ CREATE OR REPLACE FUNCTION vorta_ora.ora_date(x text) RETURNS timestamp
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN x = '' THEN NULL
         ELSE coalesce(vorta_ora.ora_canonical_date(x),
+                      vorta_ora.ora_read_date_digits(x, vorta_ora.ora_nls_date_format()),
                       vorta_ora.ora_read_date(x, vorta_ora.ora_nls_date_format(), vorta_ora.ora_nls_language()))
     END
 $$;
@@ -76,33 +77,33 @@ $$;
 
 -- A NUMBER's text ("1,5", ",5", "-2").
 CREATE OR REPLACE FUNCTION vorta_ora.ora_num_char(x numeric) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT vorta_ora.ora_num_text(x, vorta_ora.ora_nls_decimal())
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_num_char(x text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT vorta_ora.ora_num_char(vorta_ora.ora_num(x))
 $$;
 
 -- A DATE's text under NLS_DATE_FORMAT.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_date_char(x timestamp) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT vorta_ora.ora_format_date(x, vorta_ora.ora_nls_date_format(), vorta_ora.ora_nls_language())
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_date_char(x text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT vorta_ora.ora_date_char(vorta_ora.ora_date(x))
 $$;
 
 -- The text of a value of any type: a number's or a date's text, any other text as it is (a
 -- stored date's 19 characters are read as the date).
 CREATE OR REPLACE FUNCTION vorta_ora.ora_char(x numeric) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_num_char(x) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_num_char(x) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_char(x timestamp) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date_char(x) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date_char(x) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_char(x text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
@@ -144,7 +145,7 @@ END
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_store_num(x text, p integer, s integer) RETURNS numeric
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_store_num(vorta_ora.ora_num(x), p, s) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_store_num(vorta_ora.ora_num(x), p, s) $$;
 
 -- s as a VARCHAR2(n) (fixed 0) or CHAR(n) (fixed 1) column keeps it: at most n characters, a
 -- CHAR blank-padded to n.
@@ -264,13 +265,13 @@ END
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_num(x numeric, fmt text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT nullif(vorta_ora.ora_format_number(x, fmt, vorta_ora.ora_nls_decimal(), vorta_ora.ora_nls_group(),
                                               vorta_ora.ora_nls_currency()), '')
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_num(x numeric) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_num_char(x) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_num_char(x) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_date(x timestamp, fmt text, params text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
@@ -286,21 +287,21 @@ END
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_date(x timestamp, fmt text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT nullif(vorta_ora.ora_format_date(x, fmt, vorta_ora.ora_nls_language()), '')
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_date(x timestamp) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date_char(x) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date_char(x) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_date(x text, fmt text, params text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char_date(vorta_ora.ora_date(x), fmt, params) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_date(x text, fmt text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char_date(vorta_ora.ora_date(x), fmt) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char_date(vorta_ora.ora_date(x), fmt) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_date(x text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date_char(vorta_ora.ora_date(x)) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date_char(vorta_ora.ora_date(x)) $$;
 
 -- TO_CHAR of a value whose type the call does not tell: numbers and dates by their types; a text
 -- holding canonical date text is a date, any other text a number.
@@ -308,19 +309,19 @@ CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char(x numeric, fmt text, params tex
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char_num(x, fmt, params) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char(x numeric, fmt text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char_num(x, fmt) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char_num(x, fmt) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char(x numeric) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_num_char(x) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_num_char(x) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char(x timestamp, fmt text, params text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char_date(x, fmt, params) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char(x timestamp, fmt text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char_date(x, fmt) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char_date(x, fmt) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char(x timestamp) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date_char(x) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date_char(x) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char(x text, fmt text, params text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
@@ -339,10 +340,10 @@ END
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char(x text, fmt text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char(x, fmt, NULL) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_char(x, fmt, NULL) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char(x text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_char(x) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_char(x) $$;
 
 -- ---- TO_DATE ------------------------------------------------------------------------------
 
@@ -365,7 +366,7 @@ CREATE OR REPLACE FUNCTION vorta_ora.ora_to_date(x text, fmt text) RETURNS times
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_date(x, fmt, NULL) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_date(x text) RETURNS timestamp
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date(x) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_date(x) $$;
 
 -- A number is read through its text, as Oracle converts it.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_date(x numeric, fmt text, params text) RETURNS timestamp
@@ -377,7 +378,7 @@ CREATE OR REPLACE FUNCTION vorta_ora.ora_to_date(x numeric, fmt text) RETURNS ti
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_to_date(vorta_ora.ora_num_char(x), fmt, NULL) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_date(x numeric) RETURNS timestamp
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT vorta_ora.ora_read_date(vorta_ora.ora_num_char(x), vorta_ora.ora_nls_date_format(),
                                    vorta_ora.ora_nls_language())
 $$;

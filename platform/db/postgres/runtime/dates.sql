@@ -59,7 +59,7 @@ $$;
 
 -- Start of the period of `unit` that holds d.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_period_start(d timestamp, unit text) RETURNS timestamp
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE unit
         WHEN 'D' THEN date_trunc('day', d)
         WHEN 'W' THEN date_trunc('day', d) - extract(dow FROM d)::int * interval '1 day'
@@ -76,7 +76,7 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_period_length(unit text) RETURNS interval
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE unit
         WHEN 'D' THEN interval '1 day' WHEN 'W' THEN interval '7 days' WHEN 'I' THEN interval '7 days'
         WHEN 'F' THEN interval '7 days' WHEN 'Y' THEN interval '7 days' WHEN 'M' THEN interval '1 month'
@@ -86,7 +86,7 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_trunc_date(d timestamp, fmt text) RETURNS timestamp
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT vorta_ora.ora_period_start(d, vorta_ora.ora_date_unit(fmt))
 $$;
 

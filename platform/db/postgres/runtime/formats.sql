@@ -22,9 +22,6 @@ $$;
 CREATE OR REPLACE FUNCTION vorta_ora.ora_parse_date_format(fmt text) RETURNS vorta_ora.ora_date_element[]
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    names constant text[] := ARRAY['Y,YYY', 'SSSSS', 'MONTH', 'YYYY', 'RRRR', 'HH24', 'HH12', 'A.M.', 'P.M.',
-        'DAY', 'DDD', 'MON', 'YYY', 'AM', 'PM', 'DD', 'DY', 'MM', 'MI', 'SS', 'YY', 'RR', 'HH', 'FM', 'FX', 'WW',
-        'D', 'Y', 'Q', 'W', 'J'];
     elements vorta_ora.ora_date_element[] := '{}';
     fill boolean := false;
     exact boolean := false;
@@ -35,7 +32,6 @@ DECLARE
     name text;
     written text;
     el text;
-    found boolean;
 BEGIN
     WHILE i <= n LOOP
         c := substr(fmt, i, 1);
@@ -58,45 +54,54 @@ BEGIN
             i := k;
             CONTINUE;
         END IF;
-        found := false;
-        FOREACH name IN ARRAY names LOOP
-            written := substr(fmt, i, length(name));
-            IF upper(written) = name THEN
-                el := CASE name WHEN 'PM' THEN 'AM' WHEN 'P.M.' THEN 'A.M.' WHEN 'HH' THEN 'HH12' ELSE name END;
-                IF el = 'FM' THEN
-                    fill := NOT fill;
-                ELSIF el = 'FX' THEN
-                    exact := NOT exact;
-                ELSE
-                    elements := elements || ROW(el,
-                        CASE WHEN left(written, 1) ~ '[a-z]' THEN 0
-                             WHEN length(written) > 1 AND substr(written, 2, 1) ~ '[a-z]' THEN 1 ELSE 2 END,
-                        fill, false, name, exact)::vorta_ora.ora_date_element;
-                END IF;
-                i := i + length(name);
-                found := true;
-                EXIT;
-            END IF;
-        END LOOP;
-        IF NOT found THEN
+        -- the longest element the format has here (the regular expression takes the longest)
+        name := substring(upper(substr(fmt, i, 5)) FROM
+            '^(Y,YYY|SSSSS|MONTH|YYYY|RRRR|HH24|HH12|A\.M\.|P\.M\.|DAY|DDD|MON|YYY|AM|PM|DD|DY|MM|MI|SS|YY|RR|HH|FM|FX|WW|D|Y|Q|W|J)');
+        IF name IS NULL THEN
             RAISE EXCEPTION 'ORA-01821: date format not recognized';
         END IF;
+        written := substr(fmt, i, length(name));
+        el := CASE name WHEN 'PM' THEN 'AM' WHEN 'P.M.' THEN 'A.M.' WHEN 'HH' THEN 'HH12' ELSE name END;
+        IF el = 'FM' THEN
+            fill := NOT fill;
+        ELSIF el = 'FX' THEN
+            exact := NOT exact;
+        ELSE
+            elements := elements || ROW(el,
+                CASE WHEN left(written, 1) ~ '[a-z]' THEN 0
+                     WHEN length(written) > 1 AND substr(written, 2, 1) ~ '[a-z]' THEN 1 ELSE 2 END,
+                fill, false, name, exact)::vorta_ora.ora_date_element;
+        END IF;
+        i := i + length(name);
     END LOOP;
     RETURN elements;
 END
 $$;
 
--- A name in the case its element was written in, padded to the longest name of its set unless FM.
-CREATE OR REPLACE FUNCTION vorta_ora.ora_date_name(names text[], idx int, letter_case int, fill boolean) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT CASE letter_case WHEN 0 THEN lower(names[idx]) WHEN 1 THEN initcap(names[idx]) ELSE names[idx] END
-        || CASE WHEN fill THEN ''
-                ELSE repeat(' ', (SELECT max(length(x)) FROM unnest(names) x) - length(names[idx])) END
+-- Name idx of a set of ora_names in the case its element was written in, padded to the longest
+-- name of its set unless FM.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_date_name(lang text, kind text, idx int, letter_case int, fill boolean)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    names text[] := vorta_ora.ora_names(lang, kind);
+    name text := names[idx];
+    width int := 0;
+    k int;
+BEGIN
+    IF NOT fill THEN
+        FOR k IN 1 .. array_length(names, 1) LOOP
+            width := greatest(width, length(names[k]));
+        END LOOP;
+    END IF;
+    RETURN rpad(CASE letter_case WHEN 0 THEN lower(name) WHEN 1 THEN initcap(name) ELSE name END,
+                greatest(width, length(name)));
+END
 $$;
 
 -- A number zero-padded to `width` digits unless FM.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_date_number(v bigint, width int, fill boolean) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN fill OR v < 0 THEN v::text ELSE lpad(v::text, greatest(width, length(v::text)), '0') END
 $$;
 
@@ -123,14 +128,14 @@ BEGIN
             WHEN 'DD' THEN vorta_ora.ora_date_number(extract(day FROM d)::bigint, 2, e.fill)
             WHEN 'D' THEN vorta_ora.ora_date_number(extract(dow FROM d)::bigint + 1, 1, e.fill)
             WHEN 'DDD' THEN vorta_ora.ora_date_number(extract(doy FROM d)::bigint, 3, e.fill)
-            WHEN 'DY' THEN vorta_ora.ora_date_name(vorta_ora.ora_names(lang, 'DY'), extract(dow FROM d)::int + 1,
+            WHEN 'DY' THEN vorta_ora.ora_date_name(lang, 'DY', extract(dow FROM d)::int + 1,
                                                    e.letter_case, e.fill)
-            WHEN 'DAY' THEN vorta_ora.ora_date_name(vorta_ora.ora_names(lang, 'DAY'), extract(dow FROM d)::int + 1,
+            WHEN 'DAY' THEN vorta_ora.ora_date_name(lang, 'DAY', extract(dow FROM d)::int + 1,
                                                     e.letter_case, e.fill)
             WHEN 'MM' THEN vorta_ora.ora_date_number(extract(month FROM d)::bigint, 2, e.fill)
-            WHEN 'MON' THEN vorta_ora.ora_date_name(vorta_ora.ora_names(lang, 'MON'), extract(month FROM d)::int,
+            WHEN 'MON' THEN vorta_ora.ora_date_name(lang, 'MON', extract(month FROM d)::int,
                                                     e.letter_case, e.fill)
-            WHEN 'MONTH' THEN vorta_ora.ora_date_name(vorta_ora.ora_names(lang, 'M'), extract(month FROM d)::int,
+            WHEN 'MONTH' THEN vorta_ora.ora_date_name(lang, 'M', extract(month FROM d)::int,
                                                       e.letter_case, e.fill)
             WHEN 'YYYY' THEN vorta_ora.ora_date_number(y, 4, e.fill)
             WHEN 'RRRR' THEN vorta_ora.ora_date_number(y, 4, e.fill)
@@ -182,6 +187,40 @@ BEGIN
 END
 $$;
 
+-- The usual formats of whole dates in digits, read by position when the input has every digit
+-- where the format has it: the date, or NULL when the input is laid out otherwise or holds a
+-- value out of range (the full reading words its error). Fields the format leaves out default
+-- as ora_read_date's do.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_read_date_digits(input text, fmt text) RETURNS timestamp
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    layout text;
+    y int; m int; d int := 1; h int := 0; mi int := 0; s int := 0;
+BEGIN
+    IF fmt NOT IN ('DD/MM/YYYY', 'DD/MM/YYYY HH24:MI:SS', 'DD/MM/YYYY HH24:MI', 'DD-MM-YYYY', 'DD.MM.YYYY',
+                   'DDMMYYYY', 'YYYY-MM-DD', 'YYYY-MM-DD HH24:MI:SS', 'YYYYMMDD', 'MM/YYYY', 'HH24:MI:SS', 'HH24:MI') THEN
+        RETURN NULL;
+    END IF;
+    layout := replace(fmt, 'HH24', 'HH');
+    IF translate(input, '0123456789', '##########') <> translate(layout, 'DMYHIS', '######') THEN
+        RETURN NULL;
+    END IF;
+    IF strpos(layout, 'DD') > 0 THEN d := substr(input, strpos(layout, 'DD'), 2)::int; END IF;
+    IF strpos(layout, 'MM') > 0 THEN m := substr(input, strpos(layout, 'MM'), 2)::int;
+    ELSE m := extract(month FROM current_date)::int; END IF;
+    IF strpos(layout, 'YYYY') > 0 THEN y := substr(input, strpos(layout, 'YYYY'), 4)::int;
+    ELSE y := extract(year FROM current_date)::int; END IF;
+    IF strpos(layout, 'HH') > 0 THEN h := substr(input, strpos(layout, 'HH'), 2)::int; END IF;
+    IF strpos(layout, 'MI') > 0 THEN mi := substr(input, strpos(layout, 'MI'), 2)::int; END IF;
+    IF strpos(layout, 'SS') > 0 THEN s := substr(input, strpos(layout, 'SS'), 2)::int; END IF;
+    IF y < 1 OR m < 1 OR m > 12 OR d < 1 OR d > 28 AND d > extract(day FROM make_date(y, m, 1) + interval '1 month - 1 day')
+       OR h > 23 OR mi > 59 OR s > 59 THEN
+        RETURN NULL;
+    END IF;
+    RETURN make_timestamp(y, m, d, h, mi, s);
+END
+$$;
+
 -- TO_DATE: reads `input` with a format model, names in language lang ('P', 'S', 'E'). Fields the
 -- format leaves out default to the first day of the current month of the current year, at
 -- midnight.
@@ -189,7 +228,8 @@ CREATE OR REPLACE FUNCTION vorta_ora.ora_read_date(input text, fmt text, lang te
 LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     e vorta_ora.ora_date_element;
-    elements vorta_ora.ora_date_element[] := vorta_ora.ora_parse_date_format(fmt);
+    elements vorta_ora.ora_date_element[];
+    d timestamp;
     n int := length(input);
     pos int := 1;
     today date := current_date;
@@ -203,6 +243,11 @@ DECLARE
     m record;
     word text;
 BEGIN
+    d := vorta_ora.ora_read_date_digits(input, fmt);
+    IF d IS NOT NULL THEN
+        RETURN d;
+    END IF;
+    elements := vorta_ora.ora_parse_date_format(fmt);
     FOREACH e IN ARRAY elements LOOP
         IF e.el <> 'TEXT' AND NOT e.exact THEN
             WHILE pos <= n AND substr(input, pos, 1) IN (' ', E'\t') LOOP pos := pos + 1; END LOOP;

@@ -48,7 +48,11 @@ CREATE OR REPLACE AGGREGATE vorta_ora.ora_sum(text) (
 
 -- Oracle takes the whole part of the places argument.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_places(places numeric) RETURNS integer
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT least(greatest(trunc(places), -400), 400)::integer $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    RETURN least(greatest(trunc(places), -400), 400)::integer;
+END
+$$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_trunc_num(x numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trunc(x) $$;

@@ -5,8 +5,10 @@
 
 -- A whole-number argument as an integer (Oracle takes the whole part), held within int's range.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_int(x numeric) RETURNS integer
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT least(greatest(trunc(x), -2000000000), 2000000000)::integer
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    RETURN least(greatest(trunc(x), -2000000000), 2000000000)::integer;
+END
 $$;
 
 -- The first `bytes` bytes of x, never cutting a character in two.

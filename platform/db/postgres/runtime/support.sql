@@ -42,7 +42,7 @@ $$;
 
 -- A language name of NLS_DATE_LANGUAGE -> 'P', 'S' or 'E'; NULL when unknown.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_language_code(name text) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE upper(btrim(name, E' \t'))
         WHEN 'PORTUGUESE' THEN 'P' WHEN 'BRAZILIAN PORTUGUESE' THEN 'P' WHEN 'PORTUGUÊS' THEN 'P'
         WHEN 'SPANISH' THEN 'S' WHEN 'LATIN AMERICAN SPANISH' THEN 'S' WHEN 'MEXICAN SPANISH' THEN 'S'
@@ -106,7 +106,7 @@ $$;
 -- Names in capitals as Oracle writes them under each date language ('P', 'S', 'E'): kind 'M'
 -- months, 'MON' their abbreviations, 'DAY' days from Sunday, 'DY' their abbreviations.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_names(lang text, kind text) RETURNS text[]
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE lang || kind
         WHEN 'PM' THEN ARRAY['JANEIRO', 'FEVEREIRO', 'MARÇO', 'ABRIL', 'MAIO', 'JUNHO', 'JULHO', 'AGOSTO',
                              'SETEMBRO', 'OUTUBRO', 'NOVEMBRO', 'DEZEMBRO']
