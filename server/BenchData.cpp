@@ -41,9 +41,14 @@ bool BenchSizeValid(const BenchSize& size)
 
 void FillBenchData(sqlite3* db, const BenchSize& size, const QStringList& users)
 {
+    DataWriter w(db);
+    FillBenchData(w, size, users);
+}
+
+void FillBenchData(BookWriter& w, const BenchSize& size, const QStringList& users)
+{
     if (!BenchSizeValid(size))
         throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de desempenho"));
-    DataWriter w(db);
     w.Company(1, QStringLiteral("EMPRESA DE TESTE DE DESEMPENHO S.A."), QStringLiteral("11444777000161"), {});
     for (int b = 1; b <= size.branches; ++b) {
         w.Company(1 + b, QStringLiteral("EMPRESA DE TESTE - FILIAL %1").arg(b), {}, {});
@@ -100,6 +105,7 @@ void FillBenchData(sqlite3* db, const BenchSize& size, const QStringList& users)
             w.Item(entry, leaves[size_t(rng.Below(int(leaves.size())))], id, 'C', total);
         }
     }
+    w.Flush();
 }
 
 } // namespace server

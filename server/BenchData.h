@@ -11,6 +11,8 @@ struct sqlite3;
 
 namespace server {
 
+class BookWriter;
+
 struct BenchSize {
     int leaves = 2000;
     int branches = 10;
@@ -29,6 +31,7 @@ bool BenchSizeValid(const BenchSize& size);
 
 // Fills an empty schema (the size must be valid) (tables only, inside the caller's transaction).
 // The users named here may see the companies.
+void FillBenchData(BookWriter& writer, const BenchSize& size, const QStringList& users);
 void FillBenchData(sqlite3* db, const BenchSize& size, const QStringList& users);
 
 } // namespace server

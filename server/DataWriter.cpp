@@ -42,14 +42,12 @@ void DataWriter::Account(int64_t code, int64_t company, const QString& classific
     account_.Run();
 }
 
-int64_t DataWriter::Entry(int64_t company, const QDate& day, int origem, const QString& historico,
-                          const QString& especie, const QString& documento)
+void DataWriter::WriteEntry(int64_t id, int64_t company, const QDate& day, int origem, const QString& historico,
+                            const QString& especie, const QString& documento)
 {
-    const int64_t id = nextEntry_++;
     entry_.Bind(1, id).Bind(2, company).Bind(3, routines::DayText(day)).Bind(4, int64_t(origem)).Bind(5, historico)
         .Bind(6, especie).Bind(7, documento);
     entry_.Run();
-    return id;
 }
 
 void DataWriter::Item(int64_t entry, int64_t account, std::optional<int64_t> branch, char tipo, int64_t cents)
@@ -65,6 +63,25 @@ void DataWriter::Item(int64_t entry, int64_t account, std::optional<int64_t> bra
     else
         item_.Bind(5, double(cents) / 100.0);
     item_.Run();
+}
+
+void DataWriter::FiscalYear(const FiscalYearRow& row)
+{
+    db::sqlite::NativeStatement config(db_, QStringLiteral(
+        "INSERT INTO \"VORTA_FIS.CONFIGURACAO_EXERCICIO\" (CODIGO_EMPRESA, DATA_INICIO, DATA_FINAL, NUMERO_LIVRO,"
+        " ULTIMA_PAGINA, CONTADOR_NOME, CONTADOR_CRC, DIRETOR_NOME, DIRETOR_CPF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
+    config.Bind(1, row.company).Bind(2, routines::DayText(row.first)).Bind(3, routines::DayText(row.last))
+        .Bind(4, row.bookNumber).Bind(5, row.lastPage).Bind(6, row.accountant).Bind(7, row.accountantCrc)
+        .Bind(8, row.director).Bind(9, row.directorCpf);
+    config.Run();
+}
+
+void DataWriter::ClosingRelease(int64_t company, const QDate& day, bool reprocessed)
+{
+    db::sqlite::NativeStatement release(db_, QStringLiteral(
+        "INSERT INTO \"VORTA_FIS.LIBERACAO_FECHAMENTO\" (CODIGO_EMPRESA, DATA, REPROCESSADO) VALUES (?1, ?2, ?3)"));
+    release.Bind(1, company).Bind(2, routines::DayText(day)).Bind(3, int64_t(reprocessed));
+    release.Run();
 }
 
 void DataWriter::GrantCompanies(const QStringList& users)

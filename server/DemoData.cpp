@@ -282,7 +282,7 @@ struct Unit {
 
 class Books {
 public:
-    Books(DataWriter& w, Lcg& rng) : w_(w), rng_(rng) {}
+    Books(BookWriter& w, Lcg& rng) : w_(w), rng_(rng) {}
 
     struct Line {
         const char* account;
@@ -324,7 +324,7 @@ public:
     Lcg& rng() { return rng_; }
 
 private:
-    DataWriter& w_;
+    BookWriter& w_;
     Lcg& rng_;
 };
 
@@ -553,7 +553,7 @@ void PayYearTaxesAndDividends(Books& b, Unit& u, int year, const QDate& lastDay)
     }
 }
 
-std::map<QString, int64_t> WriteChart(DataWriter& w, int64_t company, int64_t firstCode)
+std::map<QString, int64_t> WriteChart(BookWriter& w, int64_t company, int64_t firstCode)
 {
     std::map<QString, int64_t> chart;
     int64_t code = firstCode;
@@ -575,11 +575,10 @@ std::map<QString, int64_t> WriteChart(DataWriter& w, int64_t company, int64_t fi
 
 } // namespace
 
-DemoInfo FillDemoData(sqlite3* db, const QDate& lastMonth, const QStringList& users)
+DemoInfo FillDemoData(BookWriter& w, const QDate& lastMonth, const QStringList& users)
 {
     const int firstYear = lastMonth.year() - 2;
     const QDate lastDay(lastMonth.year(), lastMonth.month(), lastMonth.daysInMonth());
-    DataWriter w(db);
     const QString root = QStringLiteral("23714589");
     w.Company(1, QStringLiteral("COMERCIAL ALVORADA DISTRIBUIDORA DE ALIMENTOS LTDA"), CnpjWithCheckDigits(root + QStringLiteral("0001")),
               InscricaoEstadualSp(QStringLiteral("11420377"), QStringLiteral("11")), QStringLiteral("São Paulo"),
@@ -639,9 +638,6 @@ DemoInfo FillDemoData(sqlite3* db, const QDate& lastMonth, const QStringList& us
     }
 
     // Fiscal years: the closed ones with the book's pages used, and the open one.
-    db::sqlite::NativeStatement config(db, QStringLiteral(
-        "INSERT INTO \"VORTA_FIS.CONFIGURACAO_EXERCICIO\" (CODIGO_EMPRESA, DATA_INICIO, DATA_FINAL, NUMERO_LIVRO,"
-        " ULTIMA_PAGINA, CONTADOR_NOME, CONTADOR_CRC, DIRETOR_NOME, DIRETOR_CPF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
     const QString directors[] = {QStringLiteral("Helena Duarte Vasconcelos"), QStringLiteral("Helena Duarte Vasconcelos"),
                                  QStringLiteral("Helena Duarte Vasconcelos"), QStringLiteral("Otávio Brandão Lacerda"),
                                  QStringLiteral("José Aparecido Nogueira")};
@@ -650,26 +646,33 @@ DemoInfo FillDemoData(sqlite3* db, const QDate& lastMonth, const QStringList& us
     for (int company = 1; company <= 5; ++company) {
         for (int i = 0; i <= lastDay.year() - firstYear; ++i) {
             const int year = firstYear + i;
-            config.Bind(1, int64_t(company)).Bind(2, routines::DayText(QDate(year, 1, 1)))
-                .Bind(3, routines::DayText(QDate(year, 12, 31))).Bind(4, int64_t(10 + company * 3 + i))
-                .Bind(5, int64_t(i == 0 ? 318 - company * 20 : i == 1 ? 296 - company * 15 : 0))
-                .Bind(6, company == 5 ? QStringLiteral("Lúcia Fernandes Prado") : QStringLiteral("Marcos Antônio Ferreira"))
-                .Bind(7, company == 5 ? QStringLiteral("1SP198432/O-5") : QStringLiteral("1SP234567/O-8"))
-                .Bind(8, directors[company - 1]).Bind(9, FormatCpf(CpfWithCheckDigits(cpfs[company - 1])));
-            config.Run();
+            FiscalYearRow row;
+            row.company = company;
+            row.first = QDate(year, 1, 1);
+            row.last = QDate(year, 12, 31);
+            row.bookNumber = 10 + company * 3 + i;
+            row.lastPage = i == 0 ? 318 - company * 20 : i == 1 ? 296 - company * 15 : 0;
+            row.accountant = company == 5 ? QStringLiteral("Lúcia Fernandes Prado") : QStringLiteral("Marcos Antônio Ferreira");
+            row.accountantCrc = company == 5 ? QStringLiteral("1SP198432/O-5") : QStringLiteral("1SP234567/O-8");
+            row.director = directors[company - 1];
+            row.directorCpf = FormatCpf(CpfWithCheckDigits(cpfs[company - 1]));
+            w.FiscalYear(row);
         }
     }
 
     // A closing day released for changes and not reprocessed yet, and an older one already done.
-    db::sqlite::NativeStatement release(db, QStringLiteral(
-        "INSERT INTO \"VORTA_FIS.LIBERACAO_FECHAMENTO\" (CODIGO_EMPRESA, DATA, REPROCESSADO) VALUES (?1, ?2, ?3)"));
-    release.Bind(1, int64_t(1)).Bind(2, routines::DayText(QDate(firstYear + 1, 11, 14))).Bind(3, int64_t(0));
-    release.Run();
-    release.Bind(1, int64_t(1)).Bind(2, routines::DayText(QDate(firstYear + 1, 6, 10))).Bind(3, int64_t(1));
-    release.Run();
+    w.ClosingRelease(1, QDate(firstYear + 1, 11, 14), false);
+    w.ClosingRelease(1, QDate(firstYear + 1, 6, 10), true);
 
     w.GrantCompanies(users);
+    w.Flush();
     return {firstYear, lastDay};
+}
+
+DemoInfo FillDemoData(sqlite3* db, const QDate& lastMonth, const QStringList& users)
+{
+    DataWriter w(db);
+    return FillDemoData(w, lastMonth, users);
 }
 
 } // namespace server

@@ -88,6 +88,22 @@ QString Unquoted(QString name)
 
 } // namespace
 
+std::vector<std::pair<int, QString>> KnownEngineErrors()
+{
+    std::vector<std::pair<int, QString>> out;
+    for (const Known& known : kOracle)
+        out.emplace_back(known.code, QString::fromUtf8(known.text));
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> EngineMessagePatterns()
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const SqliteFailure& failure : kSqlite)
+        out.emplace_back(QString::fromLatin1(failure.pattern), QString::fromUtf8(failure.text));
+    return out;
+}
+
 QString MensagemErro(const QString& message)
 {
     if (message.isEmpty())

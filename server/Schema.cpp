@@ -1,5 +1,6 @@
 #include "server/Schema.h"
 
+#include "server/SessionTables.h"
 #include "server/Sql.h"
 
 #include "db/sqlite/SqliteDriver.h"
@@ -135,16 +136,6 @@ CREATE VIEW "VORTA.EMPRESAS_PERMITIDAS" AS
 PRAGMA user_version = 1;
 )SQL";
 
-// The session tables are the engine's global temporary tables: the catalog remembers them and
-// every connection gets its own empty copy.
-const char* const kSessionTables[] = {
-    "CREATE GLOBAL TEMPORARY TABLE VORTA.CLAUSULA_IN (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000))"
-    " ON COMMIT PRESERVE ROWS",
-    "CREATE INDEX VORTA.CLAUSULA_IN_CHAVE ON VORTA.CLAUSULA_IN (CHAVE, NUMERO)",
-    "CREATE GLOBAL TEMPORARY TABLE VORTA.VORTA_SESSION (NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER)"
-    " ON COMMIT PRESERVE ROWS",
-};
-
 const char* const kIndexes = R"SQL(
 CREATE INDEX IF NOT EXISTS "VORTA_FIS.FILIAL_EMPRESA_FILIAL" ON "VORTA_FIS.FILIAL" (CODIGO_EMPRESA_FILIAL);
 CREATE INDEX IF NOT EXISTS "VORTA_FIS.LANCAMENTO_CONTABIL_DATA" ON "VORTA_FIS.LANCAMENTO_CONTABIL" (DATA);
@@ -276,7 +267,9 @@ const char* const kTriggerNames[] = {
 void CreateTables(sqlite3* db)
 {
     db::sqlite::RunNative(db, QString::fromUtf8(kTables));
-    for (const char* statement : kSessionTables)
+    // The session tables are the engine's global temporary tables: the catalog remembers them
+    // and every connection gets its own empty copy.
+    for (const char* statement : kSessionTableStatements)
         db::sqlite::ExecuteSchemaStatement(db, QString::fromUtf8(statement));
 }
 

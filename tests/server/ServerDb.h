@@ -5,6 +5,7 @@
 #include "server/Routines.h"
 #include "server/Schema.h"
 #include "common/CreateCommand.h"
+#include "common/ServerCases.h"
 #include "common/TestSupport.h"
 #include "db/sqlite/SqliteDriver.h"
 
@@ -97,30 +98,23 @@ private:
     std::unique_ptr<db::sqlite::SqliteConnection> connection_;
 };
 
-// A small group: head company 1 with branch 1 (company 2) and affiliate branch 2 (company 3),
-// an independent company 4, and a chart for company 1 and one for company 4.
+// The small group of the shared cases (ServerCases.h).
 inline void AddSmallGroup(ServerDb& db)
 {
-    db.Exec(QStringLiteral(R"(
-INSERT INTO "VORTA_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES
-  (1, 'MATRIZ LTDA', '11222333000181'), (2, 'MATRIZ LTDA - FILIAL', '11222333000262'),
-  (3, 'COLIGADA S.A.', '22333444000190'), (4, 'INDEPENDENTE ME', '33444555000100');
-INSERT INTO "VORTA_FIS.FILIAL" (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL, ATIVO, PADRAO, COLIGADA) VALUES
-  (1, 1, 2, 1, 1, 1, 0), (2, 1, 3, 2, 1, 1, 1), (3, 1, 2, 3, 0, 0, 0);
-INSERT INTO "VORTA_FIS.CONTA_CONTABIL" (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CLASSIFICACAO, DESCRICAO, CONTA, ATIVA) VALUES
-  (10, 1, '1', 'ATIVO', NULL, 1),
-  (11, 1, '1.1', 'ATIVO CIRCULANTE', NULL, 1),
-  (12, 1, '1.1.1', 'Caixa', '12', 1),
-  (13, 1, '1.1.2', 'Bancos', '13', 1),
-  (14, 1, '1.10', 'Outros Ativos', '14', 1),
-  (15, 1, '1.1.3', 'Conta Inativa', '15', 0),
-  (20, 1, '2', 'PASSIVO', NULL, 1),
-  (21, 1, '2.1', 'Fornecedores', '21', 1),
-  (30, 1, '3', 'RECEITAS', NULL, 1),
-  (31, 1, '3.1', 'Vendas', '31', 1),
-  (100, 4, '1', 'ATIVO', NULL, 1),
-  (101, 4, '1.1', 'Caixa', '101', 1);
-)"));
+    using namespace servercases;
+    for (const CompanyRow& c : kCompanies)
+        db.Exec(QStringLiteral("INSERT INTO \"VORTA_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (%1, '%2', '%3')")
+                    .arg(c.code).arg(QString::fromUtf8(c.name), QString::fromUtf8(c.cnpj)));
+    for (const BranchRow& b : kBranches)
+        db.Exec(QStringLiteral("INSERT INTO \"VORTA_FIS.FILIAL\" (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL,"
+                               " ATIVO, PADRAO, COLIGADA) VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                    .arg(b.id).arg(b.owner).arg(b.company).arg(b.code).arg(b.active).arg(b.standard).arg(b.affiliated));
+    for (const AccountRow& a : kAccounts)
+        db.Exec(QStringLiteral("INSERT INTO \"VORTA_FIS.CONTA_CONTABIL\" (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CLASSIFICACAO,"
+                               " DESCRICAO, CONTA, ATIVA) VALUES (%1, %2, '%3', '%4', %5, %6)")
+                    .arg(a.code).arg(a.company).arg(QString::fromUtf8(a.classification), QString::fromUtf8(a.description),
+                                                    a.reduced ? QStringLiteral("'%1'").arg(QLatin1String(a.reduced)) : QStringLiteral("NULL"))
+                    .arg(a.active));
 }
 
 // One entry with its items, each "account:branch:D|C:value" (branch "null" for none).

@@ -55,31 +55,11 @@ TEST(SaldoAnterior, HeadOfficeAndBranchesAreSeparateAndSigned)
 {
     ServerDb db;
     AddSmallGroup(db);
-    AddEntry(db, 1, QStringLiteral("2024-01-10"), {"12:null:D:1000.10", "31:null:C:1000.10"});
-    AddEntry(db, 2, QStringLiteral("2024-01-15"), {"12:0:C:200.05", "21:0:D:200.05"});
-    AddEntry(db, 3, QStringLiteral("2024-01-20"), {"12:1:D:50.00", "31:1:C:50.00"});
-    AddEntry(db, 4, QStringLiteral("2024-02-01"), {"12:null:D:7.77", "31:null:C:7.77"});
+    for (const servercases::EntryRow& e : servercases::kBalanceEntries)
+        AddEntry(db, e.id, QLatin1String(e.day), {QLatin1String(e.items[0]), QLatin1String(e.items[1])}, e.company);
 
-    struct Case {
-        int account;
-        const char* date;
-        int selector;
-        const char* expected;
-    } cases[] = {
-        {12, "2024-02-01 00:00:00", 1, "800.05"},   // head office: NULL and 0 together, before the day only
-        {12, "2024-02-01 13:45:00", 1, "800.05"},   // the time of the date does not bring the day in
-        {12, "2024-02-02 00:00:00", 1, "807.82"},
-        {12, "2024-01-15 00:00:00", 1, "1000.1"},
-        {12, "2024-01-10 00:00:00", 1, "0"},
-        {31, "2024-03-01 00:00:00", 1, "-1007.87"},  // credit balance is negative
-        {12, "2024-03-01 00:00:00", 2, "50"},        // branch id 1
-        {31, "2024-03-01 00:00:00", 2, "-50"},
-        {12, "2024-03-01 00:00:00", 3, "0"},         // branch id 2 has nothing
-        {11, "2024-03-01 00:00:00", 1, "0"},         // that account alone: the parent has no postings
-        {999, "2024-03-01 00:00:00", 1, "0"},
-        {12, "2024-03-01 00:00:00", 0, "0"},
-    };
-    for (const Case& c : cases) {
+    using Case = servercases::BalanceCase;
+    for (const Case& c : servercases::kBalanceCases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.account).arg(c.date).arg(c.selector).toStdString());
         EXPECT_EQ(db.Call(kSaldo, QStringLiteral("%1, '%2', %3, NULL, NULL, NULL").arg(c.account).arg(c.date).arg(c.selector)),
                   QString::fromLatin1(c.expected));

@@ -11,19 +11,7 @@ using servertest::ServerDb;
 TEST(ContaContabil, LevelsAndOrderingKeyHead)
 {
     ServerDb db;
-    struct Case {
-        const char* classification;
-        const char* level;
-        const char* head;
-    } cases[] = {
-        {"1", "1", "1"},
-        {"1.1", "2", "3"},
-        {"1.1.01.001", "4", "10"},
-        {"1.1.01.001.0005", "5", "10"},
-        {"2.3.1.01.001.07", "6", "8"},
-        {"10.20", "2", "5"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : servercases::kClassificationCases) {
         SCOPED_TRACE(c.classification);
         const QString arg = QStringLiteral("'%1'").arg(QLatin1String(c.classification));
         EXPECT_EQ(db.Call(QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL"), arg), QLatin1String(c.level));
@@ -36,20 +24,7 @@ TEST(ContaContabil, SubAccountsAreFoundByClassificationWithinTheChart)
 {
     ServerDb db;
     AddSmallGroup(db);
-    struct Case {
-        int account;
-        const char* expected;
-    } cases[] = {
-        {10, "1"},   // '1' has '1.1'
-        {11, "1"},   // '1.1' has '1.1.1'; '1.10' is not below it
-        {12, "0"},
-        {14, "0"},   // '1.10'
-        {20, "1"},
-        {100, "1"},  // the other company's chart: '1' has '1.1' there
-        {101, "0"},
-        {999, "0"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : servercases::kChildrenCases) {
         SCOPED_TRACE(c.account);
         EXPECT_EQ(db.Call(QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS"), QString::number(c.account)),
                   QLatin1String(c.expected));
@@ -86,16 +61,13 @@ TEST(VerificaLiberacao, ListsTheMonthsReleasedDaysNotReprocessed)
 {
     ServerDb db;
     AddSmallGroup(db);
-    db.Exec(QStringLiteral(R"(INSERT INTO "VORTA_FIS.LIBERACAO_FECHAMENTO" (CODIGO_EMPRESA, DATA, REPROCESSADO) VALUES
-        (1, '2024-03-20 00:00:00', 0), (1, '2024-03-05 00:00:00', 0), (1, '2024-03-10 00:00:00', 1),
-        (1, '2024-04-01 00:00:00', 0), (1, '2024-02-29 00:00:00', 0), (4, '2024-03-07 00:00:00', 0))"));
+    for (const auto& r : servercases::kReleases)
+        db.Exec(QStringLiteral("INSERT INTO \"VORTA_FIS.LIBERACAO_FECHAMENTO\" (CODIGO_EMPRESA, DATA, REPROCESSADO) VALUES (%1, '%2 00:00:00', %3)")
+                    .arg(r.company).arg(QLatin1String(r.day)).arg(r.reprocessed));
     const QString f = QStringLiteral("VORTA_FIS.PKG_CONTABILIZACAO.VERIFICA_LIBERACAO");
-    EXPECT_EQ(db.Call(f, QStringLiteral("1, '2024-03-01 00:00:00'")), QStringLiteral("05/03/2024, 20/03/2024"));
-    EXPECT_EQ(db.Call(f, QStringLiteral("1, '2024-03-31 00:00:00'")), QStringLiteral("05/03/2024, 20/03/2024"));
-    EXPECT_EQ(db.Call(f, QStringLiteral("1, '2024-02-01 00:00:00'")), QStringLiteral("29/02/2024"));
-    EXPECT_EQ(db.Call(f, QStringLiteral("4, '2024-03-01 00:00:00'")), QStringLiteral("07/03/2024"));
-    EXPECT_EQ(db.Call(f, QStringLiteral("1, '2024-05-01 00:00:00'")), QStringLiteral("null"));
-    EXPECT_EQ(db.Call(f, QStringLiteral("2, '2024-03-01 00:00:00'")), QStringLiteral("null"));
+    for (const auto& c : servercases::kReleaseCases)
+        EXPECT_EQ(db.Call(f, QStringLiteral("%1, '%2'").arg(c.company).arg(QLatin1String(c.date))), QLatin1String(c.expected))
+            << c.company << " " << c.date;
 }
 
 TEST(Contabiliza, ABalancedEntryOnLeafAccountsPasses)
@@ -115,21 +87,22 @@ TEST(Contabiliza, ARefusedPostingIsRecordedAndCleared)
     db.Exec(QStringLiteral("INSERT INTO \"VORTA_FIS.LANCAMENTO_CONTABIL\" (ID_LANCAMENTO_CONTABIL, CODIGO_EMPRESA, DATA, ESPECIE, DOCUMENTO)"
                            " VALUES (5, 1, '2024-03-05 00:00:00', 'NF ENTRADA', '000123')"));
     // unbalanced; a parent account; an inactive account; another company's account; unknown branch
-    for (const char* item : {"11, NULL, 'D', 10", "15, NULL, 'D', 1", "101, NULL, 'D', 1", "12, 9, 'C', 5"})
-        db.Exec(QStringLiteral("INSERT INTO \"VORTA_FIS.ITEM_LANCAMENTO_CONTABIL\" (ID_LANCAMENTO_CONTABIL, CODIGO_CONTA_CONTABIL, ID_FILIAL, TIPO, VALOR) VALUES (5, %1)")
-                    .arg(QLatin1String(item)));
+    for (const auto& item : servercases::kRefusedItems)
+        db.Exec(QStringLiteral("INSERT INTO \"VORTA_FIS.ITEM_LANCAMENTO_CONTABIL\" (ID_LANCAMENTO_CONTABIL, CODIGO_CONTA_CONTABIL, ID_FILIAL, TIPO, VALOR)"
+                               " VALUES (5, %1, %2, '%3', %4)")
+                    .arg(item.account).arg(item.branch ? QString::number(item.branch) : QStringLiteral("NULL"))
+                    .arg(QLatin1Char(item.tipo)).arg(QLatin1String(item.value)));
     const QString error = db.ErrorOf(QStringLiteral("SELECT %1(5)").arg(db::sqlite::RoutineSqlName(QStringLiteral("VORTA_FIS.PKG_CONTABILIZACAO.CONTABILIZA"))));
     EXPECT_TRUE(error.contains(QStringLiteral("CTB_ONLINE"))) << error.toStdString();
 
     db.Call(QStringLiteral("VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"));
     const QStringList rows = db.Query(QStringLiteral(
         "SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO FROM \"VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO\""));
-    ASSERT_EQ(rows.size(), 5) << rows.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(rows.size(), servercases::kRefusedCount) << rows.join(QLatin1Char('\n')).toStdString();
     for (const QString& row : rows)
         EXPECT_TRUE(row.startsWith(QStringLiteral("1|2024-03-05 00:00:00|5|NF ENTRADA|000123|"))) << row.toStdString();
     const QString all = rows.join(QLatin1Char('\n'));
-    for (const char* expected : {"sintética", "inativa", "não pertence ao plano de contas", "Filial 9 não cadastrada",
-                                 "Total de débitos (12,00) diferente do total de créditos (5,00)"})
+    for (const char* expected : servercases::kRefusedReasons)
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
 
     db.Exec(QStringLiteral("DELETE FROM \"VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO\""));
@@ -144,27 +117,7 @@ TEST(Contabiliza, ARefusedPostingIsRecordedAndCleared)
 
 TEST(MensagemErro, EngineMessagesBecomeSentencesForTheUser)
 {
-    struct Case {
-        const char* message;
-        const char* expected;
-    } cases[] = {
-        {"ORA-20001: Período contábil encerrado.", "Período contábil encerrado."},
-        {"ORA-20015: Conta inválida\nORA-06512: at line 3", "Conta inválida"},
-        {"Erro ao gravar: ORA-20100: CTB_ONLINE - falhou ORA-06512: at \"X\"", "CTB_ONLINE - falhou"},
-        {"ORA-01722: invalid number", "Número inválido: um texto informado não pôde ser convertido em número."},
-        {"ORA-01017: invalid username/password; logon denied", "Usuário ou senha inválidos. Acesso ao banco de dados negado."},
-        {"ORA-00001: unique constraint (X) violated", "Registro duplicado: já existe um registro com esta chave."},
-        {"database is locked", "O banco de dados está bloqueado por outra operação. Aguarde alguns instantes e tente novamente."},
-        {"database or disk is full", "Não há espaço em disco para gravar no banco de dados. Libere espaço e tente novamente."},
-        {"UNIQUE constraint failed: VORTA_FIS.EMPRESA.CODIGO_EMPRESA",
-         "Registro duplicado: já existe um registro com esta chave (VORTA_FIS.EMPRESA.CODIGO_EMPRESA)."},
-        {"no such table: VORTA_FIS.XPTO", "A tabela ou visão VORTA_FIS.XPTO não existe no banco de dados."},
-        {"no such column: SALDO", "A coluna SALDO não existe."},
-        {"CHECK constraint failed: TIPO IN ('D', 'C')", "Um valor informado não respeita as regras de validação da tabela."},
-        {"Falha desconhecida 42", "Falha desconhecida 42"},
-        {"ORA-99999: something", "ORA-99999: something"},
-    };
-    for (const Case& c : cases)
+    for (const auto& c : servercases::kMessageCases)
         EXPECT_EQ(server::MensagemErro(QString::fromUtf8(c.message)), QString::fromUtf8(c.expected)) << c.message;
 
     ServerDb db;

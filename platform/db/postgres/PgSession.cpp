@@ -203,8 +203,11 @@ std::unique_ptr<PgSession> PgSession::Connect(const PgConnectInfo& info)
                                  .arg(info.Describe(), message));
     }
     std::unique_ptr<PgSession> session(new PgSession(conn, info));
+    // lc_messages is a superuser's setting: other users keep the server's language.
     session->Script(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
-                                   "SET lc_messages = 'C'; SET extra_float_digits = 1; SET TimeZone = 'UTC'"));
+                                   "SET extra_float_digits = 1; SET TimeZone = 'UTC'; "
+                                   "SELECT set_config('lc_messages', 'C', false) FROM pg_catalog.pg_roles "
+                                   "WHERE rolname = current_user AND rolsuper"));
     return session;
 }
 

@@ -1,0 +1,125 @@
+#include "server/postgres/PgCreate.h"
+
+#include "server/BenchData.h"
+#include "server/Credentials.h"
+#include "server/DemoData.h"
+#include "server/postgres/PgDataWriter.h"
+#include "server/postgres/PgRoles.h"
+#include "server/postgres/PgRoutines.h"
+#include "server/postgres/PgSchema.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+namespace server::postgres {
+
+using db::postgres::PgConnectInfo;
+using db::postgres::PgParam;
+using db::postgres::PgQuoteIdent;
+using db::postgres::PgSession;
+
+namespace {
+
+const QString kDemoUser = QStringLiteral("DEMO");
+const QString kRole = QStringLiteral("VORTA_USER");
+const QStringList kBookUsers{kDemoUser, QStringLiteral("VORTA")};
+
+bool DatabaseExists(PgSession& s, const QString& name)
+{
+    return s.Scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1"), {PgParam{name.toUtf8()}})
+        .has_value();
+}
+
+// The maintenance database of the same server, where databases are created and renamed.
+PgConnectInfo Maintenance(const PgConnectInfo& admin)
+{
+    PgConnectInfo info = admin;
+    info.database = QStringLiteral("postgres");
+    return info;
+}
+
+void Fill(PgSession& s, const PgCreateRequest& request, const PgRoleNames& names, CreatedDatabase& created)
+{
+    s.Exec(QStringLiteral("BEGIN"));
+    s.Script(QStringLiteral("SET LOCAL ROLE %1").arg(PgQuoteIdent(names.owner)));
+    CreatePgTables(s, names.owner);
+    {
+        PgDataWriter writer(s);
+        if (request.demo)
+            FillDemoData(writer, QDate::currentDate(), kBookUsers);
+        else if (request.bench)
+            FillBenchData(writer, *request.bench, kBookUsers);
+    }
+    RebuildPgBalances(s);  // also creates the triggers
+    CreatePgIndexes(s);
+    CreatePgRoutines(s);
+    CreateRoleChecks(s);
+    SetPgRolePassword(s, kRole, created.rolePassword);
+    s.Script(QStringLiteral("RESET ROLE"));
+    GrantPgPrivileges(s, names);
+    s.Exec(QStringLiteral("COMMIT"));
+    s.Script(QStringLiteral("ANALYZE"));
+}
+
+} // namespace
+
+CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
+{
+    if (request.demo && request.bench)
+        throw db::EDatabaseError(QStringLiteral("um banco é criado com os dados de demonstração ou com os de benchmark, não com ambos"));
+    if (request.bench && !BenchSizeValid(*request.bench))
+        throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de benchmark"));
+    const QString target = request.admin.database;
+    if (target.isEmpty())
+        throw db::EDatabaseError(QStringLiteral("o endereço do servidor não nomeia o banco de dados a criar (dbname)"));
+    if (target == QLatin1String("postgres") || target.startsWith(QLatin1String("template")))
+        throw db::EDatabaseError(QStringLiteral("%1 é um banco de dados do próprio servidor").arg(target));
+
+    QElapsedTimer clock;
+    clock.start();
+    PgConnectInfo where = request.admin;
+    where.password.clear();
+    CreatedDatabase created{where.Describe(), kDemoUser, kRole, RandomPassword(20), RandomPassword(29), 0};
+    const PgRoleNames names;
+
+    auto maintenance = PgSession::Connect(Maintenance(request.admin));
+    // One creation of a database at a time on this server.
+    maintenance->Exec(QStringLiteral("SELECT pg_advisory_lock(hashtextextended('vorta-db create ' || $1, 0))"),
+                      {PgParam{target.toUtf8()}});
+    if (DatabaseExists(*maintenance, target) && !request.force)
+        throw server::DatabaseExists(QStringLiteral("o banco de dados %1 já existe").arg(target));
+
+    // Built under a name of its own and renamed into place once complete.
+    const QString temporary = QStringLiteral("%1_criando_%2").arg(target.left(40)).arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    maintenance->Script(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(PgQuoteIdent(temporary)));
+    try {
+        EnsurePgRoles(*maintenance, names, created.userPassword);
+        {
+            PgConnectInfo info = request.admin;
+            info.database = temporary;
+            auto s = PgSession::Connect(info);
+            PrepareOwner(*s, names);
+            Fill(*s, request, names, created);
+        }
+        if (DatabaseExists(*maintenance, target)) {
+            // Refused while anyone works in it: their work would go on in a database nobody sees.
+            try {
+                maintenance->Script(QStringLiteral("DROP DATABASE %1").arg(PgQuoteIdent(target)));
+            } catch (const db::EDatabaseError& e) {
+                throw db::EDatabaseError(QStringLiteral("o banco de dados %1 não pode ser substituído: %2").arg(target, e.Message()));
+            }
+        }
+        maintenance->Script(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(PgQuoteIdent(temporary), PgQuoteIdent(target)));
+    } catch (...) {
+        try {
+            maintenance->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(PgQuoteIdent(temporary)));
+        } catch (const db::EDatabaseError&) {
+        }
+        throw;
+    }
+    created.milliseconds = clock.elapsed();
+    return created;
+}
+
+} // namespace server::postgres

@@ -1,0 +1,448 @@
+#include "server/postgres/PgSchema.h"
+
+#include "db/postgres/PgSession.h"
+
+#include <QRegularExpression>
+
+namespace server::postgres {
+
+using db::postgres::PgQuoteIdent;
+
+namespace {
+
+const char* const kTables = R"SQL(
+CREATE SCHEMA "VORTA" AUTHORIZATION $OWNER;
+CREATE SCHEMA "VORTA_FIS" AUTHORIZATION $OWNER;
+
+CREATE TABLE "VORTA_FIS"."EMPRESA" (
+  "CODIGO_EMPRESA"      numeric NOT NULL PRIMARY KEY,
+  "RAZAO_SOCIAL"        varchar(100) NOT NULL,
+  "NOME_FANTASIA"       varchar(60),
+  "CGC"                 varchar(14),
+  "INSCRICAO_ESTADUAL"  varchar(20),
+  "CIDADE"              varchar(60),
+  "UF"                  char(2),
+  "LOGOTIPO"            bytea
+);
+
+CREATE TABLE "VORTA_FIS"."FILIAL" (
+  "ID_FILIAL"             numeric NOT NULL PRIMARY KEY CHECK ("ID_FILIAL" >= 1),
+  "CODIGO_EMPRESA"        numeric NOT NULL REFERENCES "VORTA_FIS"."EMPRESA" ("CODIGO_EMPRESA"),
+  "CODIGO_EMPRESA_FILIAL" numeric NOT NULL REFERENCES "VORTA_FIS"."EMPRESA" ("CODIGO_EMPRESA"),
+  "CODIGO_FILIAL"         numeric NOT NULL CHECK ("CODIGO_FILIAL" > 0),
+  "ATIVO"                 numeric(1) DEFAULT 1 NOT NULL CHECK ("ATIVO" IN (0, 1)),
+  "PADRAO"                numeric(1) DEFAULT 1 NOT NULL CHECK ("PADRAO" IN (0, 1)),
+  "COLIGADA"              numeric(1) DEFAULT 0 NOT NULL CHECK ("COLIGADA" IN (0, 1)),
+  UNIQUE ("CODIGO_EMPRESA", "CODIGO_FILIAL")
+);
+
+-- Classifications compare byte by byte: a sub-account sorts after "parent." and before "parent/".
+CREATE TABLE "VORTA_FIS"."CONTA_CONTABIL" (
+  "CODIGO_CONTA_CONTABIL" numeric NOT NULL PRIMARY KEY,
+  "CODIGO_EMPRESA"        numeric NOT NULL REFERENCES "VORTA_FIS"."EMPRESA" ("CODIGO_EMPRESA"),
+  "CLASSIFICACAO"         varchar(40) COLLATE "C" NOT NULL,
+  "DESCRICAO"             varchar(100) NOT NULL,
+  "CONTA"                 varchar(10) CHECK ("CONTA" ~ '^[0-9]*$'),
+  "ATIVA"                 numeric(1) DEFAULT 1 NOT NULL CHECK ("ATIVA" IN (0, 1)),
+  UNIQUE ("CODIGO_EMPRESA", "CLASSIFICACAO")
+);
+
+CREATE TABLE "VORTA_FIS"."LANCAMENTO_CONTABIL" (
+  "ID_LANCAMENTO_CONTABIL" numeric NOT NULL PRIMARY KEY,
+  "CODIGO_EMPRESA"         numeric NOT NULL,
+  "DATA"                   timestamp(0) NOT NULL,
+  "ORIGEM"                 numeric DEFAULT 0 NOT NULL,
+  "HISTORICO"              varchar(250),
+  "ESPECIE"                varchar(30),
+  "DOCUMENTO"              varchar(20)
+);
+
+CREATE TABLE "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" (
+  "ID_LANCAMENTO_CONTABIL" numeric NOT NULL,
+  "CODIGO_CONTA_CONTABIL"  numeric NOT NULL,
+  "ID_FILIAL"              numeric,
+  "TIPO"                   char(1) NOT NULL CHECK ("TIPO" IN ('D', 'C')),
+  "VALOR"                  numeric(15,2) NOT NULL,
+  "HISTORICO"              varchar(250)
+);
+
+-- The day totals of every account and branch (0: the head office), kept by the triggers.
+CREATE TABLE "VORTA_FIS"."SALDO_CONTA" (
+  "CODIGO_CONTA_CONTABIL" numeric NOT NULL,
+  "DATA"                  timestamp(0) NOT NULL,
+  "ID_FILIAL"             numeric NOT NULL,
+  "TOTAL_DEBITO"          numeric(15,2) DEFAULT 0 NOT NULL,
+  "TOTAL_CREDITO"         numeric(15,2) DEFAULT 0 NOT NULL,
+  PRIMARY KEY ("CODIGO_CONTA_CONTABIL", "DATA", "ID_FILIAL")
+);
+
+-- Running balance in cents of every (account, branch) through each day that has totals, kept
+-- by the triggers of SALDO_CONTA: the previous balance at any date is one index seek. The day
+-- is its Julian day number.
+CREATE TABLE "VORTA_FIS"."SALDO_CONTA_ACUMULADO" (
+  "CODIGO_CONTA_CONTABIL" numeric NOT NULL,
+  "ID_FILIAL"             numeric NOT NULL,
+  "DIA"                   integer NOT NULL,
+  "SALDO_CENTAVOS"        bigint NOT NULL,
+  PRIMARY KEY ("CODIGO_CONTA_CONTABIL", "ID_FILIAL", "DIA")
+);
+
+-- Changes of the running balances made by a transaction and not applied yet: a transaction
+-- applies its own at commit (rows of other transactions are never visible to it).
+CREATE TABLE "VORTA_FIS"."SALDO_CONTA_PENDENTE" (
+  "CODIGO_CONTA_CONTABIL" numeric NOT NULL,
+  "ID_FILIAL"             numeric NOT NULL,
+  "DIA"                   integer NOT NULL,
+  "CENTAVOS"              bigint NOT NULL
+);
+CREATE INDEX "SALDO_CONTA_PENDENTE_CONTA" ON "VORTA_FIS"."SALDO_CONTA_PENDENTE" ("CODIGO_CONTA_CONTABIL", "ID_FILIAL", "DIA");
+-- One row per transaction that has pending changes: its deferred trigger applies them at commit.
+CREATE TABLE "VORTA_FIS"."SALDO_CONTA_PENDENTE_TX" ("TX" bigint NOT NULL);
+
+CREATE TABLE "VORTA_FIS"."CONFIGURACAO_EXERCICIO" (
+  "CODIGO_EMPRESA" numeric NOT NULL,
+  "DATA_INICIO"    timestamp(0) NOT NULL,
+  "DATA_FINAL"     timestamp(0) NOT NULL,
+  "NUMERO_LIVRO"   numeric,
+  "ULTIMA_PAGINA"  numeric DEFAULT 0,
+  "CONTADOR_NOME"  varchar(60),
+  "CONTADOR_CRC"   varchar(20),
+  "DIRETOR_NOME"   varchar(60),
+  "DIRETOR_CPF"    varchar(14),
+  PRIMARY KEY ("CODIGO_EMPRESA", "DATA_INICIO"),
+  CHECK ("DATA_FINAL" >= "DATA_INICIO")
+);
+
+CREATE TABLE "VORTA_FIS"."INCONSISTENCIA_CONTABILIZACAO" (
+  "CODIGO_EMPRESA" numeric,
+  "DATA"           timestamp(0),
+  "CHAVE"          numeric,
+  "ESPECIE"        varchar(30),
+  "DOCUMENTO"      varchar(20),
+  "DESCRICAO_ERRO" varchar(4000)
+);
+
+CREATE TABLE "VORTA_FIS"."LIBERACAO_FECHAMENTO" (
+  "CODIGO_EMPRESA" numeric NOT NULL,
+  "DATA"           timestamp(0) NOT NULL,
+  "REPROCESSADO"   numeric(1) DEFAULT 0 NOT NULL CHECK ("REPROCESSADO" IN (0, 1)),
+  PRIMARY KEY ("CODIGO_EMPRESA", "DATA")
+);
+
+CREATE TABLE "VORTA"."USUARIO_EMPRESA" (
+  "USUARIO"        varchar(30) NOT NULL,
+  "CODIGO_EMPRESA" numeric NOT NULL,
+  PRIMARY KEY ("USUARIO", "CODIGO_EMPRESA")
+);
+
+-- Salted password hashes of the roles ('R'; users log on with the server's own passwords).
+CREATE TABLE "VORTA"."CREDENCIAL" (
+  "TIPO"  char(1) NOT NULL CHECK ("TIPO" IN ('U', 'R')),
+  "NOME"  varchar(30) NOT NULL,
+  "SENHA" varchar(200) NOT NULL,
+  PRIMARY KEY ("TIPO", "NOME")
+);
+
+-- The user logged on, whatever role the session has set since.
+CREATE VIEW "VORTA"."EMPRESAS_PERMITIDAS" AS
+  SELECT "CODIGO_EMPRESA" FROM "VORTA"."USUARIO_EMPRESA" WHERE upper("USUARIO") = upper(session_user::text);
+)SQL";
+
+const char* const kIndexes = R"SQL(
+CREATE INDEX IF NOT EXISTS "FILIAL_EMPRESA_FILIAL" ON "VORTA_FIS"."FILIAL" ("CODIGO_EMPRESA_FILIAL");
+CREATE INDEX IF NOT EXISTS "LANCAMENTO_CONTABIL_DATA" ON "VORTA_FIS"."LANCAMENTO_CONTABIL" ("DATA");
+CREATE INDEX IF NOT EXISTS "LANCAMENTO_CONTABIL_EMPRESA" ON "VORTA_FIS"."LANCAMENTO_CONTABIL" ("CODIGO_EMPRESA", "DATA");
+CREATE INDEX IF NOT EXISTS "ITEM_LANCAMENTO_LANCAMENTO" ON "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" ("ID_LANCAMENTO_CONTABIL");
+CREATE INDEX IF NOT EXISTS "ITEM_LANCAMENTO_CONTA" ON "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" ("CODIGO_CONTA_CONTABIL");
+CREATE INDEX IF NOT EXISTS "SALDO_CONTA_DATA" ON "VORTA_FIS"."SALDO_CONTA"
+  ("DATA", "ID_FILIAL", "CODIGO_CONTA_CONTABIL", "TOTAL_DEBITO", "TOTAL_CREDITO");
+CREATE INDEX IF NOT EXISTS "INCONSISTENCIA_DATA" ON "VORTA_FIS"."INCONSISTENCIA_CONTABILIZACAO" ("DATA", "ESPECIE");
+-- Items belong to an entry: the key locks the entry while an item is written, so that no item
+-- is left without its entry by a concurrent delete. An entry takes its items with it (the
+-- trigger below deletes them first, while the entry still gives their day); its number cannot
+-- change while it has items.
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'FK_ITEM_LANCAMENTO'
+                   AND conrelid = '"VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL"'::regclass) THEN
+    ALTER TABLE "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" ADD CONSTRAINT "FK_ITEM_LANCAMENTO"
+      FOREIGN KEY ("ID_LANCAMENTO_CONTABIL") REFERENCES "VORTA_FIS"."LANCAMENTO_CONTABIL" ("ID_LANCAMENTO_CONTABIL");
+  END IF;
+END $$;
+ANALYZE "VORTA_FIS"."LANCAMENTO_CONTABIL", "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL", "VORTA_FIS"."SALDO_CONTA",
+        "VORTA_FIS"."SALDO_CONTA_ACUMULADO", "VORTA_FIS"."CONTA_CONTABIL";
+)SQL";
+
+// The triggers work per statement on the rows it changed (transition tables): the changes are
+// summed per account, day and branch first, then applied in the order of their keys, so that
+// two statements touching the same accounts lock them in the same order.
+//
+// SALDO_CONTA follows at once: INSERT ... ON CONFLICT DO UPDATE adds to a day's totals
+// atomically; a day whose totals come back to zero loses its row.
+//
+// SALDO_CONTA_ACUMULADO follows at commit: a change of a day's totals changes the running
+// balance of that day and of every later day of the (account, branch), rows that every posting
+// to the account shares. Changed at once, two transactions posting to the same accounts in
+// different orders would wait for each other's rows until one is refused as a deadlock. So a
+// transaction queues its changes (SALDO_CONTA_PENDENTE, where SALDO_ANTERIOR reads them too)
+// and a deferred trigger applies them when it commits: under a transaction lock of each
+// (account, branch) taken in one fixed order, each statement reading what committed before it,
+// so that a day one transaction adds and the later days another updates never miss each
+// other's change.
+const char* const kTriggers = R"SQL(
+SET client_min_messages = warning;
+DROP TYPE IF EXISTS "VORTA_FIS".saldo_delta CASCADE;
+CREATE TYPE "VORTA_FIS".saldo_delta AS (conta numeric, data timestamp(0), filial numeric, debito numeric, credito numeric);
+DROP TYPE IF EXISTS "VORTA_FIS".acumulado_delta CASCADE;
+CREATE TYPE "VORTA_FIS".acumulado_delta AS (conta numeric, filial numeric, dia integer, centavos bigint);
+
+CREATE OR REPLACE FUNCTION "VORTA_FIS".soma_saldo_conta(deltas "VORTA_FIS".saldo_delta[]) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  INSERT INTO "VORTA_FIS"."SALDO_CONTA" AS s ("CODIGO_CONTA_CONTABIL", "DATA", "ID_FILIAL", "TOTAL_DEBITO", "TOTAL_CREDITO")
+    SELECT d.conta, d.data, d.filial, sum(d.debito), sum(d.credito) FROM unnest(deltas) d
+    GROUP BY d.conta, d.filial, d.data HAVING sum(d.debito) <> 0 OR sum(d.credito) <> 0
+    ORDER BY d.conta, d.filial, d.data
+  ON CONFLICT ("CODIGO_CONTA_CONTABIL", "DATA", "ID_FILIAL") DO UPDATE SET
+    "TOTAL_DEBITO" = s."TOTAL_DEBITO" + EXCLUDED."TOTAL_DEBITO",
+    "TOTAL_CREDITO" = s."TOTAL_CREDITO" + EXCLUDED."TOTAL_CREDITO";
+  DELETE FROM "VORTA_FIS"."SALDO_CONTA" s USING (SELECT DISTINCT conta, data, filial FROM unnest(deltas)) d
+    WHERE s."CODIGO_CONTA_CONTABIL" = d.conta AND s."DATA" = d.data AND s."ID_FILIAL" = d.filial
+      AND s."TOTAL_DEBITO" = 0 AND s."TOTAL_CREDITO" = 0;
+END $f$;
+
+CREATE OR REPLACE FUNCTION "VORTA_FIS".soma_saldo_acumulado(deltas "VORTA_FIS".acumulado_delta[]) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  k bigint;
+BEGIN
+  FOR k IN SELECT DISTINCT hashtextextended(d.conta::text || '/' || d.filial::text, 0) h FROM unnest(deltas) d ORDER BY h LOOP
+    PERFORM pg_advisory_xact_lock(k);
+  END LOOP;
+  INSERT INTO "VORTA_FIS"."SALDO_CONTA_ACUMULADO" ("CODIGO_CONTA_CONTABIL", "ID_FILIAL", "DIA", "SALDO_CENTAVOS")
+    SELECT d.conta, d.filial, d.dia,
+           coalesce((SELECT a."SALDO_CENTAVOS" FROM "VORTA_FIS"."SALDO_CONTA_ACUMULADO" a
+                     WHERE a."CODIGO_CONTA_CONTABIL" = d.conta AND a."ID_FILIAL" = d.filial AND a."DIA" < d.dia
+                     ORDER BY a."DIA" DESC LIMIT 1), 0)
+    FROM (SELECT DISTINCT conta, filial, dia FROM unnest(deltas)) d
+    WHERE NOT EXISTS (SELECT 1 FROM "VORTA_FIS"."SALDO_CONTA_ACUMULADO" a
+                      WHERE a."CODIGO_CONTA_CONTABIL" = d.conta AND a."ID_FILIAL" = d.filial AND a."DIA" = d.dia)
+    ORDER BY 1, 2, 3;
+  WITH d AS (SELECT conta, filial, dia, sum(centavos) c FROM unnest(deltas) GROUP BY 1, 2, 3),
+       k AS (SELECT conta, filial, min(dia) desde FROM d GROUP BY 1, 2),
+       n AS (SELECT a."CODIGO_CONTA_CONTABIL" conta, a."ID_FILIAL" filial, a."DIA" dia,
+                    (SELECT sum(d.c) FROM d WHERE d.conta = a."CODIGO_CONTA_CONTABIL" AND d.filial = a."ID_FILIAL"
+                                              AND d.dia <= a."DIA") soma
+             FROM "VORTA_FIS"."SALDO_CONTA_ACUMULADO" a
+             JOIN k ON a."CODIGO_CONTA_CONTABIL" = k.conta AND a."ID_FILIAL" = k.filial AND a."DIA" >= k.desde)
+  UPDATE "VORTA_FIS"."SALDO_CONTA_ACUMULADO" a SET "SALDO_CENTAVOS" = a."SALDO_CENTAVOS" + n.soma
+    FROM n WHERE a."CODIGO_CONTA_CONTABIL" = n.conta AND a."ID_FILIAL" = n.filial AND a."DIA" = n.dia AND n.soma <> 0;
+END $f$;
+
+-- Items: their amounts go to the totals of their entry's day.
+CREATE OR REPLACE FUNCTION "VORTA_FIS".item_lancamento_ai() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY(
+    SELECT ROW(i."CODIGO_CONTA_CONTABIL", date_trunc('day', l."DATA"), coalesce(i."ID_FILIAL", 0),
+               CASE i."TIPO" WHEN 'D' THEN i."VALOR" ELSE 0 END, CASE i."TIPO" WHEN 'C' THEN i."VALOR" ELSE 0 END)::"VORTA_FIS".saldo_delta
+    FROM novos i JOIN "VORTA_FIS"."LANCAMENTO_CONTABIL" l ON l."ID_LANCAMENTO_CONTABIL" = i."ID_LANCAMENTO_CONTABIL"));
+  RETURN NULL;
+END $f$;
+
+CREATE OR REPLACE FUNCTION "VORTA_FIS".item_lancamento_ad() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY(
+    SELECT ROW(i."CODIGO_CONTA_CONTABIL", date_trunc('day', l."DATA"), coalesce(i."ID_FILIAL", 0),
+               CASE i."TIPO" WHEN 'D' THEN -i."VALOR" ELSE 0 END, CASE i."TIPO" WHEN 'C' THEN -i."VALOR" ELSE 0 END)::"VORTA_FIS".saldo_delta
+    FROM velhos i JOIN "VORTA_FIS"."LANCAMENTO_CONTABIL" l ON l."ID_LANCAMENTO_CONTABIL" = i."ID_LANCAMENTO_CONTABIL"));
+  RETURN NULL;
+END $f$;
+
+CREATE OR REPLACE FUNCTION "VORTA_FIS".item_lancamento_au() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY(
+    SELECT ROW(i."CODIGO_CONTA_CONTABIL", date_trunc('day', l."DATA"), coalesce(i."ID_FILIAL", 0),
+               CASE i."TIPO" WHEN 'D' THEN -i."VALOR" ELSE 0 END, CASE i."TIPO" WHEN 'C' THEN -i."VALOR" ELSE 0 END)::"VORTA_FIS".saldo_delta
+    FROM velhos i JOIN "VORTA_FIS"."LANCAMENTO_CONTABIL" l ON l."ID_LANCAMENTO_CONTABIL" = i."ID_LANCAMENTO_CONTABIL"
+    UNION ALL
+    SELECT ROW(i."CODIGO_CONTA_CONTABIL", date_trunc('day', l."DATA"), coalesce(i."ID_FILIAL", 0),
+               CASE i."TIPO" WHEN 'D' THEN i."VALOR" ELSE 0 END, CASE i."TIPO" WHEN 'C' THEN i."VALOR" ELSE 0 END)::"VORTA_FIS".saldo_delta
+    FROM novos i JOIN "VORTA_FIS"."LANCAMENTO_CONTABIL" l ON l."ID_LANCAMENTO_CONTABIL" = i."ID_LANCAMENTO_CONTABIL"));
+  RETURN NULL;
+END $f$;
+
+-- Entries: a new day moves all their items' amounts; a deleted entry takes its items with it.
+CREATE OR REPLACE FUNCTION "VORTA_FIS".lancamento_au() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY(
+    SELECT ROW(i."CODIGO_CONTA_CONTABIL", date_trunc('day', m.dia), coalesce(i."ID_FILIAL", 0),
+               m.sinal * CASE i."TIPO" WHEN 'D' THEN i."VALOR" ELSE 0 END,
+               m.sinal * CASE i."TIPO" WHEN 'C' THEN i."VALOR" ELSE 0 END)::"VORTA_FIS".saldo_delta
+    FROM (SELECT o."ID_LANCAMENTO_CONTABIL" id, o."DATA" dia, -1 sinal FROM velhos o JOIN novos n USING ("ID_LANCAMENTO_CONTABIL")
+          WHERE date_trunc('day', o."DATA") <> date_trunc('day', n."DATA")
+          UNION ALL
+          SELECT n."ID_LANCAMENTO_CONTABIL", n."DATA", 1 FROM velhos o JOIN novos n USING ("ID_LANCAMENTO_CONTABIL")
+          WHERE date_trunc('day', o."DATA") <> date_trunc('day', n."DATA")) m
+    JOIN "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" i ON i."ID_LANCAMENTO_CONTABIL" = m.id));
+  RETURN NULL;
+END $f$;
+
+CREATE OR REPLACE FUNCTION "VORTA_FIS".lancamento_bd() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  DELETE FROM "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" WHERE "ID_LANCAMENTO_CONTABIL" = OLD."ID_LANCAMENTO_CONTABIL";
+  RETURN OLD;
+END $f$;
+
+-- Day totals: their net amounts are queued for the running balances of that day and the days
+-- after, applied when the transaction commits.
+CREATE OR REPLACE FUNCTION "VORTA_FIS".saldo_pendente_arma() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  IF current_setting('vorta.saldo_pendente', true) IS DISTINCT FROM txid_current()::text THEN
+    INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE_TX" ("TX") VALUES (txid_current());
+    PERFORM set_config('vorta.saldo_pendente', txid_current()::text, true);
+  END IF;
+END $f$;
+
+CREATE OR REPLACE FUNCTION "VORTA_FIS".saldo_pendente_aplica() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  deltas "VORTA_FIS".acumulado_delta[];
+BEGIN
+  PERFORM set_config('vorta.saldo_pendente', '', true);
+  DELETE FROM "VORTA_FIS"."SALDO_CONTA_PENDENTE_TX" WHERE "TX" = txid_current();
+  WITH p AS (DELETE FROM "VORTA_FIS"."SALDO_CONTA_PENDENTE"
+             RETURNING "CODIGO_CONTA_CONTABIL", "ID_FILIAL", "DIA", "CENTAVOS")
+  SELECT array_agg(ROW(conta, filial, dia, centavos)::"VORTA_FIS".acumulado_delta) INTO deltas
+  FROM (SELECT "CODIGO_CONTA_CONTABIL" conta, "ID_FILIAL" filial, "DIA" dia, sum("CENTAVOS")::bigint centavos
+        FROM p GROUP BY 1, 2, 3) d;
+  IF deltas IS NOT NULL THEN
+    PERFORM "VORTA_FIS".soma_saldo_acumulado(deltas);
+  END IF;
+  RETURN NULL;
+END $f$;
+
+CREATE OR REPLACE FUNCTION "VORTA_FIS".saldo_conta_ai() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE"
+    SELECT s."CODIGO_CONTA_CONTABIL", s."ID_FILIAL", $JULIAN(s."DATA"), ((s."TOTAL_DEBITO" - s."TOTAL_CREDITO") * 100)::bigint
+    FROM novos s;
+  PERFORM "VORTA_FIS".saldo_pendente_arma();
+  RETURN NULL;
+END $f$;
+
+CREATE OR REPLACE FUNCTION "VORTA_FIS".saldo_conta_ad() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE"
+    SELECT s."CODIGO_CONTA_CONTABIL", s."ID_FILIAL", $JULIAN(s."DATA"), -((s."TOTAL_DEBITO" - s."TOTAL_CREDITO") * 100)::bigint
+    FROM velhos s;
+  PERFORM "VORTA_FIS".saldo_pendente_arma();
+  RETURN NULL;
+END $f$;
+
+CREATE OR REPLACE FUNCTION "VORTA_FIS".saldo_conta_au() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE"
+    SELECT s."CODIGO_CONTA_CONTABIL", s."ID_FILIAL", $JULIAN(s."DATA"), -((s."TOTAL_DEBITO" - s."TOTAL_CREDITO") * 100)::bigint
+    FROM velhos s
+    UNION ALL
+    SELECT s."CODIGO_CONTA_CONTABIL", s."ID_FILIAL", $JULIAN(s."DATA"), ((s."TOTAL_DEBITO" - s."TOTAL_CREDITO") * 100)::bigint
+    FROM novos s;
+  PERFORM "VORTA_FIS".saldo_pendente_arma();
+  RETURN NULL;
+END $f$;
+
+CREATE OR REPLACE TRIGGER "ITEM_LANCAMENTO_AI" AFTER INSERT ON "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL"
+  REFERENCING NEW TABLE AS novos FOR EACH STATEMENT EXECUTE FUNCTION "VORTA_FIS".item_lancamento_ai();
+CREATE OR REPLACE TRIGGER "ITEM_LANCAMENTO_AD" AFTER DELETE ON "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL"
+  REFERENCING OLD TABLE AS velhos FOR EACH STATEMENT EXECUTE FUNCTION "VORTA_FIS".item_lancamento_ad();
+CREATE OR REPLACE TRIGGER "ITEM_LANCAMENTO_AU" AFTER UPDATE ON "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL"
+  REFERENCING OLD TABLE AS velhos NEW TABLE AS novos FOR EACH STATEMENT EXECUTE FUNCTION "VORTA_FIS".item_lancamento_au();
+CREATE OR REPLACE TRIGGER "LANCAMENTO_BD" BEFORE DELETE ON "VORTA_FIS"."LANCAMENTO_CONTABIL"
+  FOR EACH ROW EXECUTE FUNCTION "VORTA_FIS".lancamento_bd();
+CREATE OR REPLACE TRIGGER "LANCAMENTO_AU" AFTER UPDATE ON "VORTA_FIS"."LANCAMENTO_CONTABIL"
+  REFERENCING OLD TABLE AS velhos NEW TABLE AS novos FOR EACH STATEMENT EXECUTE FUNCTION "VORTA_FIS".lancamento_au();
+CREATE OR REPLACE TRIGGER "SALDO_CONTA_AI" AFTER INSERT ON "VORTA_FIS"."SALDO_CONTA"
+  REFERENCING NEW TABLE AS novos FOR EACH STATEMENT EXECUTE FUNCTION "VORTA_FIS".saldo_conta_ai();
+CREATE OR REPLACE TRIGGER "SALDO_CONTA_AD" AFTER DELETE ON "VORTA_FIS"."SALDO_CONTA"
+  REFERENCING OLD TABLE AS velhos FOR EACH STATEMENT EXECUTE FUNCTION "VORTA_FIS".saldo_conta_ad();
+CREATE OR REPLACE TRIGGER "SALDO_CONTA_AU" AFTER UPDATE ON "VORTA_FIS"."SALDO_CONTA"
+  REFERENCING OLD TABLE AS velhos NEW TABLE AS novos FOR EACH STATEMENT EXECUTE FUNCTION "VORTA_FIS".saldo_conta_au();
+DROP TRIGGER IF EXISTS "SALDO_CONTA_PENDENTE_COMMIT" ON "VORTA_FIS"."SALDO_CONTA_PENDENTE_TX";
+CREATE CONSTRAINT TRIGGER "SALDO_CONTA_PENDENTE_COMMIT" AFTER INSERT ON "VORTA_FIS"."SALDO_CONTA_PENDENTE_TX"
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "VORTA_FIS".saldo_pendente_aplica();
+
+REVOKE ALL ON FUNCTION "VORTA_FIS".soma_saldo_conta("VORTA_FIS".saldo_delta[]) FROM PUBLIC;
+REVOKE ALL ON FUNCTION "VORTA_FIS".soma_saldo_acumulado("VORTA_FIS".acumulado_delta[]) FROM PUBLIC;
+REVOKE ALL ON FUNCTION "VORTA_FIS".saldo_pendente_arma() FROM PUBLIC;
+RESET client_min_messages;
+)SQL";
+
+QString Owner(const QString& owner) { return PgQuoteIdent(owner); }
+
+} // namespace
+
+QString PgJulianDay(const QString& timestampExpr)
+{
+    return QStringLiteral("((%1)::date - DATE '2000-01-01' + 2451545)").arg(timestampExpr);
+}
+
+void CreatePgTables(PgSession& s, const QString& owner)
+{
+    s.Script(QString::fromUtf8(kTables).replace(QStringLiteral("$OWNER"), Owner(owner)));
+}
+
+void CreatePgIndexes(PgSession& s) { s.Script(QString::fromUtf8(kIndexes)); }
+
+void CreatePgTriggers(PgSession& s)
+{
+    QString sql = QString::fromUtf8(kTriggers);
+    // $JULIAN(x) -> the Julian day expression of x
+    static const QRegularExpression julian(QStringLiteral("\\$JULIAN\\(([^()]*)\\)"));
+    for (auto m = julian.match(sql); m.hasMatch(); m = julian.match(sql))
+        sql.replace(m.capturedStart(), m.capturedLength(), PgJulianDay(m.captured(1)));
+    s.Script(sql);
+}
+
+void CreatePgSchema(PgSession& s, const QString& owner)
+{
+    CreatePgTables(s, owner);
+    CreatePgTriggers(s);
+    CreatePgIndexes(s);
+}
+
+void RebuildPgBalances(PgSession& s)
+{
+    CreatePgTriggers(s);
+    s.Script(QStringLiteral(
+        "ALTER TABLE \"VORTA_FIS\".\"SALDO_CONTA\" DISABLE TRIGGER USER;\n"
+        "DELETE FROM \"VORTA_FIS\".\"SALDO_CONTA_ACUMULADO\";\n"
+        "DELETE FROM \"VORTA_FIS\".\"SALDO_CONTA_PENDENTE\";\n"
+        "DELETE FROM \"VORTA_FIS\".\"SALDO_CONTA\";\n"
+        "INSERT INTO \"VORTA_FIS\".\"SALDO_CONTA\" (\"CODIGO_CONTA_CONTABIL\", \"DATA\", \"ID_FILIAL\", \"TOTAL_DEBITO\", \"TOTAL_CREDITO\")\n"
+        "  SELECT i.\"CODIGO_CONTA_CONTABIL\", date_trunc('day', l.\"DATA\"), coalesce(i.\"ID_FILIAL\", 0),\n"
+        "         sum(CASE i.\"TIPO\" WHEN 'D' THEN i.\"VALOR\" ELSE 0 END), sum(CASE i.\"TIPO\" WHEN 'C' THEN i.\"VALOR\" ELSE 0 END)\n"
+        "  FROM \"VORTA_FIS\".\"ITEM_LANCAMENTO_CONTABIL\" i\n"
+        "  JOIN \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\" l ON l.\"ID_LANCAMENTO_CONTABIL\" = i.\"ID_LANCAMENTO_CONTABIL\"\n"
+        "  GROUP BY 1, 2, 3\n"
+        "  HAVING sum(CASE i.\"TIPO\" WHEN 'D' THEN i.\"VALOR\" ELSE 0 END) <> 0\n"
+        "      OR sum(CASE i.\"TIPO\" WHEN 'C' THEN i.\"VALOR\" ELSE 0 END) <> 0\n"
+        "  ORDER BY 1, 2, 3;\n"
+        "INSERT INTO \"VORTA_FIS\".\"SALDO_CONTA_ACUMULADO\" (\"CODIGO_CONTA_CONTABIL\", \"ID_FILIAL\", \"DIA\", \"SALDO_CENTAVOS\")\n"
+        "  SELECT \"CODIGO_CONTA_CONTABIL\", \"ID_FILIAL\", %1,\n"
+        "         sum(((\"TOTAL_DEBITO\" - \"TOTAL_CREDITO\") * 100)::bigint)\n"
+        "           OVER (PARTITION BY \"CODIGO_CONTA_CONTABIL\", \"ID_FILIAL\" ORDER BY \"DATA\")\n"
+        "  FROM \"VORTA_FIS\".\"SALDO_CONTA\"\n"
+        "  ORDER BY 1, 2, 3;\n"
+        "ALTER TABLE \"VORTA_FIS\".\"SALDO_CONTA\" ENABLE TRIGGER USER;\n")
+                 .arg(PgJulianDay(QStringLiteral("\"DATA\""))));
+}
+
+} // namespace server::postgres
