@@ -2,6 +2,8 @@
 
 #include "db/postgres/PgSession.h"
 
+#include <atomic>
+
 namespace server::postgres {
 
 using db::postgres::PgParam;
@@ -107,7 +109,8 @@ void PgDataWriter::Write(Table& t)
             arrays << QStringLiteral("$%1::%2[]").arg(i + 1).arg(QString::fromLatin1(t.data[i].type));
             types.push_back(db::postgres::kPgText);
         }
-        t.statement = "vorta_writer_" + QByteArray::number(qulonglong(quintptr(&t)), 16);
+        static std::atomic<qulonglong> written{0};
+        t.statement = "vorta_writer_" + QByteArray::number(++written);
         s_.Prepare(t.statement, QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
                                     .arg(QString::fromLatin1(t.name), columns.join(QStringLiteral(", ")),
                                          arrays.join(QStringLiteral(", "))),

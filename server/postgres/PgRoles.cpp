@@ -168,12 +168,17 @@ void EnsurePgRoles(PgSession& admin, const PgRoleNames& names, const QString& de
     EnsureRole(admin, names.demo, QStringLiteral("LOGIN PASSWORD %1").arg(PgQuoteLiteral(ScramVerifier(admin, names.demo, demoPassword))));
     // The owner grants the application role for a session that gave the role's password; the
     // demo user has no membership of its own.
-    admin.Script(QStringLiteral("GRANT %1 TO %2 WITH ADMIN OPTION").arg(PgQuoteIdent(names.application), PgQuoteIdent(names.owner)));
-    for (const QString& member : {names.application, names.owner}) {
-        if (admin.Scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r ON r.oid = m.roleid"
-                                        " JOIN pg_catalog.pg_roles u ON u.oid = m.member WHERE r.rolname = $1 AND u.rolname = $2"),
-                         {PgParam{member.toUtf8()}, PgParam{names.demo.toUtf8()}}))
-            admin.Script(QStringLiteral("REVOKE %1 FROM %2").arg(PgQuoteIdent(member), PgQuoteIdent(names.demo)));
+    const auto membership = [&](const QString& role, const QString& member) {
+        return admin.Scalar(QStringLiteral("SELECT m.admin_option FROM pg_catalog.pg_auth_members m"
+                                           " JOIN pg_catalog.pg_roles r ON r.oid = m.roleid JOIN pg_catalog.pg_roles u ON u.oid = m.member"
+                                           " WHERE r.rolname = $1 AND u.rolname = $2"),
+                            {PgParam{role.toUtf8()}, PgParam{member.toUtf8()}});
+    };
+    if (membership(names.application, names.owner) != QStringLiteral("t"))
+        admin.Script(QStringLiteral("GRANT %1 TO %2 WITH ADMIN OPTION").arg(PgQuoteIdent(names.application), PgQuoteIdent(names.owner)));
+    for (const QString& role : {names.application, names.owner}) {
+        if (membership(role, names.demo))
+            admin.Script(QStringLiteral("REVOKE %1 FROM %2").arg(PgQuoteIdent(role), PgQuoteIdent(names.demo)));
     }
 }
 

@@ -12,33 +12,7 @@ using namespace functionstest;
 TEST(ExactNumbers, ArithmeticKeepsDecimalsExact)
 {
     Db db;
-    ExpectAll(db, {
-        {"ora_sub(ora_add(0.1, 0.2), 0.3)", R(0)},
-        {"ora_add(0.1, 0.2) = 0.3", I(1)},
-        {"ora_sub(1234.56, 1234.55) = 0.01", I(1)},
-        {"ora_add(1, 2)", I(3)},
-        {"ora_add(1, 2.5)", R(3.5)},
-        {"ora_add('1,5', 1)", R(2.5)},
-        {"ora_add(NULL, 1)", Null()},
-        {"ora_sub(1, NULL)", Null()},
-        {"ora_add('x', 1)", Err("ORA-01722: invalid number")},
-        {"ora_add(9223372036854775807, 1)", R(9223372036854775808.0)},
-        {"ora_add(98765432109.123456, 0.000001) = 98765432109.123457", I(1)},
-        {"ora_mul(3, 4)", I(12)},
-        {"ora_mul(1.1, 1.1) = 1.21", I(1)},
-        {"ora_mul(1234.56, 0.15) = 185.184", I(1)},
-        {"ora_mul(NULL, 2)", Null()},
-        {"ora_div(6, 3)", I(2)},
-        {"ora_div(7, 2)", R(3.5)},
-        {"ora_div(1, 3)", R(1.0 / 3)},
-        {"ora_div(0.3, 0.1)", R(3)},
-        {"ora_div(1, 0)", Err("ORA-01476: divisor is equal to zero")},
-        {"ora_div(1.5, '0')", Err("ORA-01476")},
-        {"ora_div(NULL, 0)", Null()},
-        {"ora_neg(5)", I(-5)},
-        {"ora_neg(-2.5)", R(2.5)},
-        {"ora_neg(NULL)", Null()},
-    });
+    ExpectAll(db, cases::ArithmeticKeepsDecimalsExact());
 }
 
 // Against the decimal truth: the result must be the double nearest to the exact decimal result.
@@ -147,58 +121,13 @@ TEST_F(ExactSum, RunningSumsOverAWindowStayExact)
 TEST(DecimalRounding, TruncRoundSignModAbs)
 {
     Db db;
-    ExpectAll(db, {
-        {"ora_round_num(2.675, 2)", R(2.68)},
-        {"ora_round_num(1.005, 2)", R(1.01)},
-        {"ora_round_num(2.5)", I(3)},
-        {"ora_round_num(-2.5)", I(-3)},
-        {"ora_trunc_num(-2.7)", I(-2)},
-        {"ora_trunc_num(1234.5678, 2)", R(1234.56)},
-        {"ora_round_num(1234.5678, 3)", R(1234.568)},
-        {"ora_round_num(1234.5678, -2)", I(1200)},
-        {"ora_trunc_num(1299, -2)", I(1200)},
-        {"ora_round_num(1250, -2)", I(1300)},
-        {"ora_round_num(-1250, -2)", I(-1300)},
-        {"ora_round_num(7, 2)", I(7)},
-        {"ora_round_num(1.23456789012345e-10, 12)", R(1.23e-10)},
-        {"ora_trunc_num('12,99')", I(12)},
-        {"ora_round_num(NULL)", Null()},
-        {"ora_round_num(5, NULL)", Null()},
-        {"ora_sign(-3.2)", I(-1)},
-        {"ora_sign(0)", I(0)},
-        {"ora_sign('5')", I(1)},
-        {"ora_sign(NULL)", Null()},
-        {"ora_mod(11, 4)", I(3)},
-        {"ora_mod(-11, 4)", I(-3)},
-        {"ora_mod(11, -4)", I(3)},
-        {"ora_mod(5, 0)", I(5)},
-        {"ora_mod(5.5, 2)", R(1.5)},
-        {"ora_mod(0.3, 0.1)", R(0)},
-        {"ora_mod(NULL, 2)", Null()},
-        {"ora_abs(-5)", I(5)},
-        {"ora_abs(-2.5)", R(2.5)},
-        {"ora_abs('x')", Err("ORA-01722")},
-    });
+    ExpectAll(db, cases::TruncRoundSignModAbs());
 }
 
 TEST(DecimalRounding, GreatestAndLeastCompareByTheFirstArgument)
 {
     Db db;
-    ExpectAll(db, {
-        {"ora_greatest(1, 3, 2)", I(3)},
-        {"ora_least(1.5, 3, 2)", R(1.5)},
-        {"ora_greatest(1, '5')", I(5)},
-        {"ora_greatest(10, '9')", I(10)},
-        {"ora_greatest('10', '9')", T("9")},  // text compares as text
-        {"ora_greatest(1, NULL, 3)", Null()},
-        {"ora_least('b', 'a', 'c')", T("a")},
-        {"ora_greatest('É', 'Z')", T("É")},
-        // dates arrive converted by the translator, as canonical text that orders as they do
-        {"ora_greatest('2024-03-05 00:00:00', ora_date('10/03/2024'))", T("2024-03-10 00:00:00")},
-        {"ora_least('2024-03-05 00:00:00', ora_date('2024-01-31'))", T("2024-01-31 00:00:00")},
-        {"ora_least(2, 'x')", Err("ORA-01722")},
-        {"ora_greatest('2024-03-05', '2024-03-10')", T("2024-03-10")},  // short text is not a stored date
-    });
+    ExpectAll(db, cases::GreatestAndLeastCompareByTheFirstArgument());
 }
 
 // A double stored into NUMBER(p,s) is kept as the column holds the decimal it reads as: the same

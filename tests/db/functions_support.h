@@ -1,6 +1,7 @@
 // A raw SQLite connection with the ora_* functions installed, and one-value evaluation of SQL.
 #pragma once
 
+#include "db/functions_cases.h"
 #include "db/sqlite/Runtime.h"
 
 #include <sqlite3.h>
@@ -79,23 +80,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Expected outcome of a case: a text (TEXT result), NULL, an error prefix, or an exact number.
-struct Expect {
-    enum Kind { Text, Null, Error, Integer, Real } kind;
-    std::string text;
-    double number = 0;
-};
-inline Expect T(std::string text) { return {Expect::Text, std::move(text)}; }
-inline Expect Null() { return {Expect::Null, {}}; }
-inline Expect Err(std::string prefix) { return {Expect::Error, std::move(prefix)}; }
-inline Expect I(int64_t v) { return {Expect::Integer, std::to_string(v), double(v)}; }
-inline Expect R(double v) { return {Expect::Real, {}, v}; }
-
-struct Case {
-    std::string expression;
-    Expect expect;
-};
-
 // Empty when the outcome matches, else a description of the mismatch.
 inline std::string Check(const Case& c, const Outcome& o)
 {
@@ -133,7 +117,7 @@ inline std::string Check(const Case& c, const Outcome& o)
     return c.expression + ": expected " + want + ", got " + got();
 }
 
-// Evaluates every case (SELECT <expression>) and reports each mismatch.
+// Evaluates every case (SELECT <expression>), those only SQLite runs too, and reports each mismatch.
 inline void ExpectAll(Db& db, const std::vector<Case>& cases)
 {
     for (const Case& c : cases)

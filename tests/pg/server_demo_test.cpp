@@ -2,6 +2,7 @@
 // demo file: the same rows, the same day totals and running balances.
 #include "ServerPg.h"
 
+#include "server/BenchData.h"
 #include "server/DemoData.h"
 #include "server/Schema.h"
 #include "server/Sql.h"
@@ -112,6 +113,41 @@ TEST(PgDemoBooks, AreTheBooksOfTheSqliteDemoFile)
     AddEntry(s, 1000000, QStringLiteral("2024-05-02"), {"12:null:D:10.00", "14:null:C:10.00"});
     EXPECT_EQ(db.Text(balance.arg(12)).toLongLong(), before12 + 1000);
     EXPECT_EQ(db.Text(balance.arg(14)).toLongLong(), before14 - 1000);
+}
+
+// The benchmark generator writes the same rows through either writer too.
+TEST(PgDemoBooks, BenchmarkDataAreTheSqliteFilesData)
+{
+    const server::BenchSize size{30, 2, 5, 8};
+    const QStringList users{QStringLiteral("DEMO")};
+    auto file = db::sqlite::Open(QStringLiteral(":memory:"));
+    sqlite3* lite = file->Native();
+    {
+        server::sql::Transaction tx(lite);
+        server::CreateTables(lite);
+        server::FillBenchData(lite, size, users);
+        server::RebuildBalances(lite);
+        tx.Commit();
+    }
+    ServerPg db(false);
+    PgSession& s = db.session();
+    s.Exec(QStringLiteral("BEGIN"));
+    server::postgres::CreatePgTables(s, s.ServerUser());
+    server::postgres::PgDataWriter writer(s);
+    server::FillBenchData(writer, size, users);
+    server::postgres::RebuildPgBalances(s);
+    server::postgres::CreatePgIndexes(s);
+    s.Exec(QStringLiteral("COMMIT"));
+    for (const Comparison& c : kComparisons) {
+        SCOPED_TRACE(c.what);
+        QStringList expected = SqliteRows(lite, c.sqlite);
+        QStringList actual = db.Query(QString::fromUtf8(c.postgres));
+        for (QString& row : actual)
+            row.replace(QStringLiteral(" 00:00:00"), QString());
+        for (QString& row : expected)
+            row.replace(QStringLiteral(" 00:00:00"), QString());
+        EXPECT_EQ(Lines(actual), Lines(expected));
+    }
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+// Oracle's run-time functions on a PostgreSQL database: the schema vorta_ora with the ora_*
+// functions the PostgreSQL dialect calls, with the names and meaning of the SQLite engine's
+// (db/sqlite/Runtime.h). Numbers are numeric, texts text, dates timestamp; every function that
+// takes a value of any type has a numeric, a text and (where a date makes sense) a timestamp
+// overload, and an untyped literal or NULL goes to the text one. '' is NULL in every text result.
+// The session's NLS settings are the custom settings vorta.nls_date_format ('DD/MM/YYYY'),
+// vorta.nls_numeric_characters (',.'), vorta.nls_date_language ('PORTUGUESE') and
+// vorta.nls_currency ('R$'); errors are raised as "ORA-nnnnn: text", as the SQLite functions
+// word them.
+#pragma once
+
+namespace db::postgres {
+
+class PgSession;
+
+// Creates or replaces the schema vorta_ora and its functions in the session's database, and lets
+// every role use them. Idempotent, and safe when several sessions install at once. Throws
+// EDatabaseError.
+void InstallOracleRuntime(PgSession& session);
+
+} // namespace db::postgres

@@ -1,0 +1,106 @@
+// Implicit conversions and TO_CHAR / TO_DATE / TO_NUMBER of the PostgreSQL run-time, on the case
+// tables the SQLite engine's functions pass, under the same NLS settings.
+#include "functions_support.h"
+
+using namespace functionstest;
+using namespace functionstest::pg;
+
+TEST(PgConversions, ImplicitNumber)
+{
+    Session s;
+    ExpectAll(s, cases::ImplicitNumber());
+    s.SetNls("nls_numeric_characters", QStringLiteral(".,"));
+    ExpectAll(s, cases::ImplicitNumberWithDecimalPoint());
+}
+
+TEST(PgConversions, NumberTextAsOraclePrintsIt)
+{
+    Session s;
+    ExpectAll(s, cases::NumberTextAsOraclePrintsIt());
+}
+
+TEST(PgConversions, ImplicitDateUnderNlsDateFormat)
+{
+    Session s;
+    ExpectAll(s, cases::ImplicitDateUnderNlsDateFormat());
+    s.SetNls("nls_date_format", QStringLiteral("DD-MON-YYYY HH24:MI"));
+    s.SetNls("nls_date_language", QStringLiteral("ENGLISH"));
+    ExpectAll(s, cases::ImplicitDateInEnglishWithMonthNames());
+}
+
+TEST(PgConversions, ConcatTreatsNullAsEmpty)
+{
+    Session s;
+    ExpectAll(s, cases::ConcatTreatsNullAsEmpty());
+}
+
+TEST(PgConversions, ToCharOfNumbersWithFormatModels)
+{
+    Session s;
+    ExpectAll(s, cases::ToCharOfNumbersWithFormatModels());
+}
+
+TEST(PgConversions, ToCharOfDatesWithNamesInEachLanguage)
+{
+    Session s;
+    ExpectAll(s, cases::ToCharOfDatesWithNamesInEachLanguage());
+    s.SetNls("nls_date_language", QStringLiteral("ENGLISH"));
+    s.SetNls("nls_date_format", QStringLiteral("fmDay, DD Month YYYY"));
+    ExpectAll(s, cases::DateTextInEnglishUnderFillMode());
+}
+
+TEST(PgConversions, ToDateReadsFormatModels)
+{
+    Session s;
+    ExpectAll(s, cases::ToDateReadsFormatModels());
+}
+
+TEST(PgConversions, YearWithThousandsSeparator)
+{
+    Session s;
+    ExpectAll(s, cases::YearWithThousandsSeparator());
+}
+
+TEST(PgConversions, ToNumberWithFormatAndNls)
+{
+    Session s;
+    ExpectAll(s, cases::ToNumberWithFormatAndNls());
+}
+
+// The implicit conversions take the typed values the driver binds (numeric, text, timestamp) as
+// well as untyped literals, and a value stored into a column keeps what the column holds.
+TEST(PgConversions, TypedValuesAndStoringIntoColumns)
+{
+    Session s;
+    ExpectAll(s, {
+        {"ora_char(1.5::numeric)", T("1,5")},
+        {"ora_char(timestamp '2024-03-05 10:20:30')", T("05/03/2024")},
+        {"ora_char('2024-03-05 10:20:30'::text)", T("05/03/2024")},
+        {"ora_num('7,25'::varchar)", R(7.25)},
+        {"ora_num(timestamp '2024-03-05 10:20:30')", Err("ORA-01722")},
+        {"ora_date(timestamp '2024-03-05 10:20:30')", T("2024-03-05 10:20:30")},
+        {"ora_date_char(timestamp '2024-03-05 10:20:30')", T("05/03/2024")},
+        {"ora_to_char(timestamp '2024-03-05 10:20:30', 'HH24:MI')", T("10:20")},
+        {"ora_to_char(timestamp '2024-03-05 10:20:30', NULL)", Null()},
+        {"ora_to_char_date('2024-03-05 10:20:30', 'YYYY')", T("2024")},
+        {"ora_to_char_num(1234.5, 'FM9G999D0')", T("1.234,5")},
+        {"ora_to_date(20240305, 'YYYYMMDD')", T("2024-03-05 00:00:00")},
+        // NUMBER(p,s): rounded half away from zero in decimal, refused past p - s whole digits
+        {"ora_store_num(2.675, 15, 2)", R(2.68)},
+        {"ora_store_num(-2.675, 15, 2)", R(-2.68)},
+        {"ora_store_num('12,345', 4, 2)", R(12.35)},
+        {"ora_store_num(99.995, 4, 2)", Err("ORA-01438: value larger than specified precision allowed for this column")},
+        {"ora_store_num(99.994, 4, 2)", R(99.99)},
+        {"ora_store_num(1250, 5, -2)", I(1300)},
+        {"ora_store_num(0.004, 3, 2)", I(0)},
+        {"ora_store_num('', 3, 2)", Null()},
+        {"ora_store_num('1.5', 3, 1)", Err("ORA-01722")},
+        // VARCHAR2(n) and CHAR(n): characters counted, a CHAR padded
+        {"ora_store_text('ação', 4, 0, '\"T\".\"C\"')", T("ação")},
+        {"ora_store_text('ab', 4, 1, '\"T\".\"C\"')", T("ab  ")},
+        {"ora_store_text(1.5, 3, 0, '\"T\".\"C\"')", T("1,5")},
+        {"ora_store_text('', 4, 1, '\"T\".\"C\"')", Null()},
+        {"ora_store_text('açãoX', 4, 0, '\"VORTA\".\"T\".\"C\"')",
+         Err("ORA-12899: value too large for column \"VORTA\".\"T\".\"C\" (actual: 5, maximum: 4)")},
+    });
+}
