@@ -31,7 +31,7 @@ struct ClientSettings {
     QString rolePassword;  // password of the application role set after logon
     int statementTimeout = 0;  // seconds a statement may run before it is cancelled; 0: no limit
     QString engine = QStringLiteral("sqlite");  // "sqlite" (a database file) or "postgres" (a server)
-    QString host;  // postgres: the server's name or the folder of its socket; empty: libpq's default
+    QString host{};  // postgres: the server's name or the folder of its socket; empty: libpq's default
     int port = 0;  // postgres: 0 is libpq's default
 
     // Where a program keeps its settings file: $`environmentVariable` when set, else

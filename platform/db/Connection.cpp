@@ -11,6 +11,14 @@ ConnectionFactory g_factory = nullptr;  // a driver installs itself when its lib
 
 void SetConnectionFactory(ConnectionFactory factory) { g_factory = factory; }
 
+const Value& BoundValue(const std::vector<BoundParam>& params, const QString& name)
+{
+    for (const auto& b : params)
+        if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+            return b.value;
+    throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound: %1").arg(name));
+}
+
 std::unique_ptr<Connection> OpenConnection(const QStringList& params, const QString& sessionName)
 {
     // ENGINE=POSTGRES: a PostgreSQL server; without it, the installed engine (the database file)

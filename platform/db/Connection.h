@@ -30,6 +30,9 @@ struct ResultSet {
     int64_t rowsAffected = 0;
 };
 
+// The value bound to a name (compared without regard to case); Oracle's ORA-01008 when none is.
+const Value& BoundValue(const std::vector<BoundParam>& params, const QString& name);
+
 // An open session of an engine. A host's database handle is a pointer to one of these; a
 // Database bound to it uses it without ever closing it.
 class Connection {

@@ -1,11 +1,12 @@
-// A scratch database on the test cluster with one Oracle-dialect connection of the PostgreSQL
-// driver: the same helpers as the database-file tests (tests/db/translator_support.h), so that a
+// A scratch database on the test cluster, with the schemas VORTA and VORTA_FIS and Oracle's
+// run-time functions, and one Oracle-dialect connection of the PostgreSQL driver: the same helpers as the database-file tests (tests/db/translator_support.h), so that a
 // table of cases runs on both engines.
 #pragma once
 
 #include "common/PgTestCluster.h"
 #include "db/postgres/PgCatalog.h"
 #include "db/postgres/PgDriver.h"
+#include "db/postgres/Runtime.h"
 #include "db/sqlite/Translator.h"
 #include "db/translator_support.h"
 
@@ -19,6 +20,7 @@ public:
     {
         auto admin = db::postgres::PgSession::Connect(scratch_.Info());
         admin->Script(QStringLiteral("CREATE SCHEMA \"VORTA\"; CREATE SCHEMA \"VORTA_FIS\""));
+        db::postgres::InstallOracleRuntime(*admin);
         conn = db::postgres::Open(scratch_.Info());
     }
 

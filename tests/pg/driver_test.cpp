@@ -119,6 +119,12 @@ TEST(PgDriver, GlobalTemporaryTablesArePrivateToEachSession)
     db.conn.reset();
     auto reopened = db.OpenAnother();
     EXPECT_EQ(trtest::ShowRows(reopened->Execute("SELECT COUNT(*) FROM VORTA.CLAUSULA_IN", {})), "0");
+    // a role set after logon (as the module sets its application role) still writes the copies
+    const QString role = QStringLiteral("gtt_%1").arg(db.Scratch().Name());
+    reopened->Session().Script(QStringLiteral("CREATE ROLE %1 NOLOGIN; SET ROLE %1").arg(role));
+    reopened->Execute("INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 9)", {});
+    EXPECT_EQ(trtest::ShowRows(reopened->Execute("SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 9", {})), "9");
+    reopened->Session().Script(QStringLiteral("RESET ROLE; DROP OWNED BY %1; DROP ROLE %1").arg(role));
 }
 
 TEST(PgDriver, ServerErrorsCarryOracleCodesAndLeaveTheSessionUsable)

@@ -117,7 +117,7 @@ bool PgCatalog::ReadEntries(std::vector<Entry>& entries, QSet<QString>& permanen
 
 void PgCatalog::RunOne(const QString& sql)
 {
-    session_.Exec(sql);
+    session_.Script(sql);  // a table's copy is two statements
 }
 
 QString PgCatalog::Location() const

@@ -233,15 +233,7 @@ struct PgConnection::Impl {
         std::vector<PgParam> params;
         params.reserve(size_t(step.params.size()));
         for (const QString& name : step.params) {
-            const BoundParam* p = nullptr;
-            for (const auto& b : bound)
-                if (b.name.compare(name, Qt::CaseInsensitive) == 0) {
-                    p = &b;
-                    break;
-                }
-            if (!p)
-                throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound: %1").arg(name));
-            PgParam param = PgParamOf(p->value);
+            PgParam param = PgParamOf(BoundValue(bound, name));
             if (!param.type)
                 param.type = kPgText;  // NULL: PostgreSQL takes an unknown value as text
             params.push_back(std::move(param));
@@ -415,7 +407,7 @@ void ExecuteSchemaStatement(PgSession& session, const QString& sql)
         throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: not a schema statement: %1").arg(sql));
     Atomic atomic(session);
     for (const auto& s : t->steps)
-        session.Exec(s.sql);
+        session.Script(s.sql);
     atomic.Commit();
 }
 

@@ -132,7 +132,9 @@ const Dialect kPostgresDialect = {
     .sortKey = "(lpad((%1)::text, 12, '0') || '/')",
 
     .createTable = "CREATE TABLE %1 (%2)",
-    .createTemporaryTable = "CREATE TEMP TABLE IF NOT EXISTS %1 (%2)",
+    // the copy is the session's own whatever role it sets after logon (SET ROLE ... IDENTIFIED BY):
+    // no other session can reach a temporary table
+    .createTemporaryTable = "CREATE TEMP TABLE IF NOT EXISTS %1 (%2); GRANT ALL ON TABLE pg_temp.%1 TO PUBLIC",
     .createIndex = "CREATE %1INDEX %2 ON %3 (%4)",
     .createTemporaryIndex = "CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)",
     .createView = "CREATE VIEW %1 AS %2",

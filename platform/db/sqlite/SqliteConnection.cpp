@@ -206,18 +206,8 @@ struct SqliteConnection::Impl {
 
     static void Bind(NativeStatement& st, const Step& step, const std::vector<BoundParam>& params)
     {
-        for (int i = 0; i < step.params.size(); ++i) {
-            const QString& name = step.params[i];
-            const BoundParam* p = nullptr;
-            for (const auto& b : params)
-                if (b.name.compare(name, Qt::CaseInsensitive) == 0) {
-                    p = &b;
-                    break;
-                }
-            if (!p)
-                throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound: %1").arg(name));
-            st.BindValue(i + 1, p->value);
-        }
+        for (int i = 0; i < step.params.size(); ++i)
+            st.BindValue(i + 1, BoundValue(params, step.params[i]));
     }
 
     // `above` is the same column of the row before (or null): a text equal to it shares its
