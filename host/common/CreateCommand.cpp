@@ -3,6 +3,7 @@
 #include "data/DeploymentSettings.h"
 #include "db/ClientSettings.h"
 #include "server/CreateCommand.h"
+#include "server/postgres/PgCreate.h"
 
 #include <QFileInfo>
 
@@ -10,7 +11,10 @@ namespace {
 
 QString Usage()
 {
-    return QStringLiteral("uso: vorta-db create ARQUIVO [--demo | --bench FOLHAS,FILIAIS,DIAS,LANCAMENTOS] [--force]\n");
+    return QStringLiteral("uso: vorta-db create ARQUIVO [--demo | --bench FOLHAS,FILIAIS,DIAS,LANCAMENTOS] [--force]\n"
+                          "     vorta-db create --engine postgres --dsn \"host=... port=... dbname=BANCO user=ADMINISTRADOR\"\n"
+                          "                     [--demo | --bench FOLHAS,FILIAIS,DIAS,LANCAMENTOS] [--force]\n"
+                          "     (a senha do administrador vem de PGPASSFILE ou ~/.pgpass, nunca da linha de comando)\n");
 }
 
 bool ParseBench(const QString& text, server::BenchSize& size)
@@ -46,6 +50,8 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
     if (!args.isEmpty() && args.first() == QLatin1String("create"))
         args.removeFirst();
     server::CreateRequest request;
+    QString engine = QStringLiteral("sqlite");
+    QString dsn;
     auto badBench = [&](const QString& text) {
         err << "vorta-db create: tamanho inválido para --bench: " << text << " " << BenchUsage() << Usage();
         return 2;
@@ -66,6 +72,12 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
             if (!ParseBench(a.mid(8), size))
                 return badBench(a.mid(8));
             request.bench = size;
+        } else if ((a == QLatin1String("--engine") || a == QLatin1String("--dsn")) && i + 1 < args.size()) {
+            (a == QLatin1String("--engine") ? engine : dsn) = args[++i];
+        } else if (a.startsWith(QLatin1String("--engine="))) {
+            engine = a.mid(9);
+        } else if (a.startsWith(QLatin1String("--dsn="))) {
+            dsn = a.mid(6);
         } else if (a.startsWith(QLatin1String("--")) || !request.file.isEmpty()) {
             err << "vorta-db create: argumento inesperado: " << a << "\n" << Usage();
             return 2;
@@ -73,13 +85,34 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
             request.file = a;
         }
     }
-    if (request.file.isEmpty() || (request.demo && request.bench)) {
+    const bool onServer = engine == QLatin1String("postgres");
+    if (engine != QLatin1String("sqlite") && !onServer) {
+        err << "vorta-db create: motor de banco de dados desconhecido: " << engine << " (sqlite ou postgres)\n" << Usage();
+        return 2;
+    }
+    if ((onServer ? (dsn.isEmpty() || !request.file.isEmpty()) : (request.file.isEmpty() || !dsn.isEmpty())) ||
+        (request.demo && request.bench)) {
         err << Usage();
         return 2;
     }
     server::CreatedDatabase created;
+    db::ClientSettings settings;
     try {
-        created = server::CreateDatabase(request);
+        if (onServer) {
+            server::postgres::PgCreateRequest pg;
+            pg.admin = db::postgres::PgConnectInfo::FromDsn(dsn);  // refuses a password written in it
+            pg.demo = request.demo;
+            pg.bench = request.bench;
+            pg.force = request.force;
+            created = server::postgres::CreatePgDatabase(pg);
+            settings.engine = engine;
+            settings.host = pg.admin.host;
+            settings.port = pg.admin.port;
+            settings.server = pg.admin.database;
+        } else {
+            created = server::CreateDatabase(request);
+            settings.server = created.path;
+        }
     } catch (const server::DatabaseExists& e) {
         err << "vorta-db create: " << e.Message() << " (use --force para substituí-lo)\n";
         return 1;
@@ -98,7 +131,9 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
         out << "Configurações existentes em " << settingsPath << " mantidas; as senhas deste banco não foram gravadas.\n";
         return 0;
     }
-    db::ClientSettings settings{created.path, created.user, created.userPassword, created.rolePassword};
+    settings.user = created.user;
+    settings.password = created.userPassword;
+    settings.rolePassword = created.rolePassword;
     // The statement time limit is the user's choice, not the database's: it stays.
     if (QFileInfo::exists(settingsPath)) {
         try {

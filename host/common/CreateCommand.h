@@ -1,5 +1,6 @@
-// `vorta-db create FILE [--demo | --bench LEAVES,BRANCHES,DAYS,ENTRIES] [--force]`: the command
-// line of the accounting database's creation, and the deployment settings it leaves.
+// `vorta-db create FILE [--demo | --bench LEAVES,BRANCHES,DAYS,ENTRIES] [--force]`, or on a
+// PostgreSQL server `vorta-db create --engine postgres --dsn "host=... dbname=... user=ADMIN" ...`:
+// the command line of the accounting database's creation, and the deployment settings it leaves.
 #pragma once
 
 #include <QStringList>

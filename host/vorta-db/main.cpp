@@ -1,6 +1,7 @@
 // vorta-db: runs statements of the Oracle dialect on a database file, and creates databases.
 #include "common/TabText.h"
 #include "db/Value.h"
+#include "db/postgres/PgDriver.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "common/CreateCommand.h"
 #include "data/DeploymentSettings.h"
@@ -17,14 +18,17 @@ namespace {
 const char* const kUsage =
     "Usage:\n"
     "  vorta-db sql [--types] FILE STATEMENT [NAME=VALUE]...\n"
-    "      Runs one statement, written in the Oracle dialect, on FILE (created if missing).\n"
+    "  vorta-db sql [--types] --engine postgres --dsn \"host=... dbname=... user=...\" STATEMENT [NAME=VALUE]...\n"
+    "      Runs one statement, written in the Oracle dialect, on FILE (created if missing) or on\n"
+    "      the PostgreSQL database the DSN names (its password from PGPASSFILE or ~/.pgpass).\n"
     "      Each NAME=VALUE binds the parameter :NAME as text; an empty VALUE binds NULL.\n"
     "      A query prints a header line of field names and one line per row, tab-separated\n"
     "      (NULL prints as nothing, dates as YYYY-MM-DD HH:MM:SS, text with \\t \\n \\\\ escaped);\n"
     "      --types adds a second line with each field's type (FLOAT, STRING, DATETIME, BLOB).\n"
     "      Any other statement prints the number of rows affected.\n"
     "  vorta-db create FILE [--demo | --bench LEAVES,BRANCHES,DAYS,ENTRIES] [--force]\n"
-    "      Creates the accounting database in FILE: --demo fills it with the books of a demo\n"
+    "  vorta-db create --engine postgres --dsn \"host=... dbname=NEW user=ADMIN\" [--demo | --bench ...] [--force]\n"
+    "      Creates the accounting database in FILE or on the server: --demo fills it with the books of a demo\n"
     "      group of companies, --bench with deterministic data for benchmarks\n"
     "      (default 2000,10,1095,200). An existing FILE is kept unless --force is given.\n"
     "  vorta-db --help\n";
@@ -32,6 +36,23 @@ const char* const kUsage =
 int RunSql(QStringList args, QTextStream& out, QTextStream& err)
 {
     const bool types = args.removeAll(QStringLiteral("--types")) > 0;
+    QString engine = QStringLiteral("sqlite");
+    QString dsn;
+    for (int i = 0; i + 1 < args.size();) {
+        if (args[i] == QLatin1String("--engine") || args[i] == QLatin1String("--dsn")) {
+            (args[i] == QLatin1String("--engine") ? engine : dsn) = args[i + 1];
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    const bool onServer = engine == QLatin1String("postgres");
+    if ((!onServer && engine != QLatin1String("sqlite")) || (onServer && dsn.isEmpty()) || (!onServer && !dsn.isEmpty())) {
+        err << kUsage;
+        return 1;
+    }
+    if (onServer)
+        args.prepend(QString());  // no file
     if (args.size() < 2) {
         err << kUsage;
         return 1;
@@ -49,10 +70,17 @@ int RunSql(QStringList args, QTextStream& out, QTextStream& err)
         params.push_back({args[i].left(eq), value.isEmpty() ? db::Value{} : db::Value{value}});
     }
     try {
-        auto connection = db::sqlite::Open(file);
-        if (connection->ReadOnly())
-            err << "vorta-db: nota: sem permissão para gravar em " << file
-                << " ou na sua pasta; o banco foi aberto somente para leitura\n";
+        std::unique_ptr<db::Connection> connection;
+        if (onServer) {
+            // a password written in the DSN is refused: it would show in the process list
+            connection = db::postgres::Open(db::postgres::PgConnectInfo::FromDsn(dsn), QStringLiteral("vorta-db"));
+        } else {
+            auto local = db::sqlite::Open(file);
+            if (local->ReadOnly())
+                err << "vorta-db: nota: sem permissão para gravar em " << file
+                    << " ou na sua pasta; o banco foi aberto somente para leitura\n";
+            connection = std::move(local);
+        }
         const db::ResultSet result = connection->Execute(statement, params);
         if (!result.isQuery) {
             out << result.rowsAffected << "\n";

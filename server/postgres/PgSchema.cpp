@@ -1,5 +1,8 @@
 #include "server/postgres/PgSchema.h"
 
+#include "server/SessionTables.h"
+
+#include "db/postgres/PgDriver.h"
 #include "db/postgres/PgSession.h"
 
 #include <QRegularExpression>
@@ -397,6 +400,10 @@ QString PgJulianDay(const QString& timestampExpr)
 void CreatePgTables(PgSession& s, const QString& owner)
 {
     s.Script(QString::fromUtf8(kTables).replace(QStringLiteral("$OWNER"), Owner(owner)));
+    // The session tables are global temporary tables: the driver's catalog keeps them and every
+    // session gets its own empty copy.
+    for (const char* statement : kSessionTableStatements)
+        db::postgres::ExecuteSchemaStatement(s, QString::fromUtf8(statement));
 }
 
 void CreatePgIndexes(PgSession& s) { s.Script(QString::fromUtf8(kIndexes)); }
