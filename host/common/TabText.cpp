@@ -3,6 +3,7 @@
 #include "db/sqlite/SqliteDriver.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace tabtext {
 
@@ -13,6 +14,19 @@ void AppendNumber(QByteArray& out, Number value)
 {
     char buffer[64];  // room for any integer and for the shortest form of any double
     out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
+}
+
+// The shortest text that reads back to the same double, in plain decimals for the magnitudes of
+// amounts (200000, not 2e+05) and in exponent form beyond them.
+void AppendDouble(QByteArray& out, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e-6 || magnitude >= 1e15) {
+        AppendNumber(out, value);
+        return;
+    }
+    char buffer[64];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr - buffer);
 }
 
 } // namespace
@@ -48,7 +62,7 @@ void AppendCell(QByteArray& out, const db::Value& value)
                 if (x == 0)
                     out.append('0');
                 else
-                    AppendNumber(out, x);
+                    AppendDouble(out, x);
             } else if constexpr (std::is_same_v<T, QString>)
                 AppendEscaped(out, x);
             else if constexpr (std::is_same_v<T, QByteArray>)

@@ -18,6 +18,12 @@ TEST(TabText, CellsInTheirShortestFormWithTabNewlineAndBackslashEscaped)
         {db::Value{0.1}, "0.1"},
         {db::Value{-1234.5}, "-1234.5"},
         {db::Value{123456789.01}, "123456789.01"},
+        // amounts never in exponent form: a whole double is written as the integer it is
+        {db::Value{200000.0}, "200000"},
+        {db::Value{-1e14}, "-100000000000000"},
+        {db::Value{0.000001}, "0.000001"},
+        {db::Value{1e15}, "1e+15"},
+        {db::Value{1e-7}, "1e-07"},
         {db::Value{1e21}, "1e+21"},
         {db::Value{std::numeric_limits<double>::max()}, "1.7976931348623157e+308"},
         {db::Value{QStringLiteral("Fornecedores")}, "Fornecedores"},

@@ -79,7 +79,7 @@ protected:
         env.insert(QStringLiteral("PGPASSFILE"), qEnvironmentVariable("VORTA_PG_CLUSTER") + QStringLiteral("/pgpass"));
         create.setProcessEnvironment(env);
         create.start(QStringLiteral(VORTA_DB), {QStringLiteral("create"), QStringLiteral("--engine"), QStringLiteral("postgres"),
-                                               QStringLiteral("--dsn"), dsn, QStringLiteral("--demo")});
+                                               QStringLiteral("--dsn"), dsn, QStringLiteral("--demo"), QStringLiteral("--force")});
         ASSERT_TRUE(create.waitForFinished(600000));
         ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
         settings_ = db::ClientSettings::Load(settingsPath_);

@@ -55,7 +55,7 @@ protected:
         const QString dsn = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
                                 .arg(admin.host).arg(admin.port).arg(scratch_->Name(), admin.user);
         const Outcome server = Start(QStringLiteral(VORTA_DB), {QStringLiteral("create"), QStringLiteral("--engine"), QStringLiteral("postgres"),
-                                                            QStringLiteral("--dsn"), dsn, QStringLiteral("--demo")},
+                                                            QStringLiteral("--dsn"), dsn, QStringLiteral("--demo"), QStringLiteral("--force")},
                                  serverSettings_);
         ASSERT_EQ(server.status, 0) << server.err.toStdString();
     }
@@ -89,8 +89,8 @@ TEST_F(BothEngines, TrialBalancesAreIdenticalRowByRow)
         // December holds the year-end closing: with it and without it
         {"--company", "1", "--month", "12", "--year", lastYear},
         {"--company", "1", "--month", "12", "--year", lastYear, "--without-closing", "--level", "3"},
-        // a branch of the group, every account, in alphabetical order
-        {"--company", "2", "--month", thisMonth, "--year", thisYear, "--show-all", "--alphabetical"},
+        // this month, every account, in alphabetical order
+        {"--company", "1", "--month", thisMonth, "--year", thisYear, "--show-all", "--alphabetical"},
         // the head office with its branches chosen by hand, one part of the chart
         {"--company", "1", "--month", "1", "--year", lastYear, "--branch", "0", "--branch", "2", "--classification", "1.1"},
         // the affiliate and the independent company

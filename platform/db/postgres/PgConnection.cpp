@@ -386,7 +386,14 @@ ResultSet PgConnection::Execute(const QString& sql, const std::vector<BoundParam
 std::unique_ptr<PgConnection> Open(const PgConnectInfo& info, const QString& sessionName)
 {
     auto d = std::make_unique<PgConnection::Impl>();
-    d->session = PgSession::Connect(info);
+    // An Oracle user name is an identifier: unquoted it is the same in any case, and PostgreSQL
+    // keeps such names in lower case; a quoted name is taken as written.
+    PgConnectInfo logon = info;
+    if (logon.user.size() >= 2 && logon.user.startsWith(QLatin1Char('"')) && logon.user.endsWith(QLatin1Char('"')))
+        logon.user = logon.user.mid(1, logon.user.size() - 2);
+    else
+        logon.user = logon.user.toLower();
+    d->session = PgSession::Connect(logon);
     d->sessionName = sessionName;
     d->userName = d->session->ServerUser().toUpper();
     d->catalog = std::make_unique<PgCatalog>(*d->session);

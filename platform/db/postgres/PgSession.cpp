@@ -202,6 +202,8 @@ std::unique_ptr<PgSession> PgSession::Connect(const PgConnectInfo& info)
         throw EDatabaseError(QStringLiteral("ORA-12541: could not reach the database server (%1): %2")
                                  .arg(info.Describe(), message));
     }
+    // the server's notices (NOTICE, WARNING) are not errors and are nobody's output
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     std::unique_ptr<PgSession> session(new PgSession(conn, info));
     // lc_messages is a superuser's setting: other users keep the server's language.
     session->Script(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
