@@ -8,6 +8,8 @@
 #include "server/postgres/PgRoutines.h"
 #include "server/postgres/PgSchema.h"
 
+#include "db/postgres/Runtime.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -99,6 +101,7 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
             PgConnectInfo info = request.admin;
             info.database = temporary;
             auto s = PgSession::Connect(info);
+            db::postgres::InstallOracleRuntime(*s);
             PrepareOwner(*s, names);
             Fill(*s, request, names, created);
         }

@@ -102,7 +102,8 @@ TEST(PgCreate, TheDemoUserHasTheModulesRightsOnlyWithTheRolesPassword)
         auto second = PgSession::Connect(As(scratch, QStringLiteral("demo"), created.userPassword));
         EXPECT_TRUE(ErrorOf([&] { second->Script(QStringLiteral("SET ROLE vorta_user")); }).startsWith(noRights));
     }
-    // what the module does
+    // what the module does, with the run-time functions the created database has
+    EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT vorta_ora.ora_user()"))), QStringList{"DEMO"});
     EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT count(*) FROM \"VORTA\".\"EMPRESAS_PERMITIDAS\""))), QStringList{"5"});
     demo->Exec(QStringLiteral("SELECT \"VORTA\".\"SET_NLS_PARAMETERS\"(), \"VORTA\".\"PKG_VORTA.SET_EMPRESA\"(1)"));
     EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT \"VORTA\".\"PKG_VORTA.GET_EMPRESA\"()"))), QStringList{"1"});
