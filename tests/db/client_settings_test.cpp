@@ -107,12 +107,16 @@ TEST(ClientSettings, EngineHostAndPortChooseTheServer)
         {"engine=postgres\nport=abc\n", nullptr, 0},
         {"engine=postgres\nport=70000\n", nullptr, 0},
     };
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
+        // a file of its own per case: the settings reader caches a file by its name, size and time
+        const QString path = dir.Path(QStringLiteral("case%1.ini").arg(++n));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray("[database]\nserver=contabil\nuser=DEMO\n") + c.lines);
         file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         try {
             const db::ClientSettings s = db::ClientSettings::Load(path);
             ASSERT_NE(c.engine, nullptr) << "accepted";
