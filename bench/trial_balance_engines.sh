@@ -18,13 +18,13 @@ for program in vorta-db vorta-balancete; do
 done
 
 work=$(mktemp -d)
+chmod 0755 "$work"  # the cluster's user (nobody, when run as root) reaches its folder through it
 cluster="$work/cluster"
 trap 'bash "$root/scripts/pg-cluster.sh" stop "$cluster" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 bash "$root/scripts/pg-cluster.sh" start "$cluster"
 set -a
 . "$cluster/cluster.env"
 set +a
-psql -q -c "CREATE DATABASE bench"
 
 bench=(--bench)
 [ -n "$size" ] && bench+=("$size")
