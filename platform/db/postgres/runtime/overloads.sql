@@ -9,7 +9,7 @@
 -- a text), D timestamp (or a text), T text only.
 DO $$
 DECLARE
-    spec text;
+    overload text;
     parts text[];
     fname text;
     kinds text;
@@ -24,7 +24,7 @@ DECLARE
     types text[];
     args text[];
 BEGIN
-    FOREACH spec IN ARRAY ARRAY[
+    FOREACH overload IN ARRAY ARRAY[
         'ora_add|NN|2', 'ora_sub|NN|2', 'ora_mul|NN|2', 'ora_div|NN|2', 'ora_neg|N|1',
         'ora_trunc_num|NN|1', 'ora_round_num|NN|1', 'ora_sign|N|1', 'ora_abs|N|1', 'ora_mod|NN|2',
         'ora_ceil|N|1', 'ora_floor|N|1', 'ora_power|NN|2', 'ora_sqrt|N|1',
@@ -37,7 +37,7 @@ BEGIN
         'ora_regexp_like|STT|2', 'ora_regexp_substr|STNNTN|2', 'ora_regexp_replace|STSNNT|2',
         'ora_regexp_instr|STNNNTN|2', 'ora_regexp_count|STNT|2']
     LOOP
-        parts := string_to_array(spec, '|');
+        parts := string_to_array(overload, '|');
         fname := parts[1];
         kinds := parts[2];
         fewest := parts[3]::int;
