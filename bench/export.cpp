@@ -6,7 +6,7 @@
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "output/C_Print_Form5.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QFile>

@@ -11,9 +11,9 @@
 #include "server/Routines.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/Variant.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/DBLookupComboBox.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Application.h"
+#include "gui/DBLookupComboBox.h"
+#include "gui/Dialogs.h"
 #include "ui/NumEdit.h"
 
 #include <QAbstractButton>

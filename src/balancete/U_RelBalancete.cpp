@@ -9,9 +9,9 @@
 #include "toolkit/DateTime.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/DBLookupComboBox.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Application.h"
+#include "gui/DBLookupComboBox.h"
+#include "gui/Dialogs.h"
 #include "ui/Glyphs.h"
 #include "ui/NumEdit.h"
 

@@ -6,7 +6,7 @@
 #include "sql/ModuleSql.h"
 #include "db/Query.h"
 #include "toolkit/FormatSettings.h"
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 
 #include "db/ClientSettings.h"
 #include "db/Database.h"
-#include "toolkit/gui/Language.h"
-#include "toolkit/gui/Localizer.h"
+#include "gui/Language.h"
+#include "gui/Localizer.h"
 
 #include <QObject>
 #include <QString>

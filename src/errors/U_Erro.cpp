@@ -4,7 +4,7 @@
 #include "sql/ModuleSql.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,9 +2,9 @@
 
 #include "db/Query.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 #include "ui/Glyphs.h"
-#include "toolkit/gui/WaitCursor.h"
+#include "gui/WaitCursor.h"
 
 #include <QFrame>
 #include <QLabel>

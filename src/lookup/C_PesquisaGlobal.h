@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lookup/PesquisaForm.h"
-#include "toolkit/gui/DataGrid.h"
+#include "gui/DataGrid.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "lookup/C_PesquisaGlobal2.h"
 
 #include "db/Query.h"
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 #include "ui/Glyphs.h"
-#include "toolkit/gui/WaitCursor.h"
+#include "gui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lookup/PesquisaForm.h"
-#include "toolkit/gui/DataGrid.h"
+#include "gui/DataGrid.h"
 
 class TF_PesquisaGlobal2 : public TPesquisaForm {
     Q_OBJECT

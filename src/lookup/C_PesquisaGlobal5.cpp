@@ -2,8 +2,8 @@
 
 #include "db/Query.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/WaitCursor.h"
+#include "gui/Application.h"
+#include "gui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "lookup/PesquisaForm.h"
-#include "toolkit/gui/DataGrid.h"
+#include "gui/DataGrid.h"
 
 class TF_PesquisaGlobal5 : public TPesquisaForm {
     Q_OBJECT

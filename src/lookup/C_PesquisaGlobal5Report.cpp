@@ -3,8 +3,8 @@
 #include "db/Query.h"
 #include "lookup/GlifosPesquisa.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/WaitCursor.h"
+#include "gui/Application.h"
+#include "gui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "lookup/PesquisaForm.h"
-#include "toolkit/gui/DataGrid.h"
+#include "gui/DataGrid.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "lookup/PesquisaForm.h"
 
 #include "db/Query.h"
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 #include "ui/ToolBar.h"
 
 #include <QComboBox>

@@ -5,8 +5,8 @@
 
 #include "lookup/PesquisaSql.h"
 #include "toolkit/Variant.h"
-#include "toolkit/gui/Dialogs.h"
-#include "toolkit/gui/PopupMenu.h"
+#include "gui/Dialogs.h"
+#include "gui/PopupMenu.h"
 #include "ui/SpeedButton.h"
 
 #include <QDialog>

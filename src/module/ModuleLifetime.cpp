@@ -10,8 +10,8 @@
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Application.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 

@@ -10,8 +10,8 @@
 #include "report/Report.h"
 #include "sheet/Workbook.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Application.h"
+#include "gui/Dialogs.h"
 #include "ui/FormKeys.h"
 #include "ui/ToolBar.h"
 

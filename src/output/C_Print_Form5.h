@@ -16,8 +16,8 @@
 // TF_Print_Form5, and a class name of its own keeps the derived window's caption out of them.
 #pragma once
 
-#include "toolkit/gui/Event.h"
-#include "toolkit/gui/Language.h"
+#include "gui/Event.h"
+#include "gui/Language.h"
 #include "ui/SpeedButton.h"
 
 #include <QDialog>

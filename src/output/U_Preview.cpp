@@ -1,6 +1,6 @@
 #include "output/U_Preview.h"
 
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 #include "ui/Glyphs.h"
 
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #include "output/U_RelatorioExportar.h"
 
 #include "output/C_Print_Form5.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "ui/C_Form5.h"
 
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 #include "ui/FormKeys.h"
 
 #include <QAction>

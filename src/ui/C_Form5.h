@@ -7,7 +7,7 @@
 // the start of its destructor.
 #pragma once
 
-#include "toolkit/gui/Event.h"
+#include "gui/Event.h"
 #include "ui/C_Global_Form5.h"
 
 class KeyPreviewFilter;

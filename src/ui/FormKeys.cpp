@@ -1,6 +1,6 @@
 #include "ui/FormKeys.h"
 
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // the focused control and may replace or swallow it) and Enter moving on to the next field.
 #pragma once
 
-#include "toolkit/gui/Event.h"
+#include "gui/Event.h"
 
 #include <QChar>
 #include <QObject>

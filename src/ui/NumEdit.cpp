@@ -2,8 +2,8 @@
 #include "NumEdit.h"
 
 #include "toolkit/FormatSettings.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/Desktop.h"
+#include "gui/Application.h"
+#include "gui/Desktop.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

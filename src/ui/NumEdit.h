@@ -2,7 +2,7 @@
 // checked on exit and the value shown formatted while the control has no focus.
 #pragma once
 
-#include "toolkit/gui/Event.h"
+#include "gui/Event.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #include "ui/SpeedButton.h"
 
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include <QStyleOptionToolButton>
 #include <QStylePainter>

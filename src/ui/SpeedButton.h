@@ -2,7 +2,7 @@
 // fires its OnClick through the application object.
 #pragma once
 
-#include "toolkit/gui/Event.h"
+#include "gui/Event.h"
 
 #include <QFont>
 #include <QIcon>

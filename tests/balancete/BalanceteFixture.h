@@ -24,8 +24,8 @@
 #include "toolkit/Exceptions.h"
 #include "common/TestSupport.h"
 #include "toolkit/FormatSettings.h"
-#include "toolkit/gui/DBLookupComboBox.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/DBLookupComboBox.h"
+#include "gui/Dialogs.h"
 #include "ui/NumEdit.h"
 
 #include <QLabel>

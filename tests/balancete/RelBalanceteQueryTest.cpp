@@ -5,7 +5,7 @@
 
 #include "balancete/BalanceteReport.h"
 #include "report/Elements.h"
-#include "toolkit/gui/DBLookupComboBox.h"
+#include "gui/DBLookupComboBox.h"
 #include "ui/NumEdit.h"
 
 #include <QCheckBox>

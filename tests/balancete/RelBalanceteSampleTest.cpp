@@ -3,7 +3,7 @@
 #include "BalanceteFixture.h"
 
 #include "report/ReportTestSupport.h"
-#include "toolkit/gui/DBLookupComboBox.h"
+#include "gui/DBLookupComboBox.h"
 #include "ui/NumEdit.h"
 
 #include <QCheckBox>

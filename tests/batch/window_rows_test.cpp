@@ -6,8 +6,8 @@
 #include "common/HostSession.h"
 #include "db/Query.h"
 #include "module/ModuleLifetime.h"
-#include "toolkit/gui/DBLookupComboBox.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/DBLookupComboBox.h"
+#include "gui/Dialogs.h"
 #include "ui/NumEdit.h"
 #include "vorta-balancete/TsvOutput.h"
 

@@ -13,8 +13,8 @@
 #include "report/Report.h"
 #include "toolkit/DateTime.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Application.h"
+#include "gui/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Dispatch and its exception policy, deferred release, beep and clipboard.
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/Desktop.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Application.h"
+#include "gui/Desktop.h"
+#include "gui/Dialogs.h"
 
 #include <QPointer>
 #include <QPushButton>

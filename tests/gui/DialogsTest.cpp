@@ -1,5 +1,5 @@
 // Message dialogs: texts per language, the recorder, and the real dialog answered by a click.
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 // Language dispatcher and window translators.
-#include "toolkit/gui/Dialogs.h"
-#include "toolkit/gui/Language.h"
+#include "gui/Dialogs.h"
+#include "gui/Language.h"
 
 #include <QLabel>
 #include <QPushButton>

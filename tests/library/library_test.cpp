@@ -3,8 +3,8 @@
 
 #include "db/Database.h"
 #include "module/Exports.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/Language.h"
+#include "gui/Application.h"
+#include "gui/Language.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -6,9 +6,9 @@
 #include "db/Database.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/DataGrid.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Application.h"
+#include "gui/DataGrid.h"
+#include "gui/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "module/ModuleLifetime.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "data/U_VORTA.h"
 #include "db/Query.h"
 #include "module/ModuleLifetime.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>

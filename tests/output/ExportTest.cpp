@@ -15,7 +15,7 @@
 #include "sheet/Workbook.h"
 #include "toolkit/DateTime.h"
 #include "toolkit/FormatSettings.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "output/C_Print_Form5.h"
 #include "output/U_Preview.h"
 #include "report/ReportTestSupport.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QPointer>
 #include <QPrinter>

@@ -9,7 +9,7 @@
 #include "output/ReportTexts.h"
 #include "report/Report.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 #include "ui/NumEdit.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Desktop.h"
+#include "gui/Desktop.h"
 #include "ui/C_Consult_Form5.h"
 
 #include <QAction>

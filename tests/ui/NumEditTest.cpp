@@ -4,9 +4,9 @@
 #include "toolkit/Exceptions.h"
 #include "common/TestSupport.h"
 #include "toolkit/FormatSettings.h"
-#include "toolkit/gui/Application.h"
-#include "toolkit/gui/Desktop.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Application.h"
+#include "gui/Desktop.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // query's cached updates, and a cell-drawing hook.
 #pragma once
 
-#include "toolkit/gui/Event.h"
+#include "gui/Event.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,7 +1,7 @@
 // Beep and clipboard through Qt.
-#include "toolkit/gui/Desktop.h"
+#include "gui/Desktop.h"
 
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "toolkit/Variant.h"
-#include "toolkit/gui/Event.h"
+#include "gui/Event.h"
 
 #include <QComboBox>
 

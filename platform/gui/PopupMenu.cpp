@@ -1,6 +1,6 @@
-#include "toolkit/gui/PopupMenu.h"
+#include "gui/PopupMenu.h"
 
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

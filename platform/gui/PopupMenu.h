@@ -2,7 +2,7 @@
 // (then its parents' menus, up to the window) take a key before the control sees it.
 #pragma once
 
-#include "toolkit/gui/Event.h"
+#include "gui/Event.h"
 
 #include <QKeyCombination>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 // Message dialogs and message boxes built on QMessageBox, with the test recorder.
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include <QApplication>
 #include <QMessageBox>

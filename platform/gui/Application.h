@@ -2,7 +2,7 @@
 // pumping, deferred release of windows, and the Qt application a non-Qt host lacks.
 #pragma once
 
-#include "toolkit/gui/Event.h"
+#include "gui/Event.h"
 
 #include <QObject>
 #include <QPointer>

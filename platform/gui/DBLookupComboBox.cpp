@@ -1,7 +1,7 @@
-#include "toolkit/gui/DBLookupComboBox.h"
+#include "gui/DBLookupComboBox.h"
 
 #include "db/Query.h"
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include <QFocusEvent>
 

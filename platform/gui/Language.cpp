@@ -1,7 +1,7 @@
 // Language dispatcher registry and window translators.
-#include "toolkit/gui/Language.h"
+#include "gui/Language.h"
 
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QAction>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The application object: dispatch, exception policy, deferred release, own Qt application.
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include "toolkit/Exceptions.h"
-#include "toolkit/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,7 +1,7 @@
-#include "toolkit/gui/DataGrid.h"
+#include "gui/DataGrid.h"
 
 #include "db/Query.h"
-#include "toolkit/gui/Application.h"
+#include "gui/Application.h"
 
 #include <QApplication>
 #include <QHeaderView>
