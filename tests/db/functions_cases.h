@@ -90,6 +90,8 @@ inline std::vector<Case> NumberTextAsOraclePrintsIt()
         {"ora_char(100)", T("100")},
         {"ora_char(1e21)", T("1000000000000000000000")},
         {"ora_char(1e50)", T("1E+50")},
+        {"ora_char(1e125)", T("1E+125")},
+        {"ora_char(-1.5e-130)", T("-1,5E-130")},
         {"ora_char(0.00001)", T(",00001")},
         {"ora_char(123456789012.34)", T("123456789012,34")},
         {"ora_char(ora_add(0.1, 0.2))", T(",3")},
@@ -200,6 +202,74 @@ inline std::vector<Case> ToCharOfNumbersWithFormatModels()
     };
 }
 
+// B, V, EEEE, RN and X, and what does not fit them. Oracle's own examples where it gives them.
+inline std::vector<Case> NumberFormatElementsBeyondDigits()
+{
+    return {
+        // B: a zero integer part is blank, a zero all blank (as wide as the result)
+        {"ora_to_char(0, 'B9999')", T("     ")},
+        {"ora_to_char(1, 'B9999')", T("    1")},
+        {"ora_to_char(0, 'B90.99')", T("      ")},
+        {"ora_to_char(0.5, 'B90D99')", T("   ,50")},
+        {"ora_to_char(-0.5, 'B90D99')", T("  -,50")},
+        {"ora_to_char(12.5, 'B90D99')", T(" 12,50")},
+        {"ora_to_char(0, 'FMB9999')", Null()},
+        // V: multiplied by ten to the digits after it
+        {"ora_to_char(123.45, '999V99')", T(" 12345")},
+        {"ora_to_char(1.2345, '9V99')", T(" 123")},
+        {"ora_to_char(-5, 'FM99V9')", T("-50")},
+        {"ora_to_char(123.45, '99V9')", T("####")},
+        // EEEE: one digit, the fraction the format has, an exponent of two digits at least
+        {"ora_to_char(123.456, '9.9EEEE')", T("  1.2E+02")},
+        {"ora_to_char(1e123, '9.9EEEE')", T("  1.0E+123")},
+        {"ora_to_char(123.456, 'FM9.9EEEE')", T("1.2E+02")},
+        {"ora_to_char(-123.456, '9D99EEEE')", T(" -1,23E+02")},
+        {"ora_to_char(0.000123, 'FM9.99EEEE')", T("1.23E-04")},
+        {"ora_to_char(9.96, 'FM9.9EEEE')", T("1.0E+01")},
+        {"ora_to_char(0, '9.9EEEE')", T("  0.0E+00")},
+        {"ora_to_char(1.5e-130, 'FM9EEEE')", T("2E-130")},
+        {"ora_to_char(5, 'FM9EEEEMI')", T("5E+00")},
+        // RN: 1 to 3999, in the case it is written, 15 characters unless FM
+        {"ora_to_char(1994, 'RN')", T("        MCMXCIV")},
+        {"ora_to_char(1994, 'FMrn')", T("mcmxciv")},
+        {"ora_to_char(3999, 'FMRN')", T("MMMCMXCIX")},
+        {"ora_to_char(2.5, 'FMRN')", T("III")},
+        {"ora_to_char(4, 'fmRN')", T("IV")},
+        {"ora_to_char(0, 'RN')", T("###############")},
+        {"ora_to_char(4000, 'FMRN')", T("###############")},
+        {"ora_to_char(-12, 'RN')", T("###############")},
+        // X: a whole number of at least zero in hexadecimal, a blank before it unless FM
+        {"ora_to_char(255, 'XX')", T(" FF")},
+        {"ora_to_char(15, '0X')", T(" 0F")},
+        {"ora_to_char(15, 'fm0X')", T("0F")},
+        {"ora_to_char(15345, 'fm0XXXX')", T("03BF1")},
+        {"ora_to_char(15345, 'fm0xxxx')", T("03bf1")},
+        {"ora_to_char(12.49, 'fm0xxxx')", T("0000c")},
+        {"ora_to_char(12.5, 'fm0xxxx')", T("0000d")},
+        {"ora_to_char(0, 'X')", T(" 0")},
+        {"ora_to_char(256, 'XX')", T("###")},
+        {"ora_to_char(-1, 'XX')", T("###")},
+        {"ora_to_char(9223372036854775807, 'FMXXXXXXXXXXXXXXXX')", T("7FFFFFFFFFFFFFFF")},
+        // models Oracle refuses
+        {"ora_to_char(1, 'RN9')", Err("ORA-01481")},
+        {"ora_to_char(1, '9X')", Err("ORA-01481")},
+        {"ora_to_char(1, 'X0')", Err("ORA-01481")},
+        {"ora_to_char(1, '9G9EEEE')", Err("ORA-01481")},
+        {"ora_to_char(1, '99V9D9')", Err("ORA-01481")},
+        {"ora_to_char(1, 'BB9')", Err("ORA-01481")},
+        {"ora_to_char(1, 'EEEE')", Err("ORA-01481")},
+        // TO_NUMBER reads them back
+        {"ora_to_number('FF', 'XX')", I(255)},
+        {"ora_to_number('03bf1', '0XXXX')", I(15345)},
+        {"ora_to_number('FFF', 'XX')", Err("ORA-01722")},
+        {"ora_to_number('FG', 'XX')", Err("ORA-01722")},
+        {"ora_to_number('12345', '999V99')", R(123.45)},
+        {"ora_to_number('1,2E+02', '9D9EEEE')", R(120)},
+        {"ora_to_number('-1.5e-3', 'S9.9EEEE')", R(-0.0015)},
+        {"ora_to_number('1,2', '9D9EEEE')", Err("ORA-01722")},
+    };
+}
+
 // Dates: 2024-03-05 14:07:09 is a Tuesday.
 inline const std::string kTuesday = "'2024-03-05 14:07:09'";
 
@@ -245,6 +315,64 @@ inline std::vector<Case> ToCharOfDatesWithNamesInEachLanguage()
         cl("DD/MM/YYYY", "nls_date_language=Klingon", Err("ORA-12702")),
         {"ora_to_char('2024-03-05 14:07:09')", T("05/03/2024")},
         {"ora_to_char('2024-03-05', 'DD.MM.YY')", T("05.03.24")},
+    };
+}
+
+// IW, RM, and the TH and SP suffixes (always in English) in the case they are written.
+inline std::vector<Case> IsoWeekRomanMonthAndSuffixes()
+{
+    const auto c = DateFormatted;
+    const auto on = [](const std::string& date, const std::string& fmt, Expect e) {
+        return Case{"ora_to_char('" + date + "', '" + fmt + "')", std::move(e)};
+    };
+    return {
+        c("IW", T("10")),
+        on("2021-01-03", "IW", T("53")),  // a Sunday: the last week of 2020
+        on("2021-01-04", "IW", T("01")),
+        on("2024-12-30", "IW", T("01")),  // a Monday: the first week of 2025
+        on("2026-12-31", "fmIW", T("53")),
+        c("RM", T("III ")),
+        c("DD-fmRM-YYYY", T("05-III-2024")),
+        c("rm", T("iii ")),
+        on("2024-08-01", "RM", T("VIII")),
+        on("2024-12-01", "fmrm", T("xii")),
+        c("DDTH", T("05TH")),
+        c("fmDDTH", T("5TH")),
+        c("DDth", T("05th")),
+        c("DDSP", T("FIVE")),
+        c("Ddsp", T("Five")),
+        c("ddsp", T("five")),
+        c("DDSPTH", T("FIFTH")),
+        c("DdTHSP", T("Fifth")),
+        c("DDDTH", T("065TH")),
+        c("DDDSPTH", T("SIXTY-FIFTH")),
+        c("MMSPTH", T("THIRD")),
+        c("YYYYSP", T("TWO THOUSAND TWENTY-FOUR")),
+        c("Yyyysp", T("Two Thousand Twenty-Four")),
+        c("HH24SP:MISP", T("FOURTEEN:SEVEN")),
+        c("Jsp", T("Two Million Four Hundred Sixty Thousand Three Hundred Seventy-Five")),
+        c("fmIWTH", T("10TH")),
+        on("2024-03-01", "DDTH", T("01ST")),
+        on("2024-03-02", "fmDDTH", T("2ND")),
+        on("2024-03-03", "fmDDTH", T("3RD")),
+        on("2024-03-11", "fmDDTH", T("11TH")),
+        on("2024-03-12", "fmDDSPTH", T("TWELFTH")),
+        on("2024-03-13", "fmDDTH", T("13TH")),
+        on("2024-03-20", "fmDDSPTH", T("TWENTIETH")),
+        on("2024-03-21", "fmDDTH", T("21ST")),
+        on("2024-03-22", "fmDDTH", T("22ND")),
+        on("2024-03-23", "fmddth", T("23rd")),
+        on("2024-04-09", "DDDSPTH", T("ONE HUNDREDTH")),
+        on("2024-03-05 00:30:00", "HH24SP", T("ZERO")),
+        DateFormattedIn("fmDDTH \"of\" Month, YYYY", "nls_date_language=English", T("5TH of March, 2024")),
+        DateFormattedIn("fmDdspth \"de\" Month", "nls_date_language=Portuguese", T("Fifth de Março")),
+        c("MONTHTH", Err("ORA-01821")),
+        // reading: a Roman month is read, what only formats output is refused
+        {"ora_to_date('05-III-2024', 'DD-RM-YYYY')", T("2024-03-05 00:00:00")},
+        {"ora_to_date('05 viii 2024', 'DD RM YYYY')", T("2024-08-05 00:00:00")},
+        {"ora_to_date('05-Z-2024', 'DD-RM-YYYY')", Err("ORA-01843")},
+        {"ora_to_date('05TH', 'DDTH')", Err("ORA-01820")},
+        {"ora_to_date('10 2024', 'IW YYYY')", Err("ORA-01820")},
     };
 }
 
@@ -360,6 +488,50 @@ inline std::vector<Case> ArithmeticKeepsDecimalsExact()
         {"ora_neg(5)", I(-5)},
         {"ora_neg(-2.5)", R(2.5)},
         {"ora_neg(NULL)", Null()},
+    };
+}
+
+inline std::vector<Case> CeilFloorPowerSqrt()
+{
+    return {
+        {"ora_ceil(2.1)", I(3)},
+        {"ora_ceil(-2.1)", I(-2)},
+        {"ora_floor(-2.1)", I(-3)},
+        {"ora_floor('2,9')", I(2)},
+        {"ora_power(2, 10)", I(1024)},
+        {"ora_power(-2, 3)", I(-8)},
+        {"ora_power(4, 0.5)", I(2)},
+        {"ora_power(-2, 0.5)", Err("ORA-01428: argument '.5' is out of range")},
+        {"ora_power(0, -1)", Err("ORA-01476")},
+        {"ora_power(NULL, 2)", Null()},
+        {"ora_sqrt(2.25)", R(1.5)},
+        {"ora_sqrt(-4)", Err("ORA-01428: argument '-4' is out of range")},
+        {"ora_div(1234.56, 3)", R(411.52)},
+    };
+}
+
+// Oracle's NUMBER holds less than 1E+126: a result beyond it is ORA-01426, one below 1E-130
+// is zero.
+inline std::vector<Case> NumericOverflow()
+{
+    return {
+        {"ora_mul(1e300, 1e300)", Err("ORA-01426: numeric overflow")},
+        {"ora_to_char(ora_mul(1e300, 1e300), 'FM999G999D00')", Err("ORA-01426")},
+        {"ora_mul(1e100, 1e26)", Err("ORA-01426")},
+        {"ora_mul(-1e100, 1e26)", Err("ORA-01426")},
+        {"ora_mul(1e100, 1e25) > 9.99e124", I(1)},
+        {"ora_add(9e125, 9e125)", Err("ORA-01426")},
+        {"ora_sub(-9e125, 9e125)", Err("ORA-01426")},
+        {"ora_div(1e125, 0.01)", Err("ORA-01426")},
+        {"ora_power(10, 400)", Err("ORA-01426")},
+        {"ora_power(10, 126)", Err("ORA-01426")},
+        {"ora_power(-10, 127)", Err("ORA-01426")},
+        {"ora_power(10, 125) > 9.99e124", I(1)},
+        {"ora_power(10, -131)", R(0)},
+        {"ora_power(2, 0.5) = ora_sqrt(2)", I(1)},
+        {"ora_to_char(ora_power(10, -130))", T("1E-130")},
+        {"ora_mul(1e-100, 1e-100)", R(0)},
+        {"ora_div(1e-100, 1e100)", R(0)},
     };
 }
 
@@ -519,6 +691,81 @@ inline std::vector<Case> TrimPadReplace()
         {"ora_replace(ora_rpad('a', 4000, 'a'), 'a', 'bb')", Err("ORA-01489")},
         {"length(ora_concat(ora_rpad('a', 4000), NULL))", I(4000)},
         {"ora_concat(ora_rpad('a', 4000), 'b')", Err("ORA-01489")},
+    };
+}
+
+// CHR(0) is Oracle's NUL character: a text of one character, not NULL.
+inline std::vector<Case> ChrAsciiTranslate()
+{
+    return {
+        {"ora_chr(65)", T("A")},
+        {"ora_chr(231.9)", T("ç")},
+        {"ora_chr(66560)", T("𐐀")},
+        {"ora_chr(-1)", Err("ORA-01428: argument '-1' is out of range")},
+        {"ora_chr(55296)", Err("ORA-01428")},
+        {"ora_chr(NULL)", Null()},
+        {"ora_chr(0) IS NULL", I(0)},
+        {"ora_length(ora_chr(0))", I(1)},
+        {"ora_ascii(ora_chr(0))", I(0)},
+        {"ora_length(ora_concat('a', ora_chr(0), 'b'))", I(3)},
+        {"ora_instr(ora_concat('a', ora_chr(0), 'b'), ora_chr(0))", I(2)},
+        {"ora_replace(ora_concat('a', ora_chr(0), 'b'), ora_chr(0))", T("ab")},
+        {"coalesce(NULL, ora_chr(0)) = ora_chr(0)", I(1)},
+        {"ora_ascii('ção')", I(231)},
+        {"ora_ascii(5)", I(53)},
+        {"ora_ascii('')", Null()},
+        {"ora_translate('ação', 'çã', 'ca')", T("acao")},
+        {"ora_translate('abc', 'abc', 'x')", T("x")},
+        {"ora_translate('abc', 'abc', '')", Null()},
+        {"ora_translate('aaa', 'a', 'b')", T("bbb")},
+    };
+}
+
+inline std::vector<Case> RegularExpressions()
+{
+    return {
+        {"ora_regexp_like('Abc', 'abc')", I(0)},
+        {"ora_regexp_like('Abc', 'abc', 'i')", I(1)},
+        {"ora_regexp_like('Abc', 'abc', 'ic')", I(0)},
+        {"ora_regexp_like(ora_concat('a', ora_chr(10), 'b'), 'a.b')", I(0)},
+        {"ora_regexp_like(ora_concat('a', ora_chr(10), 'b'), 'a.b', 'n')", I(1)},
+        {"ora_regexp_like(ora_concat('x', ora_chr(10), 'b'), '^b')", I(0)},
+        {"ora_regexp_like(ora_concat('x', ora_chr(10), 'b'), '^b', 'm')", I(1)},
+        {"ora_regexp_like('abc', 'a', 'q')", Err("ORA-01760")},
+        {"ora_regexp_like('abc', '(')", Err("ORA-12722")},
+        {"ora_regexp_like(NULL, 'a')", Null()},
+        {"ora_regexp_substr('ab12cd345', '[0-9]+')", T("12")},
+        {"ora_regexp_substr('ab12cd345', '[0-9]+', 1, 2)", T("345")},
+        {"ora_regexp_substr('ab12cd345', '[0-9]+', 5)", T("345")},
+        {"ora_regexp_substr('ab12cd345', '[0-9]+', 1, 3)", Null()},
+        {"ora_regexp_substr('key=value', '(\\w+)=(\\w+)', 1, 1, NULL, 2)", T("value")},
+        {"ora_regexp_substr('key=value', '(\\w+)=(\\w+)', 1, 1, NULL, 3)", Null()},
+        // a subexpression the pattern does not have gives NULL, as REGEXP_INSTR gives 0
+        {"ora_regexp_substr('abc123def', '\\d+', 1, 1, 'i', 1)", Null()},
+        {"ora_regexp_substr('abc123def', '(\\d)+', 1, 1, 'i', 1)", T("3")},
+        {"ora_regexp_substr('abc123def', '\\d+', 1, 1, 'i', 0)", T("123")},
+        {"ora_regexp_substr('a(1)', '\\((\\d)\\)', 1, 1, NULL, 1)", T("1")},
+        {"ora_regexp_substr('a(1)', '[(](\\d)[)]', 1, 1, NULL, 2)", Null()},
+        {"ora_regexp_substr('abc', 'b', 1, 1, NULL, 10)", Err("ORA-01428")},
+        {"ora_regexp_instr('abc123def', '\\d+', 1, 1, 0, 'i', 1)", I(0)},
+        {"ora_regexp_substr('abc', 'b', 0)", Err("ORA-01428")},
+        {"ora_regexp_substr(12345, '3.')", T("34")},
+        {"ora_regexp_replace('banana', 'a', 'o')", T("bonono")},
+        {"ora_regexp_replace('banana', 'a', 'o', 1, 2)", T("banona")},
+        {"ora_regexp_replace('banana', 'a', 'o', 3)", T("banono")},
+        {"ora_regexp_replace('banana', '(an)', '<\\1>')", T("b<an><an>a")},
+        {"ora_regexp_replace('banana', 'a')", T("bnn")},
+        {"ora_regexp_replace('aaa', 'a')", Null()},
+        {"ora_regexp_replace('banana', NULL, 'x')", T("banana")},
+        {"ora_regexp_instr('banana', 'an')", I(2)},
+        {"ora_regexp_instr('banana', 'an', 1, 2)", I(4)},
+        {"ora_regexp_instr('banana', 'an', 1, 2, 1)", I(6)},
+        {"ora_regexp_instr('banana', 'x')", I(0)},
+        {"ora_regexp_instr('ação', 'ã')", I(3)},
+        {"ora_regexp_count('banana', 'a')", I(3)},
+        {"ora_regexp_count('banana', 'a', 3)", I(2)},
+        {"ora_regexp_count('BaNaNa', 'n', 1, 'i')", I(2)},
+        {"ora_regexp_count('', 'a')", Null()},
     };
 }
 

@@ -40,6 +40,12 @@ TEST(Conversions, ToCharOfNumbersWithFormatModels)
     ExpectAll(db, cases::ToCharOfNumbersWithFormatModels());
 }
 
+TEST(Conversions, NumberFormatElementsBeyondDigits)
+{
+    Db db;
+    ExpectAll(db, cases::NumberFormatElementsBeyondDigits());
+}
+
 TEST(Conversions, ToCharOfDatesWithNamesInEachLanguage)
 {
     Db db;
@@ -47,6 +53,12 @@ TEST(Conversions, ToCharOfDatesWithNamesInEachLanguage)
     db.state.nls.dateLanguage = "ENGLISH";
     db.state.nls.dateFormat = "fmDay, DD Month YYYY";
     ExpectAll(db, cases::DateTextInEnglishUnderFillMode());
+}
+
+TEST(Conversions, IsoWeekRomanMonthAndSuffixes)
+{
+    Db db;
+    ExpectAll(db, cases::IsoWeekRomanMonthAndSuffixes());
 }
 
 TEST(Conversions, ToDateReadsFormatModels)

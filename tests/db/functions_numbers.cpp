@@ -130,6 +130,18 @@ TEST(DecimalRounding, GreatestAndLeastCompareByTheFirstArgument)
     ExpectAll(db, cases::GreatestAndLeastCompareByTheFirstArgument());
 }
 
+TEST(DecimalRounding, CeilFloorPowerSqrt)
+{
+    Db db;
+    ExpectAll(db, cases::CeilFloorPowerSqrt());
+}
+
+TEST(ExactNumbers, NumericOverflow)
+{
+    Db db;
+    ExpectAll(db, cases::NumericOverflow());
+}
+
 // A double stored into NUMBER(p,s) is kept as the column holds the decimal it reads as: the same
 // value, type and error as storing its shortest text, which always goes through decimal digits.
 TEST(DecimalRounding, StoredDoublesKeepWhatTheirDecimalTextKeeps)

@@ -1,4 +1,5 @@
-// String functions count characters, treat '' as NULL and follow Oracle's argument rules.
+// String functions count characters, treat '' as NULL and follow Oracle's argument rules; the
+// regular expressions follow Oracle's REGEXP_* arguments.
 #include "functions_support.h"
 
 using namespace functionstest;
@@ -19,4 +20,16 @@ TEST(Strings, TrimPadReplace)
 {
     Db db;
     ExpectAll(db, cases::TrimPadReplace());
+}
+
+TEST(Strings, ChrAsciiTranslate)
+{
+    Db db;
+    ExpectAll(db, cases::ChrAsciiTranslate());
+}
+
+TEST(Strings, RegularExpressions)
+{
+    Db db;
+    ExpectAll(db, cases::RegularExpressions());
 }

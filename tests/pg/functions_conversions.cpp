@@ -40,6 +40,12 @@ TEST(PgConversions, ToCharOfNumbersWithFormatModels)
     ExpectAll(s, cases::ToCharOfNumbersWithFormatModels());
 }
 
+TEST(PgConversions, NumberFormatElementsBeyondDigits)
+{
+    Session s;
+    ExpectAll(s, cases::NumberFormatElementsBeyondDigits());
+}
+
 TEST(PgConversions, ToCharOfDatesWithNamesInEachLanguage)
 {
     Session s;
@@ -47,6 +53,12 @@ TEST(PgConversions, ToCharOfDatesWithNamesInEachLanguage)
     s.SetNls("nls_date_language", QStringLiteral("ENGLISH"));
     s.SetNls("nls_date_format", QStringLiteral("fmDay, DD Month YYYY"));
     ExpectAll(s, cases::DateTextInEnglishUnderFillMode());
+}
+
+TEST(PgConversions, IsoWeekRomanMonthAndSuffixes)
+{
+    Session s;
+    ExpectAll(s, cases::IsoWeekRomanMonthAndSuffixes());
 }
 
 TEST(PgConversions, ToDateReadsFormatModels)

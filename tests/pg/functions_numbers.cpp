@@ -28,21 +28,13 @@ TEST(PgNumbers, GreatestAndLeastCompareByTheFirstArgument)
 TEST(PgNumbers, CeilFloorPowerSqrt)
 {
     Session s;
-    ExpectAll(s, {
-        {"ora_ceil(2.1)", I(3)},
-        {"ora_ceil(-2.1)", I(-2)},
-        {"ora_floor(-2.1)", I(-3)},
-        {"ora_floor('2,9')", I(2)},
-        {"ora_power(2, 10)", I(1024)},
-        {"ora_power(-2, 3)", I(-8)},
-        {"ora_power(4, 0.5)", I(2)},
-        {"ora_power(-2, 0.5)", Err("ORA-01428: argument '.5' is out of range")},
-        {"ora_power(0, -1)", Err("ORA-01476")},
-        {"ora_power(NULL, 2)", Null()},
-        {"ora_sqrt(2.25)", R(1.5)},
-        {"ora_sqrt(-4)", Err("ORA-01428: argument '-4' is out of range")},
-        {"ora_div(1234.56, 3)", R(411.52)},
-    });
+    ExpectAll(s, cases::CeilFloorPowerSqrt());
+}
+
+TEST(PgNumbers, NumericOverflow)
+{
+    Session s;
+    ExpectAll(s, cases::NumericOverflow());
 }
 
 class PgExactSum : public ::testing::Test {

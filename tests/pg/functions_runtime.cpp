@@ -70,8 +70,36 @@ TEST(PgRuntime, VolatilityAsThePlannerNeedsIt)
         {"(SELECT provolatile FROM pg_proc WHERE oid = 'vorta_ora.ora_sysdate()'::regprocedure)", T("s")},
         {"(SELECT provolatile FROM pg_proc WHERE oid = 'vorta_ora.ora_user()'::regprocedure)", T("s")},
         {"(SELECT proisstrict FROM pg_proc WHERE oid = 'vorta_ora.ora_concat(text[])'::regprocedure)", I(0)},
-        {"(SELECT proisstrict FROM pg_proc WHERE oid = 'vorta_ora.ora_add(numeric,numeric)'::regprocedure)", I(1)},
     });
+}
+
+// What the planner makes of a call: arithmetic is inlined into the statement, and a format model
+// written as a constant is parsed while the statement is planned, not once a row.
+TEST(PgRuntime, CallsAreInlinedAndConstantFormatsParsedOnce)
+{
+    Session s;
+    const auto plan = [&](const std::string& expression) {
+        std::string text;
+        const auto r = s.Native().Exec(QString::fromStdString(
+            "EXPLAIN (VERBOSE, COSTS OFF) SELECT " + expression
+            + " FROM (VALUES (1.5::numeric, timestamp '2024-03-05')) t(x, d)"));
+        for (int i = 0; i < r.Rows(); ++i)
+            text += r.Text(i, 0).toStdString() + "\n";
+        return text;
+    };
+    for (const char* expression : {"ora_add(x, 1)", "ora_mul(x, x)", "ora_sub(x, 2)"}) {
+        const std::string p = plan(expression);
+        EXPECT_EQ(p.find("ora_add"), std::string::npos) << p;
+        EXPECT_EQ(p.find("ora_mul"), std::string::npos) << p;
+        EXPECT_EQ(p.find("ora_sub"), std::string::npos) << p;
+    }
+    for (const char* expression : {"ora_to_char(x, 'FM999G999D00')", "ora_to_char(d, 'fmDD \"de\" Month')",
+                                   "ora_to_char(x, 'RN', 'NLS_NUMERIC_CHARACTERS='',.''')",
+                                   "ora_to_number('12', '99')"}) {
+        const std::string p = plan(expression);
+        EXPECT_NE(p.find("_parsed("), std::string::npos) << p;
+        EXPECT_EQ(p.find("ora_parse_"), std::string::npos) << p;
+    }
 }
 
 // Any role may call the run-time; a function of the schema that was kept from PUBLIC stays kept

@@ -58,8 +58,12 @@ inline std::string_view Trimmed(std::string_view s)
 enum class El {
     Text,  // punctuation or quoted literal
     DD, D, DDD, DY, DAY, MM, MON, MONTH, YYYY, YCommaYYY, YYY, YY, Y, RR, RRRR, HH12, HH24, MI, SS, SSSSS,
-    AM, AMDots, Q, WW, W, J, FM, FX
+    AM, AMDots, Q, WW, W, IW, RM, J, FM, FX
 };
+
+// TH, SP and SPTH (or THSP) after an element written in digits: an ordinal, the number in
+// English words, or the ordinal in words.
+enum class Suffix { None, Th, Sp, SpTh };
 
 struct DateElement {
     El el;
@@ -68,6 +72,8 @@ struct DateElement {
     bool quoted = false; // quoted literal (matched exactly by TO_DATE)
     std::string text;
     bool exact = false;  // FX in force: TO_DATE input must match the format exactly
+    Suffix suffix = Suffix::None;
+    Case suffixCase = Upper;  // of the letters of TH after digits
 };
 
 struct DateFormat {
@@ -86,17 +92,23 @@ void NextDay(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
 struct NumberFormat {
     enum Sign { Default, LeadingS, TrailingS, TrailingMI, Brackets };
-    std::vector<char> body;  // '9', '0', 'G', 'D' (NLS characters) or ',' '.' (as written)
+    // Fixed: digits with 9 0 G D , . B V; Scientific: a mantissa and EEEE; Roman: RN (1 to
+    // 3999); Hex: X (a whole number of at least zero); TextMinimum: TM, Oracle's plain text.
+    enum Kind { Fixed, Scientific, Roman, Hex, TextMinimum } kind = Fixed;
+    std::vector<char> body;  // '9', '0', 'G', 'D' (NLS characters), ',' '.' (as written), 'V'
     bool fill = false;
     bool dollar = false;
     enum Currency { NoCurrency, LeadingL, TrailingL } currency = NoCurrency;  // L: NLS_CURRENCY
-    bool textMinimum = false;  // TM: Oracle's plain text of the number
     Sign sign = Default;
-    int intPositions = 0;
-    int fracPositions = 0;
+    bool blankZero = false;  // B: blanks for a zero integer part
+    bool lowercase = false;  // rn, xx
+    bool zeroPadded = false; // 0X: hexadecimal digits padded with zeros
+    int intPositions = 0;    // digit positions before the decimal character (after V too)
+    int fracPositions = 0;   // after it
+    int shift = 0;           // V: digits after V, the value is multiplied by 10^shift
     int firstZero = -1;      // index among integer positions of the first '0'
     int lastFracZero = -1;   // index among fraction positions of the last '0'
-    int width = 0;           // characters of the unfilled result
+    int width = 0;           // characters of the unfilled result, what '#' fills
 };
 
 std::unique_ptr<NumberFormat> ParseNumberFormat(std::string_view fmt);

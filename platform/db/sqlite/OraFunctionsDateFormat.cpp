@@ -124,6 +124,19 @@ Case CaseOf(std::string_view written)
     return Upper;
 }
 
+// Elements written in digits, which the TH and SP suffixes may follow.
+bool InDigits(El el)
+{
+    switch (el) {
+    case El::DD: case El::D: case El::DDD: case El::MM: case El::YYYY: case El::YYY: case El::YY: case El::Y:
+    case El::RR: case El::RRRR: case El::HH12: case El::HH24: case El::MI: case El::SS: case El::SSSSS:
+    case El::Q: case El::WW: case El::W: case El::IW: case El::J:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<DateFormat> ParseDateFormat(std::string_view fmt)
@@ -134,7 +147,10 @@ std::unique_ptr<DateFormat> ParseDateFormat(std::string_view fmt)
         {"DAY", El::DAY}, {"DDD", El::DDD}, {"MON", El::MON}, {"YYY", El::YYY}, {"AM", El::AM},
         {"PM", El::AM}, {"DD", El::DD}, {"DY", El::DY}, {"MM", El::MM}, {"MI", El::MI}, {"SS", El::SS},
         {"YY", El::YY}, {"RR", El::RR}, {"HH", El::HH12}, {"FM", El::FM}, {"FX", El::FX}, {"WW", El::WW},
-        {"D", El::D}, {"Y", El::Y}, {"Q", El::Q}, {"W", El::W}, {"J", El::J},
+        {"IW", El::IW}, {"RM", El::RM}, {"D", El::D}, {"Y", El::Y}, {"Q", El::Q}, {"W", El::W}, {"J", El::J},
+    };
+    static const std::pair<const char*, Suffix> kSuffixes[] = {
+        {"SPTH", Suffix::SpTh}, {"THSP", Suffix::SpTh}, {"SP", Suffix::Sp}, {"TH", Suffix::Th},
     };
     auto format = std::make_unique<DateFormat>();
     bool fill = false, exact = false;
@@ -163,14 +179,28 @@ std::unique_ptr<DateFormat> ParseDateFormat(std::string_view fmt)
         for (const auto& [name, el] : kElements) {
             const size_t len = std::strlen(name);
             if (i + len <= fmt.size() && AsciiUpper(fmt.substr(i, len)) == name) {
-                if (el == El::FM) {
-                    fill = !fill;
-                } else if (el == El::FX) {
-                    exact = !exact;
+                if (el == El::FM || el == El::FX) {
+                    (el == El::FM ? fill : exact) = !(el == El::FM ? fill : exact);
+                    i += len;
                 } else {
-                    format->elements.push_back({el, CaseOf(fmt.substr(i, len)), fill, false, std::string(name), exact});
+                    DateElement e{el, CaseOf(fmt.substr(i, len)), fill, false, std::string(name), exact};
+                    const size_t start = i;
+                    i += len;
+                    if (InDigits(el)) {
+                        for (const auto& [suffix, kind] : kSuffixes) {
+                            const size_t n = std::strlen(suffix);
+                            if (AsciiUpper(fmt.substr(i, n)) == suffix) {
+                                e.suffix = kind;
+                                e.suffixCase = CaseOf(fmt.substr(i, 1));
+                                // words take the case of the element and its suffix together
+                                e.letterCase = CaseOf(fmt.substr(start, len + n));
+                                i += n;
+                                break;
+                            }
+                        }
+                    }
+                    format->elements.push_back(std::move(e));
                 }
-                i += len;
                 found = true;
                 break;
             }
@@ -241,6 +271,106 @@ void AppendNumber(std::string& out, int64_t value, int width, bool fill)
         out.push_back(buf[--n]);
 }
 
+// A whole number of at least zero in English words, in capitals: "TWO THOUSAND TWENTY-FOUR".
+std::string Words(int64_t v)
+{
+    static const char* const kSmall[20] = {"ZERO", "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT",
+                                           "NINE", "TEN", "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN",
+                                           "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+    static const char* const kTens[10] = {"", "", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY",
+                                          "NINETY"};
+    if (v == 0)
+        return kSmall[0];
+    std::string out;
+    const auto group = [&](int64_t n, const char* scale) {
+        if (n == 0)
+            return;
+        if (!out.empty())
+            out.push_back(' ');
+        if (n >= 100) {
+            out += kSmall[n / 100];
+            out += " HUNDRED";
+            n %= 100;
+            if (n)
+                out.push_back(' ');
+        }
+        if (n >= 20) {
+            out += kTens[n / 10];
+            if (n % 10) {
+                out.push_back('-');
+                out += kSmall[n % 10];
+            }
+        } else if (n > 0) {
+            out += kSmall[n];
+        }
+        out += scale;
+    };
+    group(v / 1000000, " MILLION");
+    group(v / 1000 % 1000, " THOUSAND");
+    group(v % 1000, "");
+    return out;
+}
+
+// The ordinal in words: the last word becomes its ordinal ("TWENTY-FOURTH", "ONE HUNDREDTH").
+std::string OrdinalWords(int64_t v)
+{
+    std::string w = Words(v);
+    const size_t cut = w.find_last_of(" -");
+    const size_t at = cut == std::string::npos ? 0 : cut + 1;
+    static const std::pair<const char*, const char*> kIrregular[] = {
+        {"ONE", "FIRST"}, {"TWO", "SECOND"}, {"THREE", "THIRD"}, {"FIVE", "FIFTH"},
+        {"EIGHT", "EIGHTH"}, {"NINE", "NINTH"}, {"TWELVE", "TWELFTH"},
+    };
+    for (const auto& [word, ordinal] : kIrregular)
+        if (w.compare(at, std::string::npos, word) == 0)
+            return w.replace(at, std::string::npos, ordinal);
+    if (w.back() == 'Y')
+        return w.replace(w.size() - 1, 1, "IETH");
+    return w + "TH";
+}
+
+void ApplyCase(std::string& text, Case c)
+{
+    bool wordStart = true;
+    for (char& ch : text) {
+        const bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+        const bool upper = c == Upper || (c == Initial && wordStart);
+        if (letter)
+            ch = upper ? char(ch & ~0x20) : char(ch | 0x20);
+        wordStart = !letter;
+    }
+}
+
+// A number element: its digits (zero-padded to `width` unless FM), with an ordinal suffix, or
+// in words.
+void AppendDigits(std::string& out, int64_t value, int width, const DateElement& e)
+{
+    if (e.suffix == Suffix::Sp || e.suffix == Suffix::SpTh) {
+        std::string words = e.suffix == Suffix::Sp ? Words(value) : OrdinalWords(value);
+        ApplyCase(words, e.letterCase);
+        out += words;
+        return;
+    }
+    AppendNumber(out, value, width, e.fill);
+    if (e.suffix == Suffix::Th) {
+        const int64_t last2 = value % 100, last = value % 10;
+        const char* th = last2 >= 11 && last2 <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+        std::string suffix(th);
+        if (e.suffixCase != Lower)
+            ApplyCase(suffix, Upper);
+        out += suffix;
+    }
+}
+
+// ISO 8601 week: weeks from Monday, the first holding the year's first Thursday.
+int IsoWeek(int64_t day)
+{
+    const int64_t thursday = day - (DayOfWeek(day) + 6) % 7 + 3;
+    int year, month, dayOfMonth;
+    CivilFromDays(thursday, year, month, dayOfMonth);
+    return int((thursday - DaysFromCivil(year, 1, 1)) / 7) + 1;
+}
+
 void AppendName(std::string& out, const NameSet& set, int index, const DateElement& e)
 {
     const Name& name = set.items[index];
@@ -269,13 +399,13 @@ std::string FormatDate(OraDate d, const DateFormat& format, Language lang)
             out.append(e.text);
             break;
         case El::DD:
-            AppendNumber(out, p.day, 2, e.fill);
+            AppendDigits(out, p.day, 2, e);
             break;
         case El::D:
-            AppendNumber(out, DayOfWeek(day) + 1, 1, e.fill);
+            AppendDigits(out, DayOfWeek(day) + 1, 1, e);
             break;
         case El::DDD:
-            AppendNumber(out, DayOfYear(p), 3, e.fill);
+            AppendDigits(out, DayOfYear(p), 3, e);
             break;
         case El::DY:
             AppendName(out, names.dayAbbr, DayOfWeek(day), e);
@@ -284,7 +414,7 @@ std::string FormatDate(OraDate d, const DateFormat& format, Language lang)
             AppendName(out, names.days, DayOfWeek(day), e);
             break;
         case El::MM:
-            AppendNumber(out, p.month, 2, e.fill);
+            AppendDigits(out, p.month, 2, e);
             break;
         case El::MON:
             AppendName(out, names.monthAbbr, p.month - 1, e);
@@ -294,7 +424,7 @@ std::string FormatDate(OraDate d, const DateFormat& format, Language lang)
             break;
         case El::YYYY:
         case El::RRRR:
-            AppendNumber(out, p.year, 4, e.fill);
+            AppendDigits(out, p.year, 4, e);
             break;
         case El::YCommaYYY:
             AppendNumber(out, p.year / 1000, 1, e.fill);
@@ -302,29 +432,29 @@ std::string FormatDate(OraDate d, const DateFormat& format, Language lang)
             AppendNumber(out, p.year % 1000, 3, false);
             break;
         case El::YYY:
-            AppendNumber(out, p.year % 1000, 3, e.fill);
+            AppendDigits(out, p.year % 1000, 3, e);
             break;
         case El::YY:
         case El::RR:
-            AppendNumber(out, p.year % 100, 2, e.fill);
+            AppendDigits(out, p.year % 100, 2, e);
             break;
         case El::Y:
-            AppendNumber(out, p.year % 10, 1, e.fill);
+            AppendDigits(out, p.year % 10, 1, e);
             break;
         case El::HH12:
-            AppendNumber(out, p.hour % 12 == 0 ? 12 : p.hour % 12, 2, e.fill);
+            AppendDigits(out, p.hour % 12 == 0 ? 12 : p.hour % 12, 2, e);
             break;
         case El::HH24:
-            AppendNumber(out, p.hour, 2, e.fill);
+            AppendDigits(out, p.hour, 2, e);
             break;
         case El::MI:
-            AppendNumber(out, p.minute, 2, e.fill);
+            AppendDigits(out, p.minute, 2, e);
             break;
         case El::SS:
-            AppendNumber(out, p.second, 2, e.fill);
+            AppendDigits(out, p.second, 2, e);
             break;
         case El::SSSSS:
-            AppendNumber(out, d.SecondOfDay(), 5, e.fill);
+            AppendDigits(out, d.SecondOfDay(), 5, e);
             break;
         case El::AM:
             out.append(p.hour < 12 ? (e.letterCase == Lower ? "am" : "AM") : (e.letterCase == Lower ? "pm" : "PM"));
@@ -334,16 +464,29 @@ std::string FormatDate(OraDate d, const DateFormat& format, Language lang)
                                    : (e.letterCase == Lower ? "p.m." : "P.M."));
             break;
         case El::Q:
-            AppendNumber(out, (p.month - 1) / 3 + 1, 1, e.fill);
+            AppendDigits(out, (p.month - 1) / 3 + 1, 1, e);
             break;
         case El::WW:
-            AppendNumber(out, (DayOfYear(p) - 1) / 7 + 1, 2, e.fill);
+            AppendDigits(out, (DayOfYear(p) - 1) / 7 + 1, 2, e);
             break;
         case El::W:
-            AppendNumber(out, (p.day - 1) / 7 + 1, 1, e.fill);
+            AppendDigits(out, (p.day - 1) / 7 + 1, 1, e);
             break;
+        case El::IW:
+            AppendDigits(out, IsoWeek(day), 2, e);
+            break;
+        case El::RM: {
+            static const char* const kRoman[12] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+            std::string roman(kRoman[p.month - 1]);
+            if (e.letterCase == Lower)
+                ApplyCase(roman, Lower);
+            out += roman;
+            if (!e.fill)
+                out.append(4 - roman.size(), ' ');
+            break;
+        }
         case El::J:
-            AppendNumber(out, day + 2415019, 7, e.fill);
+            AppendDigits(out, day + 2415019, 7, e);
             break;
         case El::FM:
         case El::FX:
@@ -426,6 +569,8 @@ struct DateReader {
     }
 };
 
+constexpr const char* kOutputOnly = "ORA-01820: format code cannot appear in date input format";
+
 int CurrentYearMonth(int& month)
 {
     const time_t now = time(nullptr);
@@ -458,6 +603,8 @@ OraDate ReadDate(std::string_view text, const DateFormat& format, Language lang)
                 Fail(kLiteralMismatch);
             break;
         }
+        if (e.suffix != Suffix::None)
+            Fail(kOutputOnly);
         switch (e.el) {
         case El::Text:
             if (e.quoted) {
@@ -597,10 +744,26 @@ OraDate ReadDate(std::string_view text, const DateFormat& format, Language lang)
             r.pos += len;
             break;
         }
+        case El::RM: {
+            // the longest Roman numeral of a month the input starts with, in any case
+            static const char* const kRoman[12] = {"VIII", "XII", "III", "VII", "XI", "IV", "VI", "IX", "II", "I", "V", "X"};
+            static const int kMonth[12] = {8, 12, 3, 7, 11, 4, 6, 9, 2, 1, 5, 10};
+            const std::string ahead = AsciiUpper(r.in.substr(r.pos, 4));
+            int found = -1;
+            for (int k = 0; k < 12 && found < 0; ++k)
+                if (ahead.rfind(kRoman[k], 0) == 0)
+                    found = k;
+            if (found < 0)
+                Fail("ORA-01843: not a valid month");
+            month = kMonth[found];
+            r.pos += std::strlen(kRoman[found]);
+            break;
+        }
         case El::Q:
         case El::WW:
         case El::W:
-            Fail("ORA-01820: format code cannot appear in date input format");
+        case El::IW:
+            Fail(kOutputOnly);
         case El::J:
             julian = number(7, 7);
             break;

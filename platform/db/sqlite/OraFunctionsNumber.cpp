@@ -20,12 +20,22 @@ inline bool Fits53(__int128 v)
     return v > -kExact53 && v < kExact53;
 }
 
+// Oracle's NUMBER is less than 1E+126 in magnitude: a result beyond is ORA-01426, and a product,
+// quotient or power below 1E-130 is zero.
+double InRange(double r, bool underflows = true)
+{
+    const double a = std::fabs(r);
+    if (!(a < 1e126))
+        Fail("ORA-01426: numeric overflow");
+    return underflows && a < 1e-130 ? 0.0 : r;
+}
+
 inline double Sum(double x, double y, bool subtract)
 {
     __int128 sx, sy;
     if (ToScaled(x, sx) && ToScaled(y, sy))
         return ScaledToDouble(subtract ? sx - sy : sx + sy);
-    return subtract ? x - y : x + y;
+    return InRange(subtract ? x - y : x + y, false);
 }
 
 void Add(sqlite3_context* ctx, sqlite3_value** argv, bool subtract)
@@ -126,7 +136,7 @@ void OraMul(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
     }
-    const double r = x * y;
+    const double r = InRange(x * y);
     sqlite3_result_double(ctx, r == 0 ? 0.0 : r);
 }
 
@@ -152,7 +162,7 @@ void OraDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, r == 0 ? 0.0 : r);
         return;
     }
-    const double r = x / y;
+    const double r = InRange(x / y);
     sqlite3_result_double(ctx, r == 0 ? 0.0 : r);
 }
 
@@ -489,9 +499,9 @@ void OraPower(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     if (x == 0 && y < 0)
         Fail(kDivisorZero);
-    const double r = std::pow(x, y);
-    if (!std::isfinite(r))
-        Fail("ORA-01426: numeric overflow");
+    const double r = InRange(std::pow(x, y));
+    if (r == std::trunc(r))
+        return ResultWhole(ctx, r);
     sqlite3_result_double(ctx, r);
 }
 

@@ -249,19 +249,15 @@ $$;
 
 -- ---- TO_CHAR ------------------------------------------------------------------------------
 
+-- These are SQL functions for the planner to inline: a format model and NLS parameters written
+-- as constants are then parsed while the statement is planned.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_num(x numeric, fmt text, params text) RETURNS text
-LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
-DECLARE
-    nls text[];
-BEGIN
-    IF x IS NULL OR fmt IS NULL THEN
-        RETURN NULL;
-    END IF;
-    nls := CASE WHEN params IS NULL THEN ARRAY[NULL, NULL, NULL, NULL]::text[] ELSE vorta_ora.ora_nls_params(params) END;
-    RETURN nullif(vorta_ora.ora_format_number(x, fmt, coalesce(nls[2], vorta_ora.ora_nls_decimal()),
-                                              coalesce(nls[3], vorta_ora.ora_nls_group()),
-                                              coalesce(nls[4], vorta_ora.ora_nls_currency())), '');
-END
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT nullif(vorta_ora.ora_format_number(x, fmt,
+                                              coalesce((vorta_ora.ora_nls_params(params))[2], vorta_ora.ora_nls_decimal()),
+                                              coalesce((vorta_ora.ora_nls_params(params))[3], vorta_ora.ora_nls_group()),
+                                              coalesce((vorta_ora.ora_nls_params(params))[4], vorta_ora.ora_nls_currency())),
+                  '')
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_num(x numeric, fmt text) RETURNS text
@@ -274,16 +270,9 @@ CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_num(x numeric) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_num_char(x) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_date(x timestamp, fmt text, params text) RETURNS text
-LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
-DECLARE
-    nls text[];
-BEGIN
-    IF x IS NULL OR fmt IS NULL THEN
-        RETURN NULL;
-    END IF;
-    nls := CASE WHEN params IS NULL THEN ARRAY[NULL, NULL, NULL, NULL]::text[] ELSE vorta_ora.ora_nls_params(params) END;
-    RETURN nullif(vorta_ora.ora_format_date(x, fmt, coalesce(nls[1], vorta_ora.ora_nls_language())), '');
-END
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT nullif(vorta_ora.ora_format_date(x, fmt, coalesce((vorta_ora.ora_nls_params(params))[1],
+                                                             vorta_ora.ora_nls_language())), '')
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_char_date(x timestamp, fmt text) RETURNS text
@@ -348,18 +337,9 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_char(x) $$;
 -- ---- TO_DATE ------------------------------------------------------------------------------
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_date(x text, fmt text, params text) RETURNS timestamp
-LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
-DECLARE
-    lang text;
-BEGIN
-    IF x IS NULL OR x = '' OR fmt IS NULL OR fmt = '' THEN
-        RETURN NULL;
-    END IF;
-    IF params IS NOT NULL THEN
-        lang := (vorta_ora.ora_nls_params(params))[1];
-    END IF;
-    RETURN vorta_ora.ora_read_date(x, fmt, coalesce(lang, vorta_ora.ora_nls_language()));
-END
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT vorta_ora.ora_read_date_parsed(nullif(x, ''), nullif(fmt, ''), vorta_ora.ora_parse_date_format(fmt),
+                                          coalesce((vorta_ora.ora_nls_params(params))[1], vorta_ora.ora_nls_language()))
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_date(x text, fmt text) RETURNS timestamp
@@ -397,18 +377,11 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT x $$;
 -- ---- TO_NUMBER ----------------------------------------------------------------------------
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_number(x text, fmt text, params text) RETURNS numeric
-LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
-DECLARE
-    nls text[];
-BEGIN
-    IF x IS NULL OR x = '' OR fmt IS NULL THEN
-        RETURN NULL;
-    END IF;
-    nls := CASE WHEN params IS NULL THEN ARRAY[NULL, NULL, NULL, NULL]::text[] ELSE vorta_ora.ora_nls_params(params) END;
-    RETURN vorta_ora.ora_read_number(x, fmt, coalesce(nls[2], vorta_ora.ora_nls_decimal()),
-                                     coalesce(nls[3], vorta_ora.ora_nls_group()),
-                                     coalesce(nls[4], vorta_ora.ora_nls_currency()));
-END
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT vorta_ora.ora_read_number(nullif(x, ''), fmt,
+                                     coalesce((vorta_ora.ora_nls_params(params))[2], vorta_ora.ora_nls_decimal()),
+                                     coalesce((vorta_ora.ora_nls_params(params))[3], vorta_ora.ora_nls_group()),
+                                     coalesce((vorta_ora.ora_nls_params(params))[4], vorta_ora.ora_nls_currency()))
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_to_number(x text, fmt text) RETURNS numeric

@@ -1,5 +1,5 @@
--- Format models: dates (TO_CHAR and TO_DATE elements, FM and FX, names in each date language)
--- and numbers (9 0 G D , . S MI PR FM TM $ L). PostgreSQL's own to_char is used only where it
+-- Format models: dates (TO_CHAR and TO_DATE elements, FM and FX, TH and SP, names in each date
+-- language) and numbers (9 0 G D , . B V EEEE S MI PR FM TM $ L RN X). PostgreSQL's own to_char is used only where it
 -- writes exactly what Oracle writes; names, FM's toggling, NLS characters, the currency, rounding
 -- and the '#' overflow are done here.
 
@@ -12,7 +12,8 @@ BEGIN
             letter_case int, -- names: 0 small letters, 1 initial capital, 2 capitals
             fill boolean,   -- FM in force: no padding
             quoted boolean, -- a quoted literal (TO_DATE matches it exactly)
-            txt text,       -- the literal's text
+            txt text,       -- the literal's text; after an element in digits, its suffix as written
+                            -- (TH, SP, SPTH or THSP; '' for none)
             exact boolean   -- FX in force: TO_DATE input must match the format exactly
         );
     END IF;
@@ -32,6 +33,7 @@ DECLARE
     name text;
     written text;
     el text;
+    suffix text;
 BEGIN
     WHILE i <= n LOOP
         c := substr(fmt, i, 1);
@@ -56,12 +58,21 @@ BEGIN
         END IF;
         -- the longest element the format has here (the regular expression takes the longest)
         name := substring(upper(substr(fmt, i, 5)) FROM
-            '^(Y,YYY|SSSSS|MONTH|YYYY|RRRR|HH24|HH12|A\.M\.|P\.M\.|DAY|DDD|MON|YYY|AM|PM|DD|DY|MM|MI|SS|YY|RR|HH|FM|FX|WW|D|Y|Q|W|J)');
+            '^(Y,YYY|SSSSS|MONTH|YYYY|RRRR|HH24|HH12|A\.M\.|P\.M\.|DAY|DDD|MON|YYY|AM|PM|DD|DY|MM|MI|SS|YY|RR|HH|FM|FX|WW|IW|RM|D|Y|Q|W|J)');
         IF name IS NULL THEN
             RAISE EXCEPTION 'ORA-01821: date format not recognized';
         END IF;
-        written := substr(fmt, i, length(name));
         el := CASE name WHEN 'PM' THEN 'AM' WHEN 'P.M.' THEN 'A.M.' WHEN 'HH' THEN 'HH12' ELSE name END;
+        -- an element in digits may be followed by TH, SP, SPTH or THSP
+        suffix := '';
+        IF el IN ('DD', 'D', 'DDD', 'MM', 'YYYY', 'YYY', 'YY', 'Y', 'RR', 'RRRR', 'HH12', 'HH24', 'MI', 'SS', 'SSSSS',
+                  'Q', 'WW', 'W', 'IW', 'J') THEN
+            suffix := substr(fmt, i + length(name), 4);
+            suffix := CASE WHEN upper(suffix) IN ('SPTH', 'THSP') THEN suffix
+                           WHEN upper(left(suffix, 2)) IN ('SP', 'TH') THEN left(suffix, 2) ELSE '' END;
+        END IF;
+        -- words take the case of the element and its suffix together
+        written := substr(fmt, i, length(name) + length(suffix));
         IF el = 'FM' THEN
             fill := NOT fill;
         ELSIF el = 'FX' THEN
@@ -70,9 +81,9 @@ BEGIN
             elements := elements || ROW(el,
                 CASE WHEN left(written, 1) ~ '[a-z]' THEN 0
                      WHEN length(written) > 1 AND substr(written, 2, 1) ~ '[a-z]' THEN 1 ELSE 2 END,
-                fill, false, name, exact)::vorta_ora.ora_date_element;
+                fill, false, suffix, exact)::vorta_ora.ora_date_element;
         END IF;
-        i := i + length(name);
+        i := i + length(written);
     END LOOP;
     RETURN elements;
 END
@@ -105,63 +116,169 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN fill OR v < 0 THEN v::text ELSE lpad(v::text, greatest(width, length(v::text)), '0') END
 $$;
 
--- TO_CHAR of a date with a format model, names in language lang ('P', 'S', 'E').
-CREATE OR REPLACE FUNCTION vorta_ora.ora_format_date(d timestamp, fmt text, lang text) RETURNS text
+-- A whole number of at least zero in English words, in capitals: 'TWO THOUSAND TWENTY-FOUR'.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_number_words(v bigint) RETURNS text
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    small text[] := ARRAY['ONE', 'TWO', 'THREE', 'FOUR', 'FIVE', 'SIX', 'SEVEN', 'EIGHT', 'NINE', 'TEN', 'ELEVEN',
+                          'TWELVE', 'THIRTEEN', 'FOURTEEN', 'FIFTEEN', 'SIXTEEN', 'SEVENTEEN', 'EIGHTEEN', 'NINETEEN'];
+    tens text[] := ARRAY['', 'TWENTY', 'THIRTY', 'FORTY', 'FIFTY', 'SIXTY', 'SEVENTY', 'EIGHTY', 'NINETY'];
+    words text := '';
+    grp int;
+    part text;
+    k int;
+BEGIN
+    IF v = 0 THEN
+        RETURN 'ZERO';
+    END IF;
+    FOR k IN 0 .. 2 LOOP
+        grp := (v / (CASE k WHEN 0 THEN 1000000 WHEN 1 THEN 1000 ELSE 1 END) % 1000)::int;
+        CONTINUE WHEN grp = 0;
+        part := '';
+        IF grp >= 100 THEN
+            part := small[grp / 100] || ' HUNDRED' || CASE WHEN grp % 100 > 0 THEN ' ' ELSE '' END;
+            grp := grp % 100;
+        END IF;
+        IF grp >= 20 THEN
+            part := part || tens[grp / 10] || CASE WHEN grp % 10 > 0 THEN '-' || small[grp % 10] ELSE '' END;
+        ELSIF grp > 0 THEN
+            part := part || small[grp];
+        END IF;
+        words := words || CASE WHEN words = '' THEN '' ELSE ' ' END || part
+                 || CASE k WHEN 0 THEN ' MILLION' WHEN 1 THEN ' THOUSAND' ELSE '' END;
+    END LOOP;
+    RETURN words;
+END
+$$;
+
+-- The ordinal in words: the last word becomes its ordinal ('TWENTY-FOURTH', 'ONE HUNDREDTH').
+CREATE OR REPLACE FUNCTION vorta_ora.ora_ordinal_words(v bigint) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE substring(w FROM '[A-Z]+$')
+        WHEN 'ONE' THEN left(w, -3) || 'FIRST' WHEN 'TWO' THEN left(w, -3) || 'SECOND'
+        WHEN 'THREE' THEN left(w, -5) || 'THIRD' WHEN 'FIVE' THEN left(w, -4) || 'FIFTH'
+        WHEN 'EIGHT' THEN w || 'H' WHEN 'NINE' THEN left(w, -4) || 'NINTH'
+        WHEN 'TWELVE' THEN left(w, -6) || 'TWELFTH'
+        ELSE CASE WHEN right(w, 1) = 'Y' THEN left(w, -1) || 'IETH' ELSE w || 'TH' END
+    END
+    FROM (SELECT vorta_ora.ora_number_words(v) AS w) words
+$$;
+
+-- A number element with a suffix: the ordinal after the digits (zero-padded to `width` unless
+-- FM) in the case of the suffix's first letter, or the number or its ordinal in words in the
+-- element's case (0 small letters, 1 initial capitals, 2 capitals).
+CREATE OR REPLACE FUNCTION vorta_ora.ora_date_suffixed(v bigint, width int, fill boolean, letter_case int, suffix text)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    words text;
+    th text;
+BEGIN
+    IF upper(suffix) = 'TH' THEN
+        th := CASE WHEN v % 100 BETWEEN 11 AND 13 THEN 'th' WHEN v % 10 = 1 THEN 'st' WHEN v % 10 = 2 THEN 'nd'
+                   WHEN v % 10 = 3 THEN 'rd' ELSE 'th' END;
+        RETURN vorta_ora.ora_date_number(v, width, fill)
+            || CASE WHEN left(suffix, 1) = 't' THEN th ELSE upper(th) END;
+    END IF;
+    words := CASE WHEN upper(suffix) = 'SP' THEN vorta_ora.ora_number_words(v) ELSE vorta_ora.ora_ordinal_words(v) END;
+    RETURN CASE letter_case WHEN 0 THEN lower(words) WHEN 1 THEN initcap(words) ELSE words END;
+END
+$$;
+
+-- TO_CHAR of a date with a parsed format model, names in language lang ('P', 'S', 'E'); NULL
+-- elements: the format is one of digits that to_char writes exactly as Oracle does.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_format_date_parsed(d timestamp, elements vorta_ora.ora_date_element[],
+                                                            fmt text, lang text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     e vorta_ora.ora_date_element;
     result_text text := '';
     y int;
     v bigint;
+    width int;
+    roman text;
 BEGIN
-    -- day, month, year and time in digits are written by to_char exactly as Oracle writes them
-    IF fmt ~ '^(DD|MM|YYYY|HH24|MI|SS|[/:. -])*$' THEN
+    IF d IS NULL OR fmt IS NULL OR lang IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF elements IS NULL THEN
         RETURN to_char(d, fmt);
     END IF;
     y := extract(year FROM d)::int;
-    FOREACH e IN ARRAY vorta_ora.ora_parse_date_format(fmt) LOOP
-        IF e.el = 'TEXT' THEN
-            result_text := result_text || e.txt;
+    FOREACH e IN ARRAY elements LOOP
+        -- elements in digits set v and width; the others write themselves
+        CASE e.el
+        WHEN 'TEXT' THEN result_text := result_text || e.txt; CONTINUE;
+        WHEN 'DD' THEN v := extract(day FROM d); width := 2;
+        WHEN 'D' THEN v := extract(dow FROM d) + 1; width := 1;
+        WHEN 'DDD' THEN v := extract(doy FROM d); width := 3;
+        WHEN 'DY' THEN
+            result_text := result_text || vorta_ora.ora_date_name(lang, 'DY', extract(dow FROM d)::int + 1,
+                                                                  e.letter_case, e.fill);
             CONTINUE;
-        END IF;
-        result_text := result_text || CASE e.el
-            WHEN 'DD' THEN vorta_ora.ora_date_number(extract(day FROM d)::bigint, 2, e.fill)
-            WHEN 'D' THEN vorta_ora.ora_date_number(extract(dow FROM d)::bigint + 1, 1, e.fill)
-            WHEN 'DDD' THEN vorta_ora.ora_date_number(extract(doy FROM d)::bigint, 3, e.fill)
-            WHEN 'DY' THEN vorta_ora.ora_date_name(lang, 'DY', extract(dow FROM d)::int + 1,
-                                                   e.letter_case, e.fill)
-            WHEN 'DAY' THEN vorta_ora.ora_date_name(lang, 'DAY', extract(dow FROM d)::int + 1,
-                                                    e.letter_case, e.fill)
-            WHEN 'MM' THEN vorta_ora.ora_date_number(extract(month FROM d)::bigint, 2, e.fill)
-            WHEN 'MON' THEN vorta_ora.ora_date_name(lang, 'MON', extract(month FROM d)::int,
-                                                    e.letter_case, e.fill)
-            WHEN 'MONTH' THEN vorta_ora.ora_date_name(lang, 'M', extract(month FROM d)::int,
-                                                      e.letter_case, e.fill)
-            WHEN 'YYYY' THEN vorta_ora.ora_date_number(y, 4, e.fill)
-            WHEN 'RRRR' THEN vorta_ora.ora_date_number(y, 4, e.fill)
-            WHEN 'Y,YYY' THEN vorta_ora.ora_date_number(y / 1000, 1, e.fill) || ',' || lpad((y % 1000)::text, 3, '0')
-            WHEN 'YYY' THEN vorta_ora.ora_date_number(y % 1000, 3, e.fill)
-            WHEN 'YY' THEN vorta_ora.ora_date_number(y % 100, 2, e.fill)
-            WHEN 'RR' THEN vorta_ora.ora_date_number(y % 100, 2, e.fill)
-            WHEN 'Y' THEN vorta_ora.ora_date_number(y % 10, 1, e.fill)
-            WHEN 'HH12' THEN vorta_ora.ora_date_number(CASE WHEN extract(hour FROM d)::int % 12 = 0 THEN 12
-                                                            ELSE extract(hour FROM d)::int % 12 END, 2, e.fill)
-            WHEN 'HH24' THEN vorta_ora.ora_date_number(extract(hour FROM d)::bigint, 2, e.fill)
-            WHEN 'MI' THEN vorta_ora.ora_date_number(extract(minute FROM d)::bigint, 2, e.fill)
-            WHEN 'SS' THEN vorta_ora.ora_date_number(floor(extract(second FROM d))::bigint, 2, e.fill)
-            WHEN 'SSSSS' THEN vorta_ora.ora_date_number(floor(extract(epoch FROM d - date_trunc('day', d)))::bigint, 5, e.fill)
-            WHEN 'AM' THEN CASE WHEN extract(hour FROM d) < 12 THEN (CASE WHEN e.letter_case = 0 THEN 'am' ELSE 'AM' END)
-                                ELSE (CASE WHEN e.letter_case = 0 THEN 'pm' ELSE 'PM' END) END
-            WHEN 'A.M.' THEN CASE WHEN extract(hour FROM d) < 12 THEN (CASE WHEN e.letter_case = 0 THEN 'a.m.' ELSE 'A.M.' END)
-                                  ELSE (CASE WHEN e.letter_case = 0 THEN 'p.m.' ELSE 'P.M.' END) END
-            WHEN 'Q' THEN vorta_ora.ora_date_number(extract(quarter FROM d)::bigint, 1, e.fill)
-            WHEN 'WW' THEN vorta_ora.ora_date_number((extract(doy FROM d)::bigint - 1) / 7 + 1, 2, e.fill)
-            WHEN 'W' THEN vorta_ora.ora_date_number((extract(day FROM d)::bigint - 1) / 7 + 1, 1, e.fill)
-            WHEN 'J' THEN vorta_ora.ora_date_number(to_char(d, 'J')::bigint, 7, e.fill)
-        END;
+        WHEN 'DAY' THEN
+            result_text := result_text || vorta_ora.ora_date_name(lang, 'DAY', extract(dow FROM d)::int + 1,
+                                                                  e.letter_case, e.fill);
+            CONTINUE;
+        WHEN 'MM' THEN v := extract(month FROM d); width := 2;
+        WHEN 'MON' THEN
+            result_text := result_text || vorta_ora.ora_date_name(lang, 'MON', extract(month FROM d)::int,
+                                                                  e.letter_case, e.fill);
+            CONTINUE;
+        WHEN 'MONTH' THEN
+            result_text := result_text || vorta_ora.ora_date_name(lang, 'M', extract(month FROM d)::int,
+                                                                  e.letter_case, e.fill);
+            CONTINUE;
+        WHEN 'RM' THEN
+            roman := (ARRAY['I', 'II', 'III', 'IV', 'V', 'VI', 'VII', 'VIII', 'IX', 'X', 'XI', 'XII'])[extract(month FROM d)::int];
+            IF e.letter_case = 0 THEN roman := lower(roman); END IF;
+            result_text := result_text || CASE WHEN e.fill THEN roman ELSE rpad(roman, 4) END;
+            CONTINUE;
+        WHEN 'YYYY', 'RRRR' THEN v := y; width := 4;
+        WHEN 'Y,YYY' THEN
+            result_text := result_text || vorta_ora.ora_date_number(y / 1000, 1, e.fill) || ','
+                           || lpad((y % 1000)::text, 3, '0');
+            CONTINUE;
+        WHEN 'YYY' THEN v := y % 1000; width := 3;
+        WHEN 'YY', 'RR' THEN v := y % 100; width := 2;
+        WHEN 'Y' THEN v := y % 10; width := 1;
+        WHEN 'HH12' THEN
+            v := CASE WHEN extract(hour FROM d)::int % 12 = 0 THEN 12 ELSE extract(hour FROM d)::int % 12 END;
+            width := 2;
+        WHEN 'HH24' THEN v := extract(hour FROM d); width := 2;
+        WHEN 'MI' THEN v := extract(minute FROM d); width := 2;
+        WHEN 'SS' THEN v := floor(extract(second FROM d)); width := 2;
+        WHEN 'SSSSS' THEN v := floor(extract(epoch FROM d - date_trunc('day', d))); width := 5;
+        WHEN 'AM' THEN
+            result_text := result_text || CASE WHEN extract(hour FROM d) < 12
+                THEN (CASE WHEN e.letter_case = 0 THEN 'am' ELSE 'AM' END)
+                ELSE (CASE WHEN e.letter_case = 0 THEN 'pm' ELSE 'PM' END) END;
+            CONTINUE;
+        WHEN 'A.M.' THEN
+            result_text := result_text || CASE WHEN extract(hour FROM d) < 12
+                THEN (CASE WHEN e.letter_case = 0 THEN 'a.m.' ELSE 'A.M.' END)
+                ELSE (CASE WHEN e.letter_case = 0 THEN 'p.m.' ELSE 'P.M.' END) END;
+            CONTINUE;
+        WHEN 'Q' THEN v := extract(quarter FROM d); width := 1;
+        WHEN 'WW' THEN v := (extract(doy FROM d)::bigint - 1) / 7 + 1; width := 2;
+        WHEN 'W' THEN v := (extract(day FROM d)::bigint - 1) / 7 + 1; width := 1;
+        WHEN 'IW' THEN v := extract(week FROM d); width := 2;
+        WHEN 'J' THEN v := to_char(d, 'J')::bigint; width := 7;
+        END CASE;
+        result_text := result_text || CASE WHEN e.txt = '' THEN vorta_ora.ora_date_number(v, width, e.fill)
+            ELSE vorta_ora.ora_date_suffixed(v, width, e.fill, e.letter_case, e.txt) END;
     END LOOP;
     RETURN result_text;
 END
+$$;
+
+-- TO_CHAR of a date with a format model: parsed while the statement is planned when the format
+-- is a constant (see ora_number_format).
+CREATE OR REPLACE FUNCTION vorta_ora.ora_format_date(d timestamp, fmt text, lang text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT vorta_ora.ora_format_date_parsed(d,
+        CASE WHEN fmt ~ '^(DD|MM|YYYY|HH24|MI|SS|[/:. -])*$' THEN NULL ELSE vorta_ora.ora_parse_date_format(fmt) END,
+        fmt, lang)
 $$;
 
 -- The index (1-based) of the longest name of `names` or `alternatives` that `input` starts with
@@ -221,11 +338,12 @@ BEGIN
 END
 $$;
 
--- TO_DATE: reads `input` with a format model, names in language lang ('P', 'S', 'E'). Fields the
--- format leaves out default to the first day of the current month of the current year, at
--- midnight.
-CREATE OR REPLACE FUNCTION vorta_ora.ora_read_date(input text, fmt text, lang text) RETURNS timestamp
-LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
+-- TO_DATE: reads `input` with a format model (parsed already, or NULL to parse it here), names in
+-- language lang ('P', 'S', 'E'). Fields the format leaves out default to the first day of the
+-- current month of the current year, at midnight.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_read_date_parsed(input text, fmt text, parsed vorta_ora.ora_date_element[],
+                                                          lang text) RETURNS timestamp
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 DECLARE
     e vorta_ora.ora_date_element;
     elements vorta_ora.ora_date_element[];
@@ -243,11 +361,14 @@ DECLARE
     m record;
     word text;
 BEGIN
+    IF input IS NULL OR fmt IS NULL OR lang IS NULL THEN
+        RETURN NULL;
+    END IF;
     d := vorta_ora.ora_read_date_digits(input, fmt);
     IF d IS NOT NULL THEN
         RETURN d;
     END IF;
-    elements := vorta_ora.ora_parse_date_format(fmt);
+    elements := coalesce(parsed, vorta_ora.ora_parse_date_format(fmt));
     FOREACH e IN ARRAY elements LOOP
         IF e.el <> 'TEXT' AND NOT e.exact THEN
             WHILE pos <= n AND substr(input, pos, 1) IN (' ', E'\t') LOOP pos := pos + 1; END LOOP;
@@ -257,6 +378,9 @@ BEGIN
                 RAISE EXCEPTION 'ORA-01861: literal does not match format string';
             END IF;
             EXIT;
+        END IF;
+        IF e.el <> 'TEXT' AND e.txt <> '' THEN
+            RAISE EXCEPTION 'ORA-01820: format code cannot appear in date input format';
         END IF;
         IF e.el = 'TEXT' THEN
             IF e.quoted THEN
@@ -438,7 +562,15 @@ BEGIN
             END IF;
             has_meridian := true;
             pos := pos + k;
-        WHEN 'Q', 'WW', 'W' THEN
+        WHEN 'RM' THEN
+            -- the longest Roman numeral of a month the input starts with, in any case
+            word := substring(upper(substr(input, pos, 4)) FROM '^(VIII|XII|III|VII|XI|IV|VI|IX|II|I|V|X)');
+            IF word IS NULL THEN
+                RAISE EXCEPTION 'ORA-01843: not a valid month';
+            END IF;
+            month := array_position(ARRAY['I', 'II', 'III', 'IV', 'V', 'VI', 'VII', 'VIII', 'IX', 'X', 'XI', 'XII'], word);
+            pos := pos + length(word);
+        WHEN 'Q', 'WW', 'W', 'IW' THEN
             RAISE EXCEPTION 'ORA-01820: format code cannot appear in date input format';
         WHEN 'J' THEN
             julian := v;
@@ -479,26 +611,188 @@ BEGIN
 END
 $$;
 
+CREATE OR REPLACE FUNCTION vorta_ora.ora_read_date(input text, fmt text, lang text) RETURNS timestamp
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_read_date_parsed(input, fmt, NULL, lang) $$;
+
 -- ---- number format models -----------------------------------------------------------------
 
--- TO_CHAR of a number with a format model, the NLS decimal and group characters and currency.
-CREATE OR REPLACE FUNCTION vorta_ora.ora_format_number(x numeric, fmt text, decimal_char text, group_char text,
-                                                       currency text) RETURNS text
+-- A parsed number format. Parsing is done once per statement for a format written as a constant:
+-- the functions that take a format text are SQL functions the planner inlines, and the parse,
+-- being IMMUTABLE, is then evaluated while the statement is planned.
+DO $$
+BEGIN
+    IF to_regtype('vorta_ora.ora_number_format') IS NULL THEN
+        CREATE TYPE vorta_ora.ora_number_format AS (
+            kind text,           -- 'F' digits (9 0 G D , . B V), 'E' EEEE, 'R' RN, 'X' hexadecimal, 'T' TM
+            body text,           -- the digits and separators as written (upper case), V included
+            fill boolean,        -- FM
+            dollar boolean,      -- a leading $
+            currency_at text,    -- L: '' none, 'L' leading, 'T' trailing
+            sign text,           -- '' default, 'S' leading S, 'TS' trailing S, 'MI', 'PR'
+            blank_zero boolean,  -- B: blanks for a zero integer part
+            lower_case boolean,  -- rn, xx
+            zero_padded boolean, -- 0X: hexadecimal digits padded with zeros
+            int_positions int,   -- digit positions before the decimal character (after V too)
+            frac_positions int,  -- after it
+            shift int,           -- V: digits after V, the value is multiplied by 10^shift
+            first_zero int,      -- index among integer positions of the first '0', -1 if none
+            last_frac_zero int,  -- index among fraction positions of the last '0', -1 if none
+            width int            -- characters of the unfilled result, what '#' fills
+        );
+    END IF;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION vorta_ora.ora_parse_number_format(fmt text) RETURNS vorta_ora.ora_number_format
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
+    f vorta_ora.ora_number_format;
     s text := upper(fmt);
-    fill boolean := false;
-    dollar boolean := false;
-    currency_at text := '';  -- '' none, 'L' leading, 'T' trailing
-    sign text := '';         -- '' default, 'S' leading S, 'TS' trailing S, 'MI', 'PR'
-    body text;
-    int_positions int := 0;
-    frac_positions int := 0;
-    first_zero int := -1;
-    last_frac_zero int := -1;
-    after_decimal boolean := false;
-    width int;
+    written text := fmt;
+    zeros int;
     c text;
+    k int;
+    after_decimal boolean := false;
+    after_v boolean := false;
+    printed int := 0;
+BEGIN
+    f := ROW('F', '', false, false, '', '', false, false, false, 0, 0, 0, -1, -1, 0);
+    IF s IN ('TM', 'TM9', 'FMTM', 'FMTM9') THEN
+        f.kind := 'T';
+        RETURN f;
+    END IF;
+    IF left(s, 2) = 'FM' THEN
+        f.fill := true; s := substr(s, 3); written := substr(written, 3);
+    END IF;
+    -- RN and X stand alone (X after zeros that pad it)
+    IF s = 'RN' THEN
+        f.kind := 'R'; f.lower_case := left(written, 1) = 'r'; f.width := 15;
+        RETURN f;
+    END IF;
+    IF strpos(s, 'X') > 0 THEN
+        IF s !~ '^0*X+$' THEN
+            RAISE EXCEPTION 'ORA-01481: invalid number format model';
+        END IF;
+        zeros := length(s) - length(ltrim(s, '0'));
+        f.kind := 'X'; f.zero_padded := zeros > 0; f.lower_case := substr(written, zeros + 1, 1) = 'x';
+        f.int_positions := length(s); f.width := length(s) + 1;
+        RETURN f;
+    END IF;
+    IF left(s, 1) = 'S' THEN f.sign := 'S'; s := substr(s, 2); END IF;
+    IF left(s, 1) = '$' THEN
+        f.dollar := true; s := substr(s, 2);
+    ELSIF left(s, 1) = 'L' THEN
+        f.currency_at := 'L'; s := substr(s, 2);
+    END IF;
+    IF right(s, 2) = 'MI' THEN
+        IF f.sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+        f.sign := 'MI'; s := left(s, -2);
+    ELSIF right(s, 2) = 'PR' THEN
+        IF f.sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+        f.sign := 'PR'; s := left(s, -2);
+    ELSIF right(s, 1) = 'S' THEN
+        IF f.sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+        f.sign := 'TS'; s := left(s, -1);
+    END IF;
+    IF right(s, 1) = 'L' AND f.currency_at = '' AND NOT f.dollar THEN
+        f.currency_at := 'T'; s := left(s, -1);
+    END IF;
+    IF right(s, 4) = 'EEEE' THEN
+        f.kind := 'E'; s := left(s, -4);
+    END IF;
+    FOR k IN 1 .. length(s) LOOP
+        c := substr(s, k, 1);
+        IF c IN ('9', '0') THEN
+            IF after_decimal THEN
+                IF c = '0' THEN f.last_frac_zero := f.frac_positions; END IF;
+                f.frac_positions := f.frac_positions + 1;
+            ELSE
+                IF c = '0' AND f.first_zero < 0 THEN f.first_zero := f.int_positions; END IF;
+                f.int_positions := f.int_positions + 1;
+                IF after_v THEN f.shift := f.shift + 1; END IF;
+            END IF;
+        ELSIF c IN ('D', '.') THEN
+            IF after_decimal OR after_v THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+            after_decimal := true;
+        ELSIF c IN ('G', ',') THEN
+            IF after_decimal OR f.kind = 'E' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+        ELSIF c = 'B' THEN
+            IF f.blank_zero THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+            f.blank_zero := true;
+            CONTINUE;
+        ELSIF c = 'V' THEN
+            IF after_v OR after_decimal OR f.kind = 'E' THEN
+                RAISE EXCEPTION 'ORA-01481: invalid number format model';
+            END IF;
+            after_v := true;
+            f.body := f.body || c;
+            CONTINUE;
+        ELSE
+            RAISE EXCEPTION 'ORA-01481: invalid number format model';
+        END IF;
+        f.body := f.body || c;
+        printed := printed + 1;
+    END LOOP;
+    IF f.int_positions + f.frac_positions = 0 AND (NOT after_decimal OR f.kind = 'E') THEN
+        RAISE EXCEPTION 'ORA-01481: invalid number format model';
+    END IF;
+    f.width := printed + CASE WHEN f.dollar THEN 1 ELSE 0 END + CASE WHEN f.sign = 'PR' THEN 2 ELSE 1 END;
+    RETURN f;
+END
+$$;
+
+-- RN: 1 to 3999 in Roman numerals, right-aligned in 15 characters unless FM.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_roman_text(x numeric, f vorta_ora.ora_number_format) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    v int;
+    r text := '';
+BEGIN
+    IF round(x) < 1 OR round(x) > 3999 THEN
+        RETURN repeat('#', f.width);
+    END IF;
+    v := round(x)::int;
+    r := repeat('M', v / 1000)
+        || (ARRAY['', 'C', 'CC', 'CCC', 'CD', 'D', 'DC', 'DCC', 'DCCC', 'CM'])[v / 100 % 10 + 1]
+        || (ARRAY['', 'X', 'XX', 'XXX', 'XL', 'L', 'LX', 'LXX', 'LXXX', 'XC'])[v / 10 % 10 + 1]
+        || (ARRAY['', 'I', 'II', 'III', 'IV', 'V', 'VI', 'VII', 'VIII', 'IX'])[v % 10 + 1];
+    IF f.lower_case THEN r := lower(r); END IF;
+    RETURN CASE WHEN f.fill THEN r ELSE lpad(r, f.width) END;
+END
+$$;
+
+-- X: the hexadecimal digits of a whole number of at least zero (rounded), one blank before them
+-- unless FM, padded with zeros after 0.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_hex_text(x numeric, f vorta_ora.ora_number_format) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    v numeric := round(x);
+    digits text := '';
+BEGIN
+    IF v < 0 THEN
+        RETURN repeat('#', f.width);
+    END IF;
+    LOOP
+        digits := substr('0123456789ABCDEF', (v % 16)::int + 1, 1) || digits;
+        IF length(digits) > f.int_positions THEN
+            RETURN repeat('#', f.width);
+        END IF;
+        v := div(v, 16);
+        EXIT WHEN v = 0;
+    END LOOP;
+    IF f.lower_case THEN digits := lower(digits); END IF;
+    IF f.zero_padded THEN digits := lpad(digits, f.int_positions, '0'); END IF;
+    RETURN CASE WHEN f.fill THEN digits ELSE ' ' || digits END;
+END
+$$;
+
+-- TO_CHAR of a number with a parsed format model, the NLS decimal and group characters and
+-- currency.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_format_number_parsed(x numeric, f vorta_ora.ora_number_format,
+                                                              decimal_char text, group_char text, currency text)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
     rounded numeric;
     t text;
     int_digits text;
@@ -509,214 +803,208 @@ DECLARE
     digit_count int;
     int_index int := 0;
     frac_index int := 0;
+    after_decimal boolean := false;
+    all_blank boolean := false;
     out_body text := '';
     lead text;
     num text;
     pad text;
     result text;
     from_right int;
+    exponent int;
+    c text;
     k int;
 BEGIN
-    IF s IN ('TM', 'TM9', 'FMTM', 'FMTM9') THEN
-        RETURN vorta_ora.ora_num_text(x, decimal_char);
-    END IF;
-    IF left(s, 2) = 'FM' THEN fill := true; s := substr(s, 3); END IF;
-    IF left(s, 1) = 'S' THEN sign := 'S'; s := substr(s, 2); END IF;
-    IF left(s, 1) = '$' THEN
-        dollar := true; s := substr(s, 2);
-    ELSIF left(s, 1) = 'L' THEN
-        currency_at := 'L'; s := substr(s, 2);
-    END IF;
-    IF right(s, 2) = 'MI' THEN
-        IF sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-        sign := 'MI'; s := left(s, -2);
-    ELSIF right(s, 2) = 'PR' THEN
-        IF sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-        sign := 'PR'; s := left(s, -2);
-    ELSIF right(s, 1) = 'S' THEN
-        IF sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-        sign := 'TS'; s := left(s, -1);
-    END IF;
-    IF right(s, 1) = 'L' AND currency_at = '' AND NOT dollar THEN
-        currency_at := 'T'; s := left(s, -1);
-    END IF;
-    FOR k IN 1 .. length(s) LOOP
-        c := substr(s, k, 1);
-        IF c IN ('9', '0') THEN
-            IF after_decimal THEN
-                IF c = '0' THEN last_frac_zero := frac_positions; END IF;
-                frac_positions := frac_positions + 1;
-            ELSE
-                IF c = '0' AND first_zero < 0 THEN first_zero := int_positions; END IF;
-                int_positions := int_positions + 1;
-            END IF;
-        ELSIF c IN ('D', '.') THEN
-            IF after_decimal THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-            after_decimal := true;
-        ELSIF c IN ('G', ',') THEN
-            IF after_decimal THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-        ELSE
-            RAISE EXCEPTION 'ORA-01481: invalid number format model';
+    CASE f.kind
+    WHEN 'T' THEN RETURN vorta_ora.ora_num_text(x, decimal_char);
+    WHEN 'R' THEN RETURN vorta_ora.ora_roman_text(x, f);
+    WHEN 'X' THEN RETURN vorta_ora.ora_hex_text(x, f);
+    WHEN 'E' THEN
+        -- one digit, the fraction the format has, and the exponent of ten with at least two
+        -- digits; the integer positions are blanks before the sign
+        t := trim_scale(abs(x))::text;
+        exponent := CASE WHEN x = 0 THEN 0
+                         WHEN abs(x) >= 1 THEN strpos(t || '.', '.') - 2
+                         ELSE -1 - length(substring(t FROM '^0\.(0*)')) END;
+        -- the digits with the decimal point after the first, rounded to the format's fraction
+        t := ltrim(replace(t, '.', ''), '0');
+        rounded := round((coalesce(nullif(left(t, 1), ''), '0') || '.' || substr(t, 2) || '0')::numeric, f.frac_positions);
+        IF rounded >= 10 THEN
+            exponent := exponent + 1;
+            rounded := round(rounded / 10, f.frac_positions);
         END IF;
-    END LOOP;
-    body := s;
-    IF int_positions + frac_positions = 0 AND NOT after_decimal THEN
-        RAISE EXCEPTION 'ORA-01481: invalid number format model';
-    END IF;
-    width := length(body) + CASE WHEN dollar THEN 1 ELSE 0 END + CASE WHEN sign = 'PR' THEN 2 ELSE 1 END;
-
-    -- the digits of |x| rounded half away from zero to the format's decimals
-    rounded := round(x, frac_positions);
-    negative := rounded < 0;
-    t := abs(rounded)::text;
-    IF strpos(t, '.') > 0 THEN
-        int_digits := split_part(t, '.', 1);
-        frac_digits := split_part(t, '.', 2);
+        negative := x < 0 AND rounded <> 0;
+        t := to_char(rounded, 'FM0.' || repeat('0', f.frac_positions));
+        num := left(t, 1)
+            || CASE WHEN strpos(f.body, 'D') > 0 THEN decimal_char WHEN strpos(f.body, '.') > 0 THEN '.' ELSE '' END
+            || substr(t, 3)
+            || 'E' || CASE WHEN exponent < 0 THEN '-' ELSE '+' END
+            || CASE WHEN abs(exponent) < 10 THEN '0' ELSE '' END || abs(exponent)::text;
+        lead := repeat(' ', f.int_positions);
     ELSE
-        int_digits := t;
-        frac_digits := '';
-    END IF;
-    frac_digits := rpad(frac_digits, frac_positions, '0');
-    int_digits := ltrim(int_digits, '0');
-    IF length(int_digits) > int_positions THEN
-        RETURN repeat('#', width);
-    END IF;
-
-    -- in fill mode trailing zeros of '9' fraction positions go away
-    frac_shown := frac_positions;
-    IF fill THEN
-        WHILE frac_shown > last_frac_zero + 1 AND substr(frac_digits, frac_shown, 1) = '0' LOOP
-            frac_shown := frac_shown - 1;
-        END LOOP;
-    END IF;
-    -- integer positions print from the first significant digit or the format's first '0'
-    digit_count := length(int_digits);
-    first_printed := int_positions - digit_count;
-    IF first_zero >= 0 AND first_zero < first_printed THEN
-        first_printed := first_zero;
-    END IF;
-    IF first_printed >= int_positions AND frac_shown = 0 AND int_positions > 0 THEN
-        first_printed := int_positions - 1;  -- a lone zero rather than nothing
-    END IF;
-    after_decimal := false;
-    FOR k IN 1 .. length(body) LOOP
-        c := substr(body, k, 1);
-        IF c IN ('9', '0') THEN
-            IF NOT after_decimal THEN
-                IF int_index < first_printed THEN
-                    out_body := out_body || ' ';
-                ELSE
-                    from_right := int_positions - 1 - int_index;
-                    out_body := out_body || CASE WHEN from_right < digit_count
-                        THEN substr(int_digits, digit_count - from_right, 1) ELSE '0' END;
-                END IF;
-                int_index := int_index + 1;
-            ELSE
-                IF frac_index < frac_shown THEN
-                    out_body := out_body || substr(frac_digits, frac_index + 1, 1);
-                END IF;
-                frac_index := frac_index + 1;
-            END IF;
-        ELSIF c IN ('G', ',') THEN
-            out_body := out_body || CASE WHEN int_index <= first_printed THEN ' '
-                                         WHEN c = 'G' THEN group_char ELSE ',' END;
+        -- the digits of |x| x 10^shift rounded half away from zero to the format's decimals
+        rounded := round(CASE WHEN f.shift = 0 THEN x ELSE x * power(10::numeric, f.shift) END, f.frac_positions);
+        negative := rounded < 0;
+        t := abs(rounded)::text;
+        IF strpos(t, '.') > 0 THEN
+            int_digits := split_part(t, '.', 1);
+            frac_digits := split_part(t, '.', 2);
         ELSE
-            out_body := out_body || CASE WHEN c = 'D' THEN decimal_char ELSE '.' END;
-            after_decimal := true;
+            int_digits := t;
+            frac_digits := '';
         END IF;
-    END LOOP;
-    IF fill THEN
-        out_body := rtrim(out_body, ' ');
-    END IF;
-    num := ltrim(out_body, ' ');
-    lead := repeat(' ', length(out_body) - length(num));
-    IF dollar THEN
+        frac_digits := rpad(frac_digits, f.frac_positions, '0');
+        int_digits := ltrim(int_digits, '0');
+        IF length(int_digits) > f.int_positions THEN
+            RETURN repeat('#', f.width);
+        END IF;
+
+        -- in fill mode trailing zeros of '9' fraction positions go away
+        frac_shown := f.frac_positions;
+        IF f.fill THEN
+            WHILE frac_shown > f.last_frac_zero + 1 AND substr(frac_digits, frac_shown, 1) = '0' LOOP
+                frac_shown := frac_shown - 1;
+            END LOOP;
+        END IF;
+        -- integer positions print from the first significant digit or the format's first '0';
+        -- under B a zero integer part is all blanks, and a zero is blank altogether
+        digit_count := length(int_digits);
+        first_printed := f.int_positions - digit_count;
+        IF NOT f.blank_zero THEN
+            IF f.first_zero >= 0 AND f.first_zero < first_printed THEN
+                first_printed := f.first_zero;
+            END IF;
+            IF first_printed >= f.int_positions AND frac_shown = 0 AND f.int_positions > 0 THEN
+                first_printed := f.int_positions - 1;  -- a lone zero rather than nothing
+            END IF;
+        END IF;
+        all_blank := f.blank_zero AND rounded = 0;
+        FOR k IN 1 .. length(f.body) LOOP
+            c := substr(f.body, k, 1);
+            IF c IN ('9', '0') THEN
+                IF NOT after_decimal THEN
+                    IF int_index < first_printed THEN
+                        out_body := out_body || ' ';
+                    ELSE
+                        from_right := f.int_positions - 1 - int_index;
+                        out_body := out_body || CASE WHEN from_right < digit_count
+                            THEN substr(int_digits, digit_count - from_right, 1) ELSE '0' END;
+                    END IF;
+                    int_index := int_index + 1;
+                ELSE
+                    IF frac_index < frac_shown THEN
+                        out_body := out_body || CASE WHEN all_blank THEN ' ' ELSE substr(frac_digits, frac_index + 1, 1) END;
+                    END IF;
+                    frac_index := frac_index + 1;
+                END IF;
+            ELSIF c IN ('G', ',') THEN
+                out_body := out_body || CASE WHEN int_index <= first_printed THEN ' '
+                                             WHEN c = 'G' THEN group_char ELSE ',' END;
+            ELSIF c IN ('D', '.') THEN
+                out_body := out_body || CASE WHEN all_blank THEN ' ' WHEN c = 'D' THEN decimal_char ELSE '.' END;
+                after_decimal := true;
+            END IF;  -- V takes no place
+        END LOOP;
+        IF f.fill THEN
+            out_body := rtrim(out_body, ' ');
+        END IF;
+        num := ltrim(out_body, ' ');
+        lead := repeat(' ', length(out_body) - length(num));
+        IF num = '' THEN
+            -- B of a zero: blanks as wide as the result, nothing under FM
+            RETURN CASE WHEN f.fill THEN '' ELSE lead || ' ' END;
+        END IF;
+    END CASE;
+
+    IF f.dollar THEN
         num := '$' || num;
     END IF;
-    IF currency_at <> '' THEN
+    IF f.currency_at <> '' THEN
         -- the L element takes ten characters: the symbol, and blanks before it unless FM
-        pad := CASE WHEN fill THEN '' ELSE repeat(' ', greatest(0, 10 - length(currency))) END;
+        pad := CASE WHEN f.fill THEN '' ELSE repeat(' ', greatest(0, 10 - length(currency))) END;
         lead := lead || pad;
-        num := CASE WHEN currency_at = 'L' THEN currency || num ELSE num || currency END;
+        num := CASE WHEN f.currency_at = 'L' THEN currency || num ELSE num || currency END;
     END IF;
-    result := CASE sign
+    result := CASE f.sign
         WHEN '' THEN lead || CASE WHEN negative THEN '-' ELSE ' ' END || num
         WHEN 'S' THEN lead || CASE WHEN negative THEN '-' ELSE '+' END || num
         WHEN 'TS' THEN lead || num || CASE WHEN negative THEN '-' ELSE '+' END
         WHEN 'MI' THEN lead || num || CASE WHEN negative THEN '-' ELSE ' ' END
         ELSE lead || CASE WHEN negative THEN '<' ELSE ' ' END || num || CASE WHEN negative THEN '>' ELSE ' ' END
     END;
-    IF fill THEN
+    IF f.fill THEN
         result := btrim(result, ' ');
     END IF;
     RETURN result;
 END
 $$;
 
--- TO_NUMBER with a format: the characters the format allows, then Oracle's number.
-CREATE OR REPLACE FUNCTION vorta_ora.ora_read_number(input text, fmt text, decimal_char text, group_char text,
-                                                     currency text) RETURNS numeric
+CREATE OR REPLACE FUNCTION vorta_ora.ora_format_number(x numeric, fmt text, decimal_char text, group_char text,
+                                                       currency text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT vorta_ora.ora_format_number_parsed(x, vorta_ora.ora_parse_number_format(fmt), decimal_char, group_char,
+                                              currency)
+$$;
+
+-- TO_NUMBER with a parsed format: the characters the format allows, then Oracle's number.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_read_number_parsed(input text, f vorta_ora.ora_number_format,
+                                                            decimal_char text, group_char text, currency text)
+RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    f text := upper(fmt);
     s text := btrim(input, E' \t');
-    sign text := '';
-    dollar boolean := false;
-    currency_at text := '';
     negative boolean := false;
-    has_g boolean;
-    has_comma boolean;
     decimal_mark text;
     clean text := '';
-    int_positions int := 0;
-    frac_positions int := 0;
+    exponent text := '';
     int_digits int := 0;
     frac_digits int := 0;
     after_decimal boolean := false;
+    v numeric := 0;
     c text;
     k int;
 BEGIN
-    IF f IN ('TM', 'TM9', 'FMTM', 'FMTM9') THEN
+    CASE f.kind
+    WHEN 'T' THEN
         s := replace(s, decimal_char, '.');
         IF btrim(input, E' \t\n\r') !~ ('^[+-]?([0-9]+(\' || decimal_char || '[0-9]*)?|\' || decimal_char
                                         || '[0-9]+)([eE][+-]?[0-9]{1,4})?$') THEN
             RAISE EXCEPTION 'ORA-01722: invalid number';
         END IF;
         RETURN s::numeric;
-    END IF;
-    -- the format's shape, as ora_format_number reads it (it also refuses a bad one)
-    PERFORM vorta_ora.ora_format_number(0, fmt, decimal_char, group_char, currency);
-    IF left(f, 2) = 'FM' THEN f := substr(f, 3); END IF;
-    IF left(f, 1) = 'S' THEN sign := 'S'; f := substr(f, 2); END IF;
-    IF left(f, 1) = '$' THEN dollar := true; f := substr(f, 2);
-    ELSIF left(f, 1) = 'L' THEN currency_at := 'L'; f := substr(f, 2); END IF;
-    IF right(f, 2) = 'MI' THEN sign := 'MI'; f := left(f, -2);
-    ELSIF right(f, 2) = 'PR' THEN sign := 'PR'; f := left(f, -2);
-    ELSIF right(f, 1) = 'S' THEN sign := 'TS'; f := left(f, -1); END IF;
-    IF right(f, 1) = 'L' AND currency_at = '' AND NOT dollar THEN currency_at := 'T'; f := left(f, -1); END IF;
-    FOR k IN 1 .. length(f) LOOP
-        c := substr(f, k, 1);
-        IF c IN ('D', '.') THEN after_decimal := true;
-        ELSIF c IN ('9', '0') THEN
-            IF after_decimal THEN frac_positions := frac_positions + 1; ELSE int_positions := int_positions + 1; END IF;
+    WHEN 'R' THEN
+        RAISE EXCEPTION 'ORA-01481: invalid number format model';
+    WHEN 'X' THEN
+        IF s !~ '^[0-9A-Fa-f]+$' OR length(s) > f.int_positions THEN
+            RAISE EXCEPTION 'ORA-01722: invalid number';
         END IF;
-    END LOOP;
-    after_decimal := false;
+        FOR k IN 1 .. length(s) LOOP
+            v := v * 16 + strpos('0123456789ABCDEF', upper(substr(s, k, 1))) - 1;
+        END LOOP;
+        RETURN v;
+    ELSE
+        NULL;
+    END CASE;
 
-    IF sign IN ('', 'S') AND left(s, 1) IN ('-', '+') THEN
+    IF f.sign IN ('', 'S') AND left(s, 1) IN ('-', '+') THEN
         negative := left(s, 1) = '-'; s := substr(s, 2);
-    ELSIF sign IN ('TS', 'MI') AND right(s, 1) IN ('-', '+') THEN
+    ELSIF f.sign IN ('TS', 'MI') AND right(s, 1) IN ('-', '+') THEN
         negative := right(s, 1) = '-'; s := left(s, -1);
-    ELSIF sign = 'PR' AND length(s) >= 2 AND left(s, 1) = '<' AND right(s, 1) = '>' THEN
+    ELSIF f.sign = 'PR' AND length(s) >= 2 AND left(s, 1) = '<' AND right(s, 1) = '>' THEN
         negative := true; s := substr(s, 2, length(s) - 2);
     END IF;
-    IF dollar AND left(s, 1) = '$' THEN s := substr(s, 2); END IF;
-    IF currency_at = 'L' AND left(s, length(currency)) = currency THEN s := substr(s, length(currency) + 1); END IF;
-    IF currency_at = 'T' AND right(s, length(currency)) = currency THEN s := left(s, -length(currency)); END IF;
+    IF f.dollar AND left(s, 1) = '$' THEN s := substr(s, 2); END IF;
+    IF f.currency_at = 'L' AND left(s, length(currency)) = currency THEN s := substr(s, length(currency) + 1); END IF;
+    IF f.currency_at = 'T' AND right(s, length(currency)) = currency THEN s := left(s, -length(currency)); END IF;
     s := btrim(s, E' \t');
-    has_g := strpos(f, 'G') > 0;
-    has_comma := strpos(f, ',') > 0;
-    decimal_mark := CASE WHEN strpos(f, '.') > 0 THEN '.' ELSE decimal_char END;
+    IF f.kind = 'E' THEN
+        -- the mantissa, then E and the exponent of ten
+        k := greatest(strpos(s, 'E'), strpos(s, 'e'));
+        IF k = 0 THEN RAISE EXCEPTION 'ORA-01722: invalid number'; END IF;
+        exponent := substr(s, k + 1);
+        s := left(s, k - 1);
+    END IF;
+    decimal_mark := CASE WHEN strpos(f.body, '.') > 0 THEN '.' ELSE decimal_char END;
     FOR k IN 1 .. length(s) LOOP
         c := substr(s, k, 1);
         IF c ~ '[0-9]' THEN
@@ -725,15 +1013,30 @@ BEGIN
         ELSIF c = decimal_mark AND NOT after_decimal THEN
             clean := clean || '.';
             after_decimal := true;
-        ELSIF ((has_g AND c = group_char) OR (has_comma AND c = ',')) AND NOT after_decimal THEN
+        ELSIF ((strpos(f.body, 'G') > 0 AND c = group_char) OR (strpos(f.body, ',') > 0 AND c = ','))
+              AND NOT after_decimal THEN
             CONTINUE;
         ELSE
             RAISE EXCEPTION 'ORA-01722: invalid number';
         END IF;
     END LOOP;
-    IF int_digits > int_positions OR frac_digits > frac_positions OR int_digits + frac_digits = 0 THEN
+    IF int_digits + frac_digits = 0 THEN
         RAISE EXCEPTION 'ORA-01722: invalid number';
     END IF;
-    RETURN CASE WHEN negative THEN -clean::numeric ELSE clean::numeric END;
+    IF f.kind = 'E' THEN
+        IF exponent !~ '^[+-]?[0-9]+$' THEN RAISE EXCEPTION 'ORA-01722: invalid number'; END IF;
+        clean := clean || 'e' || exponent;
+    ELSIF int_digits > f.int_positions OR frac_digits > f.frac_positions THEN
+        RAISE EXCEPTION 'ORA-01722: invalid number';
+    END IF;
+    v := CASE WHEN f.shift = 0 THEN clean::numeric ELSE trim_scale(clean::numeric / power(10::numeric, f.shift)) END;
+    RETURN CASE WHEN negative THEN -v ELSE v END;
 END
+$$;
+
+CREATE OR REPLACE FUNCTION vorta_ora.ora_read_number(input text, fmt text, decimal_char text, group_char text,
+                                                     currency text) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT vorta_ora.ora_read_number_parsed(input, vorta_ora.ora_parse_number_format(fmt), decimal_char, group_char,
+                                            currency)
 $$;

@@ -1,16 +1,36 @@
 -- Exact numbers: NUMBER is numeric, so sums, differences and products are exact already;
--- division keeps what numeric gives (at least 16 significant digits) without trailing zeros.
+-- division keeps what numeric gives (at least 16 significant digits) without trailing zeros;
+-- results are held to NUMBER's range.
 -- The exact sum, TRUNC/ROUND in decimal, SIGN, MOD, ABS, CEIL, FLOOR, POWER, SQRT,
 -- GREATEST/LEAST. Text arguments are read as ora_num reads them (overloads.sql).
 
+-- Oracle's NUMBER is less than 1E+126 in magnitude: a result beyond is ORA-01426 (x is the
+-- result, which keeps the call from being folded ahead of time unless the statement would raise
+-- the error anyway), and a product, quotient or power below 1E-130 is zero.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_overflow(x numeric) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    RAISE EXCEPTION 'ORA-01426: numeric overflow';
+END
+$$;
+
+CREATE OR REPLACE FUNCTION vorta_ora.ora_in_range(x numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN abs(x) >= 1e126 THEN vorta_ora.ora_overflow(x) WHEN abs(x) < 1e-130 THEN 0 ELSE x END
+$$;
+
 CREATE OR REPLACE FUNCTION vorta_ora.ora_add(a numeric, b numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a + b $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN abs(a + b) < 1e126 THEN a + b ELSE vorta_ora.ora_overflow(a + b) END
+$$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_sub(a numeric, b numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a - b $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN abs(a - b) < 1e126 THEN a - b ELSE vorta_ora.ora_overflow(a - b) END
+$$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_mul(a numeric, b numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a * b $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_in_range(a * b) $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_div(a numeric, b numeric) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
@@ -18,7 +38,7 @@ BEGIN
     IF b = 0 THEN
         RAISE EXCEPTION 'ORA-01476: divisor is equal to zero';
     END IF;
-    RETURN trim_scale(a / b);
+    RETURN vorta_ora.ora_in_range(trim_scale(a / b));
 END
 $$;
 
@@ -93,9 +113,16 @@ BEGIN
     IF m = 0 AND n < 0 THEN
         RAISE EXCEPTION 'ORA-01476: divisor is equal to zero';
     END IF;
-    RETURN trim_scale(power(m, n));
-EXCEPTION WHEN numeric_value_out_of_range THEN
-    RAISE EXCEPTION 'ORA-01426: numeric overflow';
+    -- the size of the result first: numeric would carry out a power of any size
+    IF m <> 0 AND abs(m) <> 1 THEN
+        IF n * log(abs(m)) >= 126 THEN
+            RAISE EXCEPTION 'ORA-01426: numeric overflow';
+        ELSIF n * log(abs(m)) < -131 THEN
+            RETURN 0;
+        END IF;
+    END IF;
+    -- numeric's power keeps 16 decimals: a negative power is the inverse of the positive one
+    RETURN vorta_ora.ora_in_range(trim_scale(CASE WHEN n < 0 THEN 1 / power(m, -n) ELSE power(m, n) END));
 END
 $$;
 

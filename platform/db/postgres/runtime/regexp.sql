@@ -42,6 +42,16 @@ BEGIN
 END
 $$;
 
+-- Whether the pattern has fewer groups than the subexpression asked for: Oracle then gives NULL
+-- (REGEXP_SUBSTR) or 0 (REGEXP_INSTR) where PostgreSQL gives the whole match. An empty
+-- alternative with a group of its own makes the pattern's groups countable.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_regexp_lacks_group(pattern text, match_parameter text, subexpression numeric)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT subexpression > 0 AND cardinality(regexp_match('', '(?:' || pattern || ')|()',
+                                                          vorta_ora.ora_regexp_flags(match_parameter))) <= subexpression
+$$;
+
 CREATE OR REPLACE FUNCTION vorta_ora.ora_regexp_like(s text, pattern text, match_parameter text) RETURNS boolean
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
@@ -69,6 +79,9 @@ BEGIN
     END IF;
     IF grp > 9 THEN
         RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', grp;
+    END IF;
+    IF vorta_ora.ora_regexp_lacks_group(pattern, match_parameter, grp) THEN
+        RETURN NULL;
     END IF;
     RETURN nullif(regexp_substr(s, pattern, vorta_ora.ora_regexp_count_arg(coalesce(pos, 1), 1),
                                 vorta_ora.ora_regexp_count_arg(coalesce(occurrence, 1), 1),
@@ -107,6 +120,9 @@ LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
     IF s IS NULL OR s = '' OR pattern IS NULL OR pattern = '' THEN
         RETURN NULL;
+    END IF;
+    IF vorta_ora.ora_regexp_lacks_group(pattern, match_parameter, coalesce(subexpression, 0)) THEN
+        RETURN 0;
     END IF;
     RETURN regexp_instr(s, pattern, vorta_ora.ora_regexp_count_arg(coalesce(pos, 1), 1),
                         vorta_ora.ora_regexp_count_arg(coalesce(occurrence, 1), 1),

@@ -193,23 +193,29 @@ $$;
 CREATE OR REPLACE FUNCTION vorta_ora.ora_replace(s text, from_text text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_replace(s, from_text, NULL) $$;
 
--- CHR(n): the character of code point n. PostgreSQL's text holds no NUL character: CHR(0) is
--- refused like a code out of range.
+-- CHR(n): the character of code point n. CHR(0) is Oracle's NUL character, a text of one
+-- character; PostgreSQL's text holds no NUL, so U+FFFF (a noncharacter, never in text that is
+-- interchanged) stands for it here, and the driver reads it back as NUL.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_chr(n numeric) RETURNS text
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     code numeric := trunc(n);
 BEGIN
-    IF code < 1 OR code > 1114111 OR code BETWEEN 55296 AND 57343 THEN
+    IF code = 0 THEN
+        RETURN chr(65535);
+    END IF;
+    IF code < 0 OR code > 1114111 OR code BETWEEN 55296 AND 57343 THEN
         RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', code;
     END IF;
     RETURN chr(code::integer);
 END
 $$;
 
--- ASCII(s): the code point of the first character.
+-- ASCII(s): the code point of the first character (0 for the NUL character of CHR(0)).
 CREATE OR REPLACE FUNCTION vorta_ora.ora_ascii(s text) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ascii(nullif(s, '')) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE ascii(nullif(s, '')) WHEN 65535 THEN 0 ELSE ascii(nullif(s, '')) END
+$$;
 
 -- TRANSLATE(s, from, to): each character of `from` becomes the one at its place in `to`, or
 -- goes away when `to` is shorter.

@@ -91,7 +91,7 @@ BEGIN
         RETURN sign || left(digits, 1)
             || CASE WHEN length(digits) > 1 THEN decimal_char || substr(digits, 2) ELSE '' END
             || 'E' || CASE WHEN exponent - 1 < 0 THEN '-' ELSE '+' END
-            || lpad(abs(exponent - 1)::text, 2, '0');
+            || CASE WHEN abs(exponent - 1) < 10 THEN '0' ELSE '' END || abs(exponent - 1)::text;
     END IF;
     IF point = 0 THEN
         RETURN sign || t;
