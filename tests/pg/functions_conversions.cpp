@@ -116,3 +116,27 @@ TEST(PgConversions, TypedValuesAndStoringIntoColumns)
          Err("ORA-12899: value too large for column \"VORTA\".\"T\".\"C\" (actual: 5, maximum: 4)")},
     });
 }
+
+// Where a number format is one that PostgreSQL's to_char writes as Oracle does, the run-time hands
+// it over (it is several times faster); on a grid of values and such formats both ways agree.
+TEST(PgConversions, NativeNumberFormatsWriteWhatTheOracleRulesWrite)
+{
+    Session s;
+    const std::string sql =
+        "WITH models(m) AS (VALUES ('999G999D00'), ('FM999G999G990D00'), ('999'), ('FM999'), ('09'), ('FM0000'),"
+        " ('990D00'), ('999D99'), ('FM999D99'), ('9D99'), ('FM0D00'), ('9G999'), ('FM9G9G9'), ('0G000'),"
+        " ('99999999999990D00'), ('FM90D9'), ('9'), ('0D0'), ('FM9990D9099'), ('FM0G000D0')),"
+        " vals(v) AS (SELECT v::numeric FROM (VALUES (0), (0.5), (-0.5), (-0.001), (0.005), (-0.0049), (9.999), (99.995),"
+        " (999.5), (1000), (-1234.5), (1234567.891), (12345678901234), (0.00001), (2.675), (-9.99)) x(v)"
+        " UNION ALL SELECT round(((i * 7919 % 2000 - 1000) * 10 ^ (i % 13 - 3))::numeric, i % 5)"
+        " FROM generate_series(1, 400) i),"
+        " p AS (SELECT m, ora_parse_number_format(m) f FROM models)"
+        " SELECT count(*) FILTER (WHERE (f).native_model = '') || ' ' || coalesce(min(m || ' of ' || v || ': ['"
+        " || ora_format_number_parsed(v, f, ',', '.', 'R$') || '] by the rules ['"
+        " || ora_format_number_parsed(v, jsonb_populate_record(f, '{\"native_model\": \"\"}'), ',', '.', 'R$') || ']')"
+        " FILTER (WHERE ora_format_number_parsed(v, f, ',', '.', 'R$') IS DISTINCT FROM"
+        " ora_format_number_parsed(v, jsonb_populate_record(f, '{\"native_model\": \"\"}'), ',', '.', 'R$')), 'agree')"
+        " FROM p, vals";
+    // every model of the grid is handed over, and every value agrees
+    EXPECT_EQ(Check({"(" + sql + ")", T("0 agree")}, s.Query(sql)), "");
+}

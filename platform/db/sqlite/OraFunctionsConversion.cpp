@@ -1,8 +1,10 @@
 // Conversions: ora_num, ora_date, ora_char (and their typed forms), ora_concat, TO_CHAR,
 // TO_DATE and TO_NUMBER with their NLS parameters; the format models are in
 // OraFunctionsDateFormat.cpp and OraFunctionsNumberFormat.cpp.
+#include "Lru.h"
 #include "OraFormats.h"
 
+#include <QByteArray>
 #include <memory>
 
 namespace db::sqlite::ora {
@@ -115,9 +117,35 @@ namespace {
 // Parsed formats are kept with the statement while the format argument is a constant; a column
 // may hold dates in some rows and numbers in others, so both kinds have their place.
 struct CachedFormats {
-    std::unique_ptr<DateFormat> date;
-    std::unique_ptr<NumberFormat> number;
+    std::shared_ptr<const DateFormat> date;
+    std::shared_ptr<const NumberFormat> number;
 };
+
+// And by their text for the connection, for a format that is no constant (read from a column,
+// or built by the statement): each one is parsed once.
+struct FormatsByText {
+    static constexpr size_t kCapacity = 64;
+    Lru<QByteArray, std::shared_ptr<const DateFormat>> dates{kCapacity};
+    Lru<QByteArray, std::shared_ptr<const NumberFormat>> numbers{kCapacity};
+};
+
+template <class Format, class Parse>
+std::shared_ptr<const Format> Parsed(Lru<QByteArray, std::shared_ptr<const Format>>& cache, std::string_view text,
+                                     Parse parse)
+{
+    // looked up without copying the text
+    if (auto* found = cache.Find(QByteArray::fromRawData(text.data(), qsizetype(text.size()))))
+        return *found;
+    std::shared_ptr<const Format> parsed = parse(text);  // throws for a bad format: nothing kept
+    cache.Insert(QByteArray(text.data(), qsizetype(text.size())), parsed);
+    return parsed;
+}
+
+FormatsByText& SessionFormats(sqlite3_context* ctx)
+{
+    static const std::string kKey = "ora.formats";
+    return Session(ctx).Slot<FormatsByText>(kKey);
+}
 
 CachedFormats& FormatsOf(sqlite3_context* ctx, int argIndex, std::unique_ptr<CachedFormats>& local)
 {
@@ -136,7 +164,7 @@ const DateFormat& DateFormatArg(sqlite3_context* ctx, sqlite3_value** argv, int 
 {
     CachedFormats& formats = FormatsOf(ctx, argIndex, local);
     if (!formats.date)
-        formats.date = ParseDateFormat(TextOf(argv[argIndex]));
+        formats.date = Parsed(SessionFormats(ctx).dates, TextOf(argv[argIndex]), ParseDateFormat);
     return *formats.date;
 }
 
@@ -145,7 +173,7 @@ const NumberFormat& NumberFormatArg(sqlite3_context* ctx, sqlite3_value** argv, 
 {
     CachedFormats& formats = FormatsOf(ctx, argIndex, local);
     if (!formats.number)
-        formats.number = ParseNumberFormat(TextOf(argv[argIndex]));
+        formats.number = Parsed(SessionFormats(ctx).numbers, TextOf(argv[argIndex]), ParseNumberFormat);
     return *formats.number;
 }
 

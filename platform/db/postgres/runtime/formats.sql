@@ -621,10 +621,26 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_read_date_parsed(in
 -- being IMMUTABLE, is then evaluated while the statement is planned.
 DO $$
 BEGIN
+    -- created once; a type of other attributes (from another version of these scripts) is
+    -- replaced, and the functions that take it are created again below
+    IF to_regtype('vorta_ora.ora_number_format') IS NOT NULL AND (
+        SELECT string_agg(a.attname || ' ' || format_type(a.atttypid, a.atttypmod), ', ' ORDER BY a.attnum)
+        FROM pg_type t JOIN pg_attribute a ON a.attrelid = t.typrelid AND a.attnum > 0 AND NOT a.attisdropped
+        WHERE t.oid = 'vorta_ora.ora_number_format'::regtype)
+        <> 'kind text, body text, group_after integer[], group_kinds text, decimal_mark text, fill boolean, '
+           'dollar boolean, currency_at text, sign text, blank_zero boolean, lower_case boolean, '
+           'zero_padded boolean, int_positions integer, frac_positions integer, shift integer, first_zero integer, '
+           'last_frac_zero integer, width integer, native_model text' THEN
+        DROP TYPE vorta_ora.ora_number_format CASCADE;
+    END IF;
     IF to_regtype('vorta_ora.ora_number_format') IS NULL THEN
         CREATE TYPE vorta_ora.ora_number_format AS (
             kind text,           -- 'F' digits (9 0 G D , . B V), 'E' EEEE, 'R' RN, 'X' hexadecimal, 'T' TM
             body text,           -- the digits and separators as written (upper case), V included
+            group_after int[],   -- per group separator before the decimal character: the digit
+                                 -- positions before it
+            group_kinds text,    -- those separators: G or , each
+            decimal_mark text,   -- D, . or '' for none
             fill boolean,        -- FM
             dollar boolean,      -- a leading $
             currency_at text,    -- L: '' none, 'L' leading, 'T' trailing
@@ -637,7 +653,9 @@ BEGIN
             shift int,           -- V: digits after V, the value is multiplied by 10^shift
             first_zero int,      -- index among integer positions of the first '0', -1 if none
             last_frac_zero int,  -- index among fraction positions of the last '0', -1 if none
-            width int            -- characters of the unfilled result, what '#' fills
+            width int,           -- characters of the unfilled result, what '#' fills
+            native_model text    -- the model for PostgreSQL's to_char where it writes exactly what
+                                 -- Oracle writes (9 0 G D and FM only), else ''
         );
     END IF;
 END
@@ -646,98 +664,115 @@ $$;
 CREATE OR REPLACE FUNCTION vorta_ora.ora_parse_number_format(fmt text) RETURNS vorta_ora.ora_number_format
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    f vorta_ora.ora_number_format;
     s text := upper(fmt);
     written text := fmt;
+    kind text := 'F';
+    body text := '';
+    group_after int[] := '{}';
+    group_kinds text := '';
+    decimal_mark text := '';
+    fill boolean := false;
+    dollar boolean := false;
+    currency_at text := '';
+    sign text := '';
+    blank_zero boolean := false;
+    int_positions int := 0;
+    frac_positions int := 0;
+    shift int := 0;
+    first_zero int := -1;
+    last_frac_zero int := -1;
+    after_v boolean := false;
+    printed int := 0;
     zeros int;
     c text;
     k int;
-    after_decimal boolean := false;
-    after_v boolean := false;
-    printed int := 0;
 BEGIN
-    f := ROW('F', '', false, false, '', '', false, false, false, 0, 0, 0, -1, -1, 0);
     IF s IN ('TM', 'TM9', 'FMTM', 'FMTM9') THEN
-        f.kind := 'T';
-        RETURN f;
+        RETURN ROW('T', '', '{}', '', '', false, false, '', '', false, false, false, 0, 0, 0, -1, -1, 0, '');
     END IF;
     IF left(s, 2) = 'FM' THEN
-        f.fill := true; s := substr(s, 3); written := substr(written, 3);
+        fill := true; s := substr(s, 3); written := substr(written, 3);
     END IF;
     -- RN and X stand alone (X after zeros that pad it)
     IF s = 'RN' THEN
-        f.kind := 'R'; f.lower_case := left(written, 1) = 'r'; f.width := 15;
-        RETURN f;
+        RETURN ROW('R', '', '{}', '', '', fill, false, '', '', false, left(written, 1) = 'r', false, 0, 0, 0, -1, -1, 15, '');
     END IF;
     IF strpos(s, 'X') > 0 THEN
         IF s !~ '^0*X+$' THEN
             RAISE EXCEPTION 'ORA-01481: invalid number format model';
         END IF;
         zeros := length(s) - length(ltrim(s, '0'));
-        f.kind := 'X'; f.zero_padded := zeros > 0; f.lower_case := substr(written, zeros + 1, 1) = 'x';
-        f.int_positions := length(s); f.width := length(s) + 1;
-        RETURN f;
+        RETURN ROW('X', '', '{}', '', '', fill, false, '', '', false, substr(written, zeros + 1, 1) = 'x', zeros > 0,
+                   length(s), 0, 0, -1, -1, length(s) + 1, '');
     END IF;
-    IF left(s, 1) = 'S' THEN f.sign := 'S'; s := substr(s, 2); END IF;
+    IF left(s, 1) = 'S' THEN sign := 'S'; s := substr(s, 2); END IF;
     IF left(s, 1) = '$' THEN
-        f.dollar := true; s := substr(s, 2);
+        dollar := true; s := substr(s, 2);
     ELSIF left(s, 1) = 'L' THEN
-        f.currency_at := 'L'; s := substr(s, 2);
+        currency_at := 'L'; s := substr(s, 2);
     END IF;
     IF right(s, 2) = 'MI' THEN
-        IF f.sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-        f.sign := 'MI'; s := left(s, -2);
+        IF sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+        sign := 'MI'; s := left(s, -2);
     ELSIF right(s, 2) = 'PR' THEN
-        IF f.sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-        f.sign := 'PR'; s := left(s, -2);
+        IF sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+        sign := 'PR'; s := left(s, -2);
     ELSIF right(s, 1) = 'S' THEN
-        IF f.sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-        f.sign := 'TS'; s := left(s, -1);
+        IF sign <> '' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+        sign := 'TS'; s := left(s, -1);
     END IF;
-    IF right(s, 1) = 'L' AND f.currency_at = '' AND NOT f.dollar THEN
-        f.currency_at := 'T'; s := left(s, -1);
+    IF right(s, 1) = 'L' AND currency_at = '' AND NOT dollar THEN
+        currency_at := 'T'; s := left(s, -1);
     END IF;
     IF right(s, 4) = 'EEEE' THEN
-        f.kind := 'E'; s := left(s, -4);
+        kind := 'E'; s := left(s, -4);
     END IF;
     FOR k IN 1 .. length(s) LOOP
         c := substr(s, k, 1);
         IF c IN ('9', '0') THEN
-            IF after_decimal THEN
-                IF c = '0' THEN f.last_frac_zero := f.frac_positions; END IF;
-                f.frac_positions := f.frac_positions + 1;
+            IF decimal_mark <> '' THEN
+                IF c = '0' THEN last_frac_zero := frac_positions; END IF;
+                frac_positions := frac_positions + 1;
             ELSE
-                IF c = '0' AND f.first_zero < 0 THEN f.first_zero := f.int_positions; END IF;
-                f.int_positions := f.int_positions + 1;
-                IF after_v THEN f.shift := f.shift + 1; END IF;
+                IF c = '0' AND first_zero < 0 THEN first_zero := int_positions; END IF;
+                int_positions := int_positions + 1;
+                IF after_v THEN shift := shift + 1; END IF;
             END IF;
         ELSIF c IN ('D', '.') THEN
-            IF after_decimal OR after_v THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-            after_decimal := true;
+            IF decimal_mark <> '' OR after_v THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+            decimal_mark := c;
         ELSIF c IN ('G', ',') THEN
-            IF after_decimal OR f.kind = 'E' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+            IF decimal_mark <> '' OR kind = 'E' THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+            group_after := group_after || int_positions;
+            group_kinds := group_kinds || c;
         ELSIF c = 'B' THEN
-            IF f.blank_zero THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
-            f.blank_zero := true;
+            IF blank_zero THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF;
+            blank_zero := true;
             CONTINUE;
         ELSIF c = 'V' THEN
-            IF after_v OR after_decimal OR f.kind = 'E' THEN
+            IF after_v OR decimal_mark <> '' OR kind = 'E' THEN
                 RAISE EXCEPTION 'ORA-01481: invalid number format model';
             END IF;
             after_v := true;
-            f.body := f.body || c;
+            body := body || c;
             CONTINUE;
         ELSE
             RAISE EXCEPTION 'ORA-01481: invalid number format model';
         END IF;
-        f.body := f.body || c;
+        body := body || c;
         printed := printed + 1;
     END LOOP;
-    IF f.int_positions + f.frac_positions = 0 AND (NOT after_decimal OR f.kind = 'E') THEN
+    IF int_positions + frac_positions = 0 AND (decimal_mark = '' OR kind = 'E') THEN
         RAISE EXCEPTION 'ORA-01481: invalid number format model';
     END IF;
-    f.width := printed + CASE WHEN f.dollar THEN 1 ELSE 0 END + CASE WHEN f.sign = 'PR' THEN 2 ELSE 1 END;
-    RETURN f;
+    RETURN ROW(kind, body, group_after, group_kinds, decimal_mark, fill, dollar, currency_at, sign, blank_zero, false,
+               false, int_positions, frac_positions, shift, first_zero, last_frac_zero,
+               printed + CASE WHEN dollar THEN 1 ELSE 0 END + CASE WHEN sign = 'PR' THEN 2 ELSE 1 END,
+               -- digits with G and D (and a fraction when there is a D) are what to_char writes as
+               -- Oracle does, the separators as '.' and ',' (tests/pg compares the two ways)
+               CASE WHEN kind = 'F' AND body ~ '^[90G]*[90](D[90]+)?$' AND NOT dollar AND currency_at = '' AND sign = ''
+                         AND NOT blank_zero
+                    THEN CASE WHEN fill THEN 'FM' ELSE '' END || translate(body, 'GD', ',.') ELSE '' END);
 END
 $$;
 
@@ -800,19 +835,13 @@ DECLARE
     negative boolean;
     frac_shown int;
     first_printed int;
-    digit_count int;
-    int_index int := 0;
-    frac_index int := 0;
-    after_decimal boolean := false;
     all_blank boolean := false;
     out_body text := '';
     lead text;
     num text;
     pad text;
     result text;
-    from_right int;
     exponent int;
-    c text;
     k int;
 BEGIN
     CASE f.kind
@@ -836,7 +865,7 @@ BEGIN
         negative := x < 0 AND rounded <> 0;
         t := to_char(rounded, 'FM0.' || repeat('0', f.frac_positions));
         num := left(t, 1)
-            || CASE WHEN strpos(f.body, 'D') > 0 THEN decimal_char WHEN strpos(f.body, '.') > 0 THEN '.' ELSE '' END
+            || CASE f.decimal_mark WHEN 'D' THEN decimal_char WHEN '.' THEN '.' ELSE '' END
             || substr(t, 3)
             || 'E' || CASE WHEN exponent < 0 THEN '-' ELSE '+' END
             || CASE WHEN abs(exponent) < 10 THEN '0' ELSE '' END || abs(exponent)::text;
@@ -844,6 +873,12 @@ BEGIN
     ELSE
         -- the digits of |x| x 10^shift rounded half away from zero to the format's decimals
         rounded := round(CASE WHEN f.shift = 0 THEN x ELSE x * power(10::numeric, f.shift) END, f.frac_positions);
+        IF f.native_model <> '' THEN
+            IF trunc(rounded) <> 0 AND length(trunc(abs(rounded))::text) > f.int_positions THEN
+                RETURN repeat('#', f.width);
+            END IF;
+            RETURN translate(to_char(rounded, f.native_model), '.,', decimal_char || group_char);
+        END IF;
         negative := rounded < 0;
         t := abs(rounded)::text;
         IF strpos(t, '.') > 0 THEN
@@ -860,16 +895,11 @@ BEGIN
         END IF;
 
         -- in fill mode trailing zeros of '9' fraction positions go away
-        frac_shown := f.frac_positions;
-        IF f.fill THEN
-            WHILE frac_shown > f.last_frac_zero + 1 AND substr(frac_digits, frac_shown, 1) = '0' LOOP
-                frac_shown := frac_shown - 1;
-            END LOOP;
-        END IF;
+        frac_shown := CASE WHEN f.fill THEN greatest(f.last_frac_zero + 1, length(rtrim(frac_digits, '0')))
+                           ELSE f.frac_positions END;
         -- integer positions print from the first significant digit or the format's first '0';
         -- under B a zero integer part is all blanks, and a zero is blank altogether
-        digit_count := length(int_digits);
-        first_printed := f.int_positions - digit_count;
+        first_printed := f.int_positions - length(int_digits);
         IF NOT f.blank_zero THEN
             IF f.first_zero >= 0 AND f.first_zero < first_printed THEN
                 first_printed := f.first_zero;
@@ -879,32 +909,18 @@ BEGIN
             END IF;
         END IF;
         all_blank := f.blank_zero AND rounded = 0;
-        FOR k IN 1 .. length(f.body) LOOP
-            c := substr(f.body, k, 1);
-            IF c IN ('9', '0') THEN
-                IF NOT after_decimal THEN
-                    IF int_index < first_printed THEN
-                        out_body := out_body || ' ';
-                    ELSE
-                        from_right := f.int_positions - 1 - int_index;
-                        out_body := out_body || CASE WHEN from_right < digit_count
-                            THEN substr(int_digits, digit_count - from_right, 1) ELSE '0' END;
-                    END IF;
-                    int_index := int_index + 1;
-                ELSE
-                    IF frac_index < frac_shown THEN
-                        out_body := out_body || CASE WHEN all_blank THEN ' ' ELSE substr(frac_digits, frac_index + 1, 1) END;
-                    END IF;
-                    frac_index := frac_index + 1;
-                END IF;
-            ELSIF c IN ('G', ',') THEN
-                out_body := out_body || CASE WHEN int_index <= first_printed THEN ' '
-                                             WHEN c = 'G' THEN group_char ELSE ',' END;
-            ELSIF c IN ('D', '.') THEN
-                out_body := out_body || CASE WHEN all_blank THEN ' ' WHEN c = 'D' THEN decimal_char ELSE '.' END;
-                after_decimal := true;
-            END IF;  -- V takes no place
+        out_body := repeat(' ', first_printed) || substr(lpad(int_digits, f.int_positions, '0'), first_printed + 1);
+        -- the group separators, from the right so that the places before them stay put
+        FOR k IN REVERSE coalesce(cardinality(f.group_after), 0) .. 1 LOOP
+            out_body := left(out_body, f.group_after[k])
+                || CASE WHEN f.group_after[k] <= first_printed THEN ' '
+                        WHEN substr(f.group_kinds, k, 1) = 'G' THEN group_char ELSE ',' END
+                || substr(out_body, f.group_after[k] + 1);
         END LOOP;
+        IF f.decimal_mark <> '' THEN
+            out_body := out_body || CASE WHEN all_blank THEN ' ' WHEN f.decimal_mark = 'D' THEN decimal_char ELSE '.' END
+                || CASE WHEN all_blank THEN repeat(' ', frac_shown) ELSE left(frac_digits, frac_shown) END;
+        END IF;
         IF f.fill THEN
             out_body := rtrim(out_body, ' ');
         END IF;
@@ -1004,7 +1020,7 @@ BEGIN
         exponent := substr(s, k + 1);
         s := left(s, k - 1);
     END IF;
-    decimal_mark := CASE WHEN strpos(f.body, '.') > 0 THEN '.' ELSE decimal_char END;
+    decimal_mark := CASE WHEN f.decimal_mark = '.' THEN '.' ELSE decimal_char END;
     FOR k IN 1 .. length(s) LOOP
         c := substr(s, k, 1);
         IF c ~ '[0-9]' THEN
@@ -1013,7 +1029,7 @@ BEGIN
         ELSIF c = decimal_mark AND NOT after_decimal THEN
             clean := clean || '.';
             after_decimal := true;
-        ELSIF ((strpos(f.body, 'G') > 0 AND c = group_char) OR (strpos(f.body, ',') > 0 AND c = ','))
+        ELSIF ((strpos(f.group_kinds, 'G') > 0 AND c = group_char) OR (strpos(f.group_kinds, ',') > 0 AND c = ','))
               AND NOT after_decimal THEN
             CONTINUE;
         ELSE
