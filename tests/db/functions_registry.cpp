@@ -1,7 +1,7 @@
 // Server routines run as SQLite functions: names, arities, argument conversions, results, errors.
 #include "functions_support.h"
 
-#include "db/sqlite/Dialect.h"
+#include "db/oracle/Dialect.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +201,6 @@ TEST(SqliteDialect, EveryFunctionItCallsIsRegistered)
     while (sqlite3_step(stmt) == SQLITE_ROW)
         registered.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
-    for (const char* name : db::sqlite::kSqliteDialect.functions)
+    for (const char* name : db::oracle::kSqliteDialect.functions)
         EXPECT_TRUE(registered.count(name)) << name;
 }

@@ -4,7 +4,7 @@
 #include "common/DbValues.h"
 #include "common/TestSupport.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "db/sqlite/Translator.h"
+#include "db/oracle/Translator.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +73,8 @@ public:
     // The SQLite text the statement becomes.
     QString Translated(const QString& sql)
     {
-        db::sqlite::Catalog catalog(conn->Native());
-        auto t = db::sqlite::Translate(sql, catalog);
+        db::oracle::Catalog catalog(conn->Native());
+        auto t = db::oracle::Translate(sql, catalog);
         QStringList s;
         for (const auto& step : t->steps)
             s << step.sql;

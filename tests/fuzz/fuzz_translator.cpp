@@ -4,7 +4,7 @@
 
 #include "db/Value.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "db/sqlite/Translator.h"
+#include "db/oracle/Translator.h"
 
 #include <memory>
 
@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 20000)
         return -1;
-    db::sqlite::Catalog catalog(Seeded().Native());
+    db::oracle::Catalog catalog(Seeded().Native());
     try {
-        db::sqlite::Translate(fuzz::Text(data, size), catalog);
+        db::oracle::Translate(fuzz::Text(data, size), catalog);
     } catch (const db::EDatabaseError&) {
     }
     return 0;

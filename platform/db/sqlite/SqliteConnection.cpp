@@ -2,10 +2,10 @@
 // Oracle-dialect statements through the translator with cached translations and statements.
 #include "SqliteDriver.h"
 
-#include "Catalog.h"
-#include "Lru.h"
 #include "NativeStatement.h"
-#include "Translator.h"
+#include "db/oracle/Catalog.h"
+#include "db/oracle/Lru.h"
+#include "db/oracle/Translator.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +17,14 @@
 #include <unistd.h>
 
 namespace db::sqlite {
+
+using oracle::Catalog;
+using oracle::Lru;
+using oracle::Statement;
+using oracle::Step;
+using oracle::Translate;
+using oracle::TranslateOptions;
+using oracle::Translation;
 
 namespace {
 

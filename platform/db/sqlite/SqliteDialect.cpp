@@ -1,9 +1,9 @@
 // SQLite as the emitter's target: Oracle's types are declared by their own names (SQLite keeps
 // any declared type, and the catalog reads the Oracle type back from it), DATE values are text
 // 'YYYY-MM-DD HH24:MI:SS', and Oracle's semantics come from the engine's ora_* functions.
-#include "Dialect.h"
+#include "db/oracle/Dialect.h"
 
-namespace db::sqlite {
+namespace db::oracle {
 
 namespace {
 
@@ -149,4 +149,4 @@ const Dialect kSqliteDialect = {
                           "THEN json_extract(DEFINITION, '$.table') END = %3",
 };
 
-} // namespace db::sqlite
+} // namespace db::oracle

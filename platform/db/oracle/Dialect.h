@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <span>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 // The target's functions the emitter calls: the engine's own operations first, then Oracle's
 // built-ins, aggregates and window functions.
@@ -142,4 +142,4 @@ extern const Dialect kSqliteDialect;
 // PostgreSQL with the run-time functions of the schema vorta_ora (platform/db/postgres).
 extern const Dialect kPostgresDialect;
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 class Emitter {
 public:
@@ -154,4 +154,4 @@ private:
     void FlattenConcat(const Expr& e, std::vector<const Expr*>& parts);
 };
 
-} // namespace db::sqlite
+} // namespace db::oracle

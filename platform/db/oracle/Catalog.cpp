@@ -1,7 +1,7 @@
 #include "Catalog.h"
 
 #include "Emitter.h"
-#include "NativeStatement.h"
+#include "db/sqlite/NativeStatement.h"
 #include "TemporaryTables.h"
 #include "db/Value.h"
 
@@ -11,7 +11,11 @@
 
 #include <algorithm>
 
-namespace db::sqlite {
+namespace db::oracle {
+
+using sqlite::ForEachRow;
+using sqlite::NativeStatement;
+using sqlite::RunNative;
 
 namespace {
 
@@ -244,4 +248,4 @@ void Catalog::RunOne(const QString& sql)
     NativeStatement(db_, sql).Run();
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -19,7 +19,7 @@
 
 struct sqlite3;
 
-namespace db::sqlite {
+namespace db::oracle {
 
 struct TableInfo {
     QString name;  // as stored ("VORTA_FIS.EMPRESA")
@@ -88,4 +88,4 @@ QString QuoteIdent(const QString& name);
 // SQLite text of a string literal.
 QString QuoteString(const QString& text);
 
-} // namespace db::sqlite
+} // namespace db::oracle

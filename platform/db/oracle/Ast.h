@@ -3,13 +3,16 @@
 // ROWNUM limits) and the emitter writes it as SQLite SQL.
 #pragma once
 
-#include "Runtime.h"
+#include "db/sqlite/Runtime.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
 
-namespace db::sqlite {
+namespace db::oracle {
+
+using sqlite::Routine;
+using sqlite::SqlType;
 
 // Types the checker assigns to expressions. Unknown: a bound variable whose type only the
 // context tells. Null: the literal NULL (and '').
@@ -242,4 +245,4 @@ struct Statement {
 };
 using StatementP = std::unique_ptr<Statement>;
 
-} // namespace db::sqlite
+} // namespace db::oracle

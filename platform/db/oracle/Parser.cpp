@@ -1,12 +1,14 @@
 #include "Parser.h"
 
-#include "Runtime.h"
+#include "db/sqlite/Runtime.h"
 #include "db/Value.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
-namespace db::sqlite {
+namespace db::oracle {
+
+using sqlite::ParseCanonicalDate;
 
 namespace {
 
@@ -1230,4 +1232,4 @@ StatementP Parse(const QString& sql)
     return Parser(sql).Run();
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle
