@@ -4,7 +4,7 @@
 //   cmake --build build --target bench_translator && ./build/bench/bench_translator
 #include "BenchSupport.h"
 
-#include "db/oracle/Catalog.h"
+#include "db/sqlite/SqliteCatalog.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "db/oracle/Translator.h"
 
@@ -72,7 +72,7 @@ struct ReportDb {
 void BM_TranslateReportUncached(benchmark::State& state)
 {
     ReportDb db;
-    db::oracle::Catalog catalog(db.conn->Native());
+    db::sqlite::SqliteCatalog catalog(db.conn->Native());
     db::oracle::Translate(db.sql, catalog);  // the catalog is read once per schema version
     for (auto _ : state)
         benchmark::DoNotOptimize(db::oracle::Translate(db.sql, catalog));

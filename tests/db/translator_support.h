@@ -3,6 +3,7 @@
 
 #include "common/DbValues.h"
 #include "common/TestSupport.h"
+#include "db/sqlite/SqliteCatalog.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "db/oracle/Translator.h"
 
@@ -73,7 +74,7 @@ public:
     // The SQLite text the statement becomes.
     QString Translated(const QString& sql)
     {
-        db::oracle::Catalog catalog(conn->Native());
+        db::sqlite::SqliteCatalog catalog(conn->Native());
         auto t = db::oracle::Translate(sql, catalog);
         QStringList s;
         for (const auto& step : t->steps)

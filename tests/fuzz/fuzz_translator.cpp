@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "db/Value.h"
+#include "db/sqlite/SqliteCatalog.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "db/oracle/Translator.h"
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 20000)
         return -1;
-    db::oracle::Catalog catalog(Seeded().Native());
+    db::sqlite::SqliteCatalog catalog(Seeded().Native());
     try {
         db::oracle::Translate(fuzz::Text(data, size), catalog);
     } catch (const db::EDatabaseError&) {

@@ -3,7 +3,7 @@
 // needs (nothing that reads the session's settings passes for immutable).
 #include "functions_support.h"
 
-#include "db/oracle/Dialect.h"
+#include "db/sqlite/SqliteDialect.h"
 
 #include <thread>
 
@@ -44,7 +44,7 @@ TEST(PgRuntime, InstallsAgainAndFromSeveralSessionsAtOnce)
 TEST(PgRuntime, EveryFunctionTheEmitterCallsExists)
 {
     Session s;
-    for (const char* name : db::oracle::kSqliteDialect.functions) {
+    for (const char* name : db::sqlite::kSqliteDialect.functions) {
         if (std::string_view(name).rfind("ora_", 0) != 0)
             continue;
         const std::string sql = std::string("(SELECT count(*) > 0 FROM pg_proc WHERE pronamespace = 'vorta_ora'::regnamespace "

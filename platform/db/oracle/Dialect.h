@@ -137,9 +137,4 @@ constexpr bool AllNamed(const std::array<const char*, kFuncCount>& names)
     return true;
 }
 
-// SQLite with the engine's run-time functions (Runtime.h).
-extern const Dialect kSqliteDialect;
-// PostgreSQL with the run-time functions of the schema vorta_ora (platform/db/postgres).
-extern const Dialect kPostgresDialect;
-
 } // namespace db::oracle

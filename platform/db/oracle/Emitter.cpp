@@ -575,7 +575,7 @@ void Emitter::EmitExpr(const Expr& e)
         return;
     case Expr::Call:
         if (e.routine) {
-            Put(dialect->schemaNames ? TableName(e.routine->name, false) : sqlite::RoutineSqlName(e.routine->name));
+            Put(dialect->schemaNames ? TableName(e.routine->name, false) : RoutineSqlName(e.routine->name));
             Put("(");
             for (size_t i = 0; i < e.args.size(); ++i) {
                 if (i)

@@ -20,7 +20,7 @@ class Emitter {
 public:
     QString out;
     bool planRewrites = true;  // TranslateOptions::planRewrites
-    const Dialect* dialect = &kSqliteDialect;
+    const Dialect* dialect = nullptr;  // the target: set before anything is written
 
     void Put(const char* s) { out += QLatin1String(s); }
     void Put(const QString& s) { out += s; }

@@ -1,14 +1,12 @@
 #include "Parser.h"
 
-#include "db/sqlite/Runtime.h"
+#include "db/CanonicalDate.h"
 #include "db/Value.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 namespace db::oracle {
-
-using sqlite::ParseCanonicalDate;
 
 namespace {
 

@@ -5,6 +5,7 @@
 // builds its pg_temp copies.
 #pragma once
 
+#include "PgDialect.h"
 #include "PgSession.h"
 #include "db/oracle/Catalog.h"
 
@@ -17,7 +18,7 @@ QString OracleTypeOf(const QString& pgType);
 
 class PgCatalog : public oracle::Catalog {
 public:
-    explicit PgCatalog(PgSession& session) : Catalog(oracle::kPostgresDialect), session_(session) {}
+    explicit PgCatalog(PgSession& session) : Catalog(kPostgresDialect), session_(session) {}
 
     // Creates vorta_ora."ORA_CATALOG" when missing and this user may (a user without the right
     // reads the one the database's owner made).

@@ -4,8 +4,9 @@
 #include "PgDriver.h"
 
 #include "PgCatalog.h"
+#include "db/CanonicalDate.h"
 #include "db/oracle/Lru.h"
-#include "db/sqlite/Runtime.h"
+#include "db/oracle/Nls.h"
 #include "db/oracle/Translator.h"
 
 #include <libpq-fe.h>
@@ -75,7 +76,7 @@ struct PgConnection::Impl {
     std::unique_ptr<PgSession> session;
     QString sessionName;
     QString userName;
-    sqlite::NlsSettings nls;
+    oracle::NlsSettings nls;
     std::unique_ptr<PgCatalog> catalog;
     oracle::Lru<QString, std::shared_ptr<const Translation>> translations{kTranslationCacheSize};
     // named statements of the session by text and parameter types; those pushed out are
@@ -209,7 +210,7 @@ struct PgConnection::Impl {
         case FieldType::DateTime:
             if (const auto* s = std::get_if<QString>(&v)) {
                 toolkit::TDateTime days = 0;
-                if (sqlite::ParseCanonicalDate(*s, days))
+                if (db::ParseCanonicalDate(*s, days))
                     return DateValue{days};
             }
             return v;
@@ -223,7 +224,7 @@ struct PgConnection::Impl {
             if (const auto* d = std::get_if<double>(&v))
                 return QString::number(*d, 'g', 15).replace(QLatin1Char('.'), nls.decimalChar);
             if (const auto* d = std::get_if<DateValue>(&v))
-                return sqlite::CanonicalDate(d->days);
+                return db::CanonicalDate(d->days);
             return v;
         }
     }
@@ -273,8 +274,8 @@ struct PgConnection::Impl {
 
     void AlterSession(const QString& setting, const QString& value)
     {
-        sqlite::NlsSettings changed = nls;
-        sqlite::AlterSession(changed, setting, value);
+        oracle::NlsSettings changed = nls;
+        oracle::AlterSession(changed, setting, value);
         const QString numeric = QString(changed.decimalChar) + changed.groupChar;
         session->Exec(QStringLiteral("SELECT set_config('vorta.nls_date_format', $1, false), "
                                      "set_config('vorta.nls_numeric_characters', $2, false), "

@@ -1,9 +1,11 @@
 // SQLite as the emitter's target: Oracle's types are declared by their own names (SQLite keeps
 // any declared type, and the catalog reads the Oracle type back from it), DATE values are text
 // 'YYYY-MM-DD HH24:MI:SS', and Oracle's semantics come from the engine's ora_* functions.
-#include "db/oracle/Dialect.h"
+#include "SqliteDialect.h"
 
-namespace db::oracle {
+namespace db::sqlite {
+
+using namespace oracle;
 
 namespace {
 
@@ -149,4 +151,4 @@ const Dialect kSqliteDialect = {
                           "THEN json_extract(DEFINITION, '$.table') END = %3",
 };
 
-} // namespace db::oracle
+} // namespace db::sqlite
