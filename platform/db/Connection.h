@@ -56,6 +56,11 @@ public:
     // connection that cannot interrupt its statements ignores the handler.
     using ProgressHandler = std::function<bool()>;
     virtual void SetProgressHandler(ProgressHandler) {}
+
+    // Ends the running statement with ORA-01013, keeping nothing of it; safe from any thread.
+    virtual void Cancel() {}
+    // Every statement from now on ends with ORA-01013 after `ms` milliseconds (0: no limit).
+    virtual void SetStatementTimeout(int64_t) {}
 };
 
 // Opens a connection from a parameter list of NAME=value lines ("SERVER NAME" = the database,
