@@ -277,38 +277,25 @@ void ExecuteSchemaStatement(PgSession& session, const QString& sql)
     atomic.Commit();
 }
 
-std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName)
+std::unique_ptr<db::Connection> Connect(const ConnectionParams& params)
 {
-    PgConnectInfo info;
-    double timeoutSeconds = 0;
-    for (const QString& line : params) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq).trimmed().toUpper();
-        const QString value = line.mid(eq + 1);
-        if (key == QLatin1String("SERVER NAME"))
-            info.database = value.trimmed();
-        else if (key == QLatin1String("HOST NAME"))
-            info.host = value.trimmed();
-        else if (key == QLatin1String("PORT"))
-            info.port = value.trimmed().toInt();
-        else if (key == QLatin1String("USER NAME"))
-            info.user = value.trimmed();
-        else if (key == QLatin1String("PASSWORD"))
-            info.password = value;
-        else if (key == QLatin1String("STATEMENT TIMEOUT"))
-            timeoutSeconds = value.trimmed().toDouble();
-    }
-    if (info.database.isEmpty())
+    if (params.database.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
     // Logging on without a user name would be whoever runs the program.
-    if (info.user.isEmpty())
+    if (params.user.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
-    auto connection = Open(info, sessionName);
-    if (timeoutSeconds > 0)
-        connection->SetStatementTimeout(int64_t(std::min(timeoutSeconds, 1e9) * 1000));
+    PgConnectInfo info;
+    info.database = params.database;
+    info.host = params.host;
+    info.port = params.port;
+    info.user = params.user;
+    info.password = params.password;
+    auto connection = Open(info, params.sessionName);
+    if (params.statementTimeoutMs > 0)
+        connection->SetStatementTimeout(params.statementTimeoutMs);
     return connection;
 }
+
+void RegisterDriver() { db::RegisterDriver(Engine::Postgres, &Connect); }
 
 } // namespace db::postgres

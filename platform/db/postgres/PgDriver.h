@@ -59,8 +59,10 @@ std::unique_ptr<PgConnection> Open(const PgConnectInfo& info, const QString& ses
 // tables as the driver does: for code that builds a database on a server. Throws EDatabaseError.
 void ExecuteSchemaStatement(PgSession& session, const QString& sql);
 
-// Connection factory: "SERVER NAME" is the database, "HOST NAME" the server (or the folder of its
-// socket), "PORT", "USER NAME", "PASSWORD", "STATEMENT TIMEOUT" (seconds).
-std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName);
+// The driver of the server: the database, its server (or the folder of its socket) and port, a
+// user name and password. Throws EDatabaseError.
+std::unique_ptr<db::Connection> Connect(const ConnectionParams& params);
+// Registers Connect as the driver of Engine::Postgres.
+void RegisterDriver();
 
 } // namespace db::postgres

@@ -439,37 +439,23 @@ void ExecuteSchemaStatement(sqlite3* db, const QString& sql)
     ReleaseSavepoint(db);
 }
 
-std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName)
+std::unique_ptr<db::Connection> Connect(const ConnectionParams& params)
 {
-    QString server, user, password;
-    double timeoutSeconds = 0;
-    for (const QString& line : params) {
-        qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        QString key = line.left(eq).trimmed().toUpper();
-        QString value = line.mid(eq + 1);
-        if (key == QLatin1String("SERVER NAME"))
-            server = value.trimmed();
-        else if (key == QLatin1String("USER NAME"))
-            user = value.trimmed();
-        else if (key == QLatin1String("PASSWORD"))
-            password = value;
-        else if (key == QLatin1String("STATEMENT TIMEOUT"))
-            timeoutSeconds = value.trimmed().toDouble();
-    }
-    if (server.isEmpty())
+    const QString& file = params.database;
+    if (file.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
     // A client connects to an existing database: a mistyped name must not create an empty one.
-    if (server != QLatin1String(":memory:") && !QFileInfo::exists(server))
-        throw EDatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(server));
+    if (file != QLatin1String(":memory:") && !QFileInfo::exists(file))
+        throw EDatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(file));
     // Logging on without a user name would make the client the schema owner.
-    if (user.isEmpty())
+    if (params.user.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
-    auto connection = Open(server, user, password, sessionName);
-    if (timeoutSeconds > 0)
-        connection->SetStatementTimeout(int64_t(std::min(timeoutSeconds, 1e9) * 1000));
+    auto connection = Open(file, params.user, params.password, params.sessionName);
+    if (params.statementTimeoutMs > 0)
+        connection->SetStatementTimeout(params.statementTimeoutMs);
     return connection;
 }
+
+void RegisterDriver() { db::RegisterDriver(Engine::Sqlite, &Connect); }
 
 } // namespace db::sqlite

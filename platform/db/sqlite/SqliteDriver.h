@@ -80,7 +80,10 @@ QString DescribeSqliteError(int code, const QString& message, const QString& fil
 // does: for code that builds a database file. Throws EDatabaseError.
 void ExecuteSchemaStatement(sqlite3* db, const QString& sql);
 
-// Connection factory of the database layer: "SERVER NAME" is the file, "USER NAME", "PASSWORD".
-std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName);
+// The driver of the database file: a client connects to a file that exists (a mistyped name is
+// never created) with a user name. Throws EDatabaseError.
+std::unique_ptr<db::Connection> Connect(const ConnectionParams& params);
+// Registers Connect as the driver of Engine::Sqlite.
+void RegisterDriver();
 
 } // namespace db::sqlite
