@@ -1,7 +1,7 @@
 // Conversions: ora_num, ora_date, ora_char (and their typed forms), ora_concat, TO_CHAR,
 // TO_DATE and TO_NUMBER with their NLS parameters; the format models are in
 // OraFunctionsDateFormat.cpp and OraFunctionsNumberFormat.cpp.
-#include "Lru.h"
+#include "db/oracle/Lru.h"
 #include "OraFormats.h"
 
 #include <QByteArray>
@@ -125,12 +125,12 @@ struct CachedFormats {
 // or built by the statement): each one is parsed once.
 struct FormatsByText {
     static constexpr size_t kCapacity = 64;
-    Lru<QByteArray, std::shared_ptr<const DateFormat>> dates{kCapacity};
-    Lru<QByteArray, std::shared_ptr<const NumberFormat>> numbers{kCapacity};
+    oracle::Lru<QByteArray, std::shared_ptr<const DateFormat>> dates{kCapacity};
+    oracle::Lru<QByteArray, std::shared_ptr<const NumberFormat>> numbers{kCapacity};
 };
 
 template <class Format, class Parse>
-std::shared_ptr<const Format> Parsed(Lru<QByteArray, std::shared_ptr<const Format>>& cache, std::string_view text,
+std::shared_ptr<const Format> Parsed(oracle::Lru<QByteArray, std::shared_ptr<const Format>>& cache, std::string_view text,
                                      Parse parse)
 {
     // looked up without copying the text

@@ -626,7 +626,7 @@ BEGIN
     IF to_regtype('vorta_ora.ora_number_format') IS NOT NULL AND (
         SELECT string_agg(a.attname || ' ' || format_type(a.atttypid, a.atttypmod), ', ' ORDER BY a.attnum)
         FROM pg_type t JOIN pg_attribute a ON a.attrelid = t.typrelid AND a.attnum > 0 AND NOT a.attisdropped
-        WHERE t.oid = 'vorta_ora.ora_number_format'::regtype)
+        WHERE t.oid = to_regtype('vorta_ora.ora_number_format'))
         <> 'kind text, body text, group_after integer[], group_kinds text, decimal_mark text, fill boolean, '
            'dollar boolean, currency_at text, sign text, blank_zero boolean, lower_case boolean, '
            'zero_padded boolean, int_positions integer, frac_positions integer, shift integer, first_zero integer, '
@@ -688,22 +688,22 @@ DECLARE
     k int;
 BEGIN
     IF s IN ('TM', 'TM9', 'FMTM', 'FMTM9') THEN
-        RETURN ROW('T', '', '{}', '', '', false, false, '', '', false, false, false, 0, 0, 0, -1, -1, 0, '');
+        RETURN ROW('T', '', '{}'::int[], '', '', false, false, '', '', false, false, false, 0, 0, 0, -1, -1, 0, '')::vorta_ora.ora_number_format;
     END IF;
     IF left(s, 2) = 'FM' THEN
         fill := true; s := substr(s, 3); written := substr(written, 3);
     END IF;
     -- RN and X stand alone (X after zeros that pad it)
     IF s = 'RN' THEN
-        RETURN ROW('R', '', '{}', '', '', fill, false, '', '', false, left(written, 1) = 'r', false, 0, 0, 0, -1, -1, 15, '');
+        RETURN ROW('R', '', '{}'::int[], '', '', fill, false, '', '', false, left(written, 1) = 'r', false, 0, 0, 0, -1, -1, 15, '')::vorta_ora.ora_number_format;
     END IF;
     IF strpos(s, 'X') > 0 THEN
         IF s !~ '^0*X+$' THEN
             RAISE EXCEPTION 'ORA-01481: invalid number format model';
         END IF;
         zeros := length(s) - length(ltrim(s, '0'));
-        RETURN ROW('X', '', '{}', '', '', fill, false, '', '', false, substr(written, zeros + 1, 1) = 'x', zeros > 0,
-                   length(s), 0, 0, -1, -1, length(s) + 1, '');
+        RETURN ROW('X', '', '{}'::int[], '', '', fill, false, '', '', false, substr(written, zeros + 1, 1) = 'x', zeros > 0,
+                   length(s), 0, 0, -1, -1, length(s) + 1, '')::vorta_ora.ora_number_format;
     END IF;
     IF left(s, 1) = 'S' THEN sign := 'S'; s := substr(s, 2); END IF;
     IF left(s, 1) = '$' THEN
@@ -772,7 +772,8 @@ BEGIN
                -- Oracle does, the separators as '.' and ',' (tests/pg compares the two ways)
                CASE WHEN kind = 'F' AND body ~ '^[90G]*[90](D[90]+)?$' AND NOT dollar AND currency_at = '' AND sign = ''
                          AND NOT blank_zero
-                    THEN CASE WHEN fill THEN 'FM' ELSE '' END || translate(body, 'GD', ',.') ELSE '' END);
+                    THEN CASE WHEN fill THEN 'FM' ELSE '' END || translate(body, 'GD', ',.') ELSE '' END)
+           ::vorta_ora.ora_number_format;
 END
 $$;
 
