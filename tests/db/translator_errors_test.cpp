@@ -43,7 +43,10 @@ TEST(TranslatorErrors, NameWhatAndWhere)
         {"SELECT CODIGO_EMPRESA FROM VORTA_FIS.EMPRESA ORDER BY 3",
          "ORA-01785: ORDER BY item must be the number of a SELECT-list expression (line 1, column 55)"},
         {"SELECT ID FROM T WHERE ROWNUM > 1", "ORA-00942: table or view does not exist: T..."},
-        {"SELECT 1 FROM DUAL WHERE ROWNUM > 1", "ORA-00900: invalid SQL statement: only ROWNUM = 1, ROWNUM <= n and ROWNUM < n..."},
+        {"SELECT 1 FROM DUAL WHERE ROWNUM > 1 OR 1 = 1",
+         "ORA-00900: invalid SQL statement: ROWNUM is supported compared with a number (=, <>, <, <=, >, >=, BETWEEN) "
+         "or with a bind variable (<, <=) as a condition of its own (line 1, column 26)"},
+        {"SELECT 1 FROM DUAL WHERE ROWNUM > :n", "ORA-00900: invalid SQL statement: ROWNUM is supported..."},
         {"SELECT COUNT(SUM(1)) FROM DUAL", "ORA-00935: group function is nested too deeply..."},
         {"SELECT 1 FROM DUAL UNION SELECT 'a' FROM DUAL",
          "ORA-01790: expression must have same datatype as corresponding expression (line 1, column 26)"},

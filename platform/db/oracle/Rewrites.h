@@ -56,7 +56,8 @@ inline ExprP JoinAnd(std::vector<ExprP>& parts)
 // The (+) marks of a block's WHERE (the checker counted them) turned into LEFT JOINs, inner
 // tables first, each outer table after its partner.
 void ConvertOuterJoins(Block& b);
-// ROWNUM = 1, <= n, < n (n a number or a bind variable) of a block's WHERE turned into its limit.
+// ROWNUM compared with a number (=, <>, <, <=, >, >=, BETWEEN) or below a bind variable (<, <=)
+// in a block's WHERE turned into its limit.
 void ExtractRownum(Block& b);
 
 } // namespace db::oracle

@@ -8,7 +8,9 @@
 //   - SCHEMA.TABLE is the SQLite table "SCHEMA.TABLE"; a name without schema is the table of
 //     exactly that name (CREATE and SELECT agree); DUAL is a built-in one-row source.
 //   - A ROWNUM condition of a block becomes a LIMIT taken before the block's ORDER BY (and before
-//     its grouping); conditions other than ROWNUM = 1, <= n, < n are refused.
+//     its grouping): ROWNUM compared with a number in any way, or below a bind variable; one that
+//     no first row passes (ROWNUM > 1, ROWNUM = 2) is a limit of none, as in Oracle. ROWNUM in OR,
+//     NOT or an expression is refused.
 //   - (+) becomes LEFT JOIN per block; OR/IN across a mark, a table outer-joined to two tables,
 //     two tables outer-joined to each other and marks beside ANSI joins are refused (Oracle's
 //     own ORA-01719/01417/01416/25156), never turned into inner joins.
