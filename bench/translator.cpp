@@ -1,6 +1,6 @@
-// Translation of the trial balance statement (uncached and from the connection's cache), and a
-// grouped join over a million rows through Connection::Execute against the same work done by
-// hand-written SQLite SQL on the raw handle.
+// Translation of the trial balance statement (uncached and from the connection's cache), a
+// grouped join over a million rows and a CONNECT BY chain of levels, each through
+// Connection::Execute against the same work done by hand-written SQLite SQL on the raw handle.
 //   cmake --build build --target bench_translator && ./build/bench/bench_translator
 #include "BenchSupport.h"
 
@@ -167,6 +167,37 @@ BENCHMARK(BM_GroupedJoinNativeExactSum)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_GroupedJoinNativeFloatSum(benchmark::State& state) { GroupedJoinNative(state, "sum"); }
 BENCHMARK(BM_GroupedJoinNativeFloatSum)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- a chain of levels over DUAL ----
+
+// CONNECT BY LEVEL <= n over DUAL (Oracle's row generator) through Connection::Execute, against
+// SQLite's own recursive query counting to n on the raw handle: both should grow with n alone.
+void BM_ConnectByLevels(benchmark::State& state)
+{
+    ReportDb db;
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= %1)").arg(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.conn->Execute(sql, {}).rows.size());
+}
+BENCHMARK(BM_ConnectByLevels)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void BM_ConnectByLevelsNative(benchmark::State& state)
+{
+    ReportDb db;
+    const QByteArray sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                          "SELECT count(*) FROM n")
+                               .arg(state.range(0))
+                               .toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.conn->Native(), sql.constData(), -1, &st, nullptr);
+        sqlite3_step(st);
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
+}
+BENCHMARK(BM_ConnectByLevelsNative)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -158,7 +158,15 @@ TEST_F(OracleSql, ConnectByWalksTheChartOfAccounts)
         {"SELECT COUNT(*), MAX(LEVEL) FROM CONTA START WITH PAI IS NULL CONNECT BY PRIOR ID = PAI", "6|3"},
         // the row generator
         {"SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 4", "1; 2; 3; 4"},
+        {"SELECT COUNT(*), SUM(L), MIN(L) FROM (SELECT LEVEL L FROM DUAL CONNECT BY LEVEL <= 3000)", "3000|4501500|1"},
+        {"SELECT LEVEL, SYS_CONNECT_BY_PATH(LEVEL, '/') FROM DUAL WHERE LEVEL > 1 CONNECT BY LEVEL <= 3",
+         "2|/1/2; 3|/1/2/3"},
+        // over DUAL a PRIOR condition that holds makes the one row its own child
+        {"SELECT LEVEL FROM DUAL CONNECT BY NOCYCLE PRIOR 1 = 1", "1"},
+        {"SELECT LEVEL FROM DUAL CONNECT BY PRIOR 1 = 0", "1"},
     });
+    EXPECT_TRUE(db.Error("SELECT * FROM DUAL CONNECT BY PRIOR 1 = 1").startsWith("ORA-01436"))
+        << db.Error("SELECT * FROM DUAL CONNECT BY PRIOR 1 = 1");
     db.Run("UPDATE CONTA SET PAI = 3 WHERE ID = 1");
     EXPECT_TRUE(db.Error("SELECT ID FROM CONTA START WITH ID = 1 CONNECT BY PRIOR ID = PAI").startsWith("ORA-01436"))
         << db.Error("SELECT ID FROM CONTA START WITH ID = 1 CONNECT BY PRIOR ID = PAI");

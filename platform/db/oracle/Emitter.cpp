@@ -879,18 +879,29 @@ void Emitter::From(const Block& b, bool limitSource)
 void Emitter::Items(const Block& b, const std::vector<QString>* names, bool positional)
 {
     size_t n = 0;
+    const bool typed = typedItems_;
+    typedItems_ = false;  // the sub-queries of the items are on their own
     for (const auto& it : b.items) {
         for (const auto& o : it.outs) {
             if (n)
                 Put(", ");
-            if (it.star) {
-                Expr ref(Expr::Name, {});
-                ref.source = o.source;
-                ref.column = o.column;
-                ColumnRef(ref);
-            } else {
-                EmitExpr(*it.expr);
-            }
+            const auto item = [&] {
+                if (it.star) {
+                    Expr ref(Expr::Name, {});
+                    ref.source = o.source;
+                    ref.column = o.column;
+                    ColumnRef(ref);
+                } else {
+                    EmitExpr(*it.expr);
+                }
+            };
+            if (typed && (o.type == Type::Number || o.type == Type::Text || o.type == Type::Date))
+                Pattern(o.type == Type::Number ? dialect->typedNumber
+                        : o.type == Type::Text ? dialect->typedText
+                                               : dialect->typedDate,
+                        [&](int) { item(); });
+            else
+                item();
             Put(" AS ");
             if (positional)
                 Put(QStringLiteral("\"_C%1\"").arg(n + 1));
@@ -1061,6 +1072,8 @@ void Emitter::GroupingSets(const Block& b, const std::vector<OrderItem>& orderBy
 // each with its LEVEL, its SYS_CONNECT_BY_PATH texts, the row ids of its ancestors (a row that
 // is its own ancestor is Oracle's ORA-01436, or is left out under NOCYCLE) and a sort key that
 // lists the rows depth first, siblings in ORDER SIBLINGS BY order (else in the table's order).
+// Over DUAL the rows make one chain, in LEVEL order: no key and no ancestors to carry (each row
+// would cost its depth), and with PRIOR the second row is the first one again, ORA-01436.
 void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names,
                         bool siblings, bool withOpen)
 {
@@ -1155,8 +1168,9 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
             Put(anchor ? QStringLiteral(", '/' || %1 || '/' AS \"_RIDS\"").arg(rowId)
                        : QStringLiteral(", \"_H\".\"_RIDS\" || %1 || '/'").arg(rowId));
         // fixed-width keys: the text order of the paths is the depth-first order
-        Put(anchor ? QStringLiteral(", ") + Spell(dialect->sortKey, {sortKey}) + QStringLiteral(" AS \"_ORD\"")
-                   : QStringLiteral(", \"_H\".\"_ORD\" || ") + Spell(dialect->sortKey, {sortKey}));
+        if (!dual)
+            Put(anchor ? QStringLiteral(", ") + Spell(dialect->sortKey, {sortKey}) + QStringLiteral(" AS \"_ORD\"")
+                       : QStringLiteral(", \"_H\".\"_ORD\" || ") + Spell(dialect->sortKey, {sortKey}));
     };
     Put("\"_H\" AS (SELECT ");
     hierarchyPart_ = HierarchyPart::Anchor;
@@ -1174,7 +1188,15 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
     source();
     Put(" ON ");
     EmitExpr(*b.connectBy);
-    if (loops) {
+    if (prior && dual) {
+        // the loop is there whenever the condition holds: the level (never 0) says so when it is
+        // reached, never while the statement is planned
+        Put(b.noCycle ? " AND 1 = 0" : " AND ");
+        if (!b.noCycle) {
+            Put(Func::ConnectByLoop);
+            Put("(\"_H\".\"_LEVEL\")");
+        }
+    } else if (loops) {
         const QString seen = QLatin1String(dialect->Function(Func::Find)) + QStringLiteral("(\"_H\".\"_RIDS\", '/' || ") + rowId +
                              QStringLiteral(" || '/')");
         if (b.noCycle) {
@@ -1203,7 +1225,7 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
         GroupHavingOrder(b, none);
         Put(" ORDER BY ");
         Put(alias);
-        Put(".\"_ORD\"");
+        Put(dual ? ".\"_LEVEL\"" : ".\"_ORD\"");
     }
     hierarchyPart_ = HierarchyPart::None;
     hierarchySource_ = savedSource;
@@ -1353,7 +1375,9 @@ void Emitter::EmitQuery(const Query& q, const std::vector<QString>* names)
                 PutIdent(c.outputs[k].name);
             }
             Put(") AS (");
+            typedItems_ = c.query->kind != Query::Select;
             EmitQuery(*c.query);
+            typedItems_ = false;
             Put(")");
         }
         Put(" ");
@@ -1363,6 +1387,7 @@ void Emitter::EmitQuery(const Query& q, const std::vector<QString>* names)
         EmitBlock(*q.block, q.orderBy, names, q.orderSiblings);
         return;
     }
+    const bool typed = typedItems_;  // each part of a WITH query's UNION says its types
     Operand(*q.left, names, true);
     switch (q.kind) {
     case Query::Union: Put(" UNION "); break;
@@ -1371,7 +1396,9 @@ void Emitter::EmitQuery(const Query& q, const std::vector<QString>* names)
     case Query::Intersect: Put(" INTERSECT "); break;
     case Query::Select: break;
     }
+    typedItems_ = typed;
     Operand(*q.right, nullptr, false);
+    typedItems_ = false;
     if (!q.orderBy.empty()) {
         Put(" ORDER BY ");
         for (size_t i = 0; i < q.orderBy.size(); ++i) {

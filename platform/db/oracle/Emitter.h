@@ -145,6 +145,8 @@ private:
     const Source* hierarchySource_ = nullptr;
     bool inPrior_ = false;       // columns of the hierarchy's table are read from the parent row
     bool withOpen_ = false;      // a WITH list was just written: a hierarchy adds its own to it
+    bool typedItems_ = false;    // the next block's items say their types (each part of a WITH
+                                 // query's UNION: the server wants the recursive part's types exact)
 
     std::set<const Expr*> likeRanges_;  // LIKE conditions written with their index range
     void ChooseLikeRanges(const Block& b);
