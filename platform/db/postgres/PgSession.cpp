@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <QLocale>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -129,6 +130,28 @@ QByteArray PgResult::Bytes(int row, int c) const
     return out;
 }
 
+namespace {
+
+// PostgreSQL's text holds no NUL character: the run-time's CHR(0) gives U+FFFF (a noncharacter)
+// instead, which is read back as NUL, and a NUL sent becomes it.
+QString FromServerText(const char* p, int n)
+{
+    QString text = QString::fromUtf8(p, n);
+    if (text.contains(QChar(0xFFFF)))
+        text.replace(QChar(0xFFFF), QChar(0));
+    return text;
+}
+
+QByteArray ToServerText(const QString& text)
+{
+    if (!text.contains(QChar(0)))
+        return text.toUtf8();
+    QString copy = text;
+    return copy.replace(QChar(0), QChar(0xFFFF)).toUtf8();
+}
+
+} // namespace
+
 Value PgResult::ValueAt(int row, int c) const
 {
     if (PQgetisnull(r_, row, c))
@@ -145,8 +168,14 @@ Value PgResult::ValueAt(int row, int c) const
     case kPgNumeric:
     case kPgFloat4:
     case kPgFloat8: {
-        if (!std::memchr(p, '.', n) && !std::memchr(p, 'e', n) && n < 19 && std::strcmp(p, "NaN") != 0)
-            return int64_t(std::strtoll(p, nullptr, 10));
+        // a whole number that fits is read as one, never through a double (19 digits do not
+        // survive one)
+        if (n > 0 && n <= 20 && std::strspn(p + (p[0] == '-'), "0123456789") == size_t(n - (p[0] == '-'))) {
+            errno = 0;
+            const long long i = std::strtoll(p, nullptr, 10);
+            if (errno != ERANGE)
+                return int64_t(i);
+        }
         const double d = std::strtod(p, nullptr);
         if (d == std::trunc(d) && std::fabs(d) < 9.0e15)
             return int64_t(d);
@@ -168,7 +197,7 @@ Value PgResult::ValueAt(int row, int c) const
     default:
         if (n == 0)
             return {};
-        return QString::fromUtf8(p, n);
+        return FromServerText(p, n);
     }
 }
 
@@ -379,7 +408,7 @@ PgParam PgParamOf(const Value& v)
         {
             if (s.isEmpty())
                 return {std::nullopt, kPgText};
-            return {s.toUtf8(), kPgText};
+            return {ToServerText(s), kPgText};
         }
         PgParam operator()(const QByteArray& b) const
         {
