@@ -82,12 +82,14 @@ bool ParseNumberText(std::string_view text, char decimalChar, Num& out)
     }
     if (i != e)
         return false;
-    if (integral && intDigits <= 18) {
+    // a whole number of up to 19 digits stays exact when it fits
+    if (integral && intDigits <= 19) {
         int64_t v = 0;
-        std::from_chars(buf + (negative ? 1 : 0), buf + n, v);
-        out.kind = Num::Int;
-        out.i = negative ? -v : v;
-        return true;
+        if (std::from_chars(buf + (negative ? 1 : 0), buf + n, v).ec == std::errc()) {
+            out.kind = Num::Int;
+            out.i = negative ? -v : v;
+            return true;
+        }
     }
     double d = 0;
     auto r = std::from_chars(buf, buf + n, d);

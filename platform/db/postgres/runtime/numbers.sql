@@ -132,7 +132,8 @@ BEGIN
     IF x < 0 THEN
         RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', vorta_ora.ora_num_text(x, '.');
     END IF;
-    RETURN trim_scale(sqrt(x));
+    -- numeric's square root keeps the argument's scale, at least 16 digits: Oracle's keeps 40
+    RETURN trim_scale(sqrt(CASE WHEN scale(x) < 40 THEN round(x, 40) ELSE x END));
 END
 $$;
 
