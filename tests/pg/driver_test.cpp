@@ -95,6 +95,28 @@ TEST(PgDriver, BoundValuesTravelWithTheirTypesAndComeBackAsTheLayersValues)
     EXPECT_TRUE(db.Error("SELECT :a, :b FROM DUAL", {{"A", int64_t(1)}}).startsWith("ORA-01008"));
 }
 
+// NUMERIC comes back exact where the layer's values can hold it: whole numbers of up to 19
+// digits as integers, never through a double; NUL travels both ways though text holds none.
+TEST(PgDriver, NumbersAndTextComeBackWithoutLoss)
+{
+    PgTestDb db;
+    const std::pair<const char*, db::Value> numbers[] = {
+        {"9223372036854775807", int64_t(9223372036854775807LL)},
+        {"-9223372036854775807 - 1", int64_t(-9223372036854775807LL - 1)},
+        {"1234567890123456789", int64_t(1234567890123456789LL)},
+        {"9223372036854775808", 9223372036854775808.0},
+        {"-2.5", -2.5},
+        {"0", int64_t(0)},
+    };
+    for (const auto& [sql, expected] : numbers) {
+        const db::ResultSet r = db.Run(QStringLiteral("SELECT %1 FROM DUAL").arg(QLatin1String(sql)));
+        EXPECT_EQ(r.rows.at(0).at(0), expected) << sql << ": " << trtest::Show(r.rows[0][0]);
+    }
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    EXPECT_EQ(db.Rows("SELECT LENGTH(:t), INSTR(:t, CHR(0)) FROM DUAL", {{"t", nul}}), "3|2");
+    EXPECT_EQ(std::get<QString>(db.Run("SELECT 'a' || CHR(0) || 'b' FROM DUAL").rows.at(0).at(0)), nul);
+}
+
 TEST(PgDriver, GlobalTemporaryTablesArePrivateToEachSession)
 {
     PgTestDb db;
