@@ -2,6 +2,7 @@
 
 #include "server/RoutineSupport.h"
 #include "server/Sql.h"
+#include "server/postgres/PgRoles.h"
 
 #include <cmath>
 #include <mutex>
@@ -96,6 +97,7 @@ void RegisterRoutines()
         routines::RegisterAccountPackage(registry);
         routines::RegisterPostingPackages(registry);
         routines::RegisterLogonChecks(registry);
+        postgres::RegisterPgHooks();
     });
 }
 

@@ -1,6 +1,8 @@
 #include "server/postgres/PgRoles.h"
 
+#include "db/postgres/Application.h"
 #include "db/postgres/PgSession.h"
+#include "db/postgres/Runtime.h"
 
 #include <libpq-fe.h>
 
@@ -161,6 +163,22 @@ const char* const kRead[] = {
 
 } // namespace
 
+void RegisterPgHooks()
+{
+    auto& hooks = db::postgres::ApplicationHooks::Global();
+    hooks.schemas = {QStringLiteral("VORTA"), QStringLiteral("VORTA_FIS")};
+    hooks.setRole = [](PgSession& session, const QString& role, const QString& password) {
+        // the grant that SET ROLE needs lives only inside this transaction
+        const QByteArray name = role.toLower().toUtf8();
+        db::postgres::PgAtomic atomic(session);
+        session.Exec(QStringLiteral("SELECT vorta_ora.enable_role($1, $2)"),
+                     {PgParam{name, db::postgres::kPgText}, PgParam{password.toUtf8(), db::postgres::kPgText}});
+        session.Script(QStringLiteral("SET ROLE %1").arg(PgQuoteIdent(QString::fromUtf8(name))));
+        session.Exec(QStringLiteral("SELECT vorta_ora.enable_role_done($1)"), {PgParam{name, db::postgres::kPgText}});
+        atomic.Commit();
+    };
+}
+
 void EnsurePgRoles(PgSession& admin, const PgRoleNames& names, const QString& demoPassword)
 {
     EnsureRole(admin, names.owner, QStringLiteral("NOLOGIN"));
@@ -185,10 +203,9 @@ void EnsurePgRoles(PgSession& admin, const PgRoleNames& names, const QString& de
 void PrepareOwner(PgSession& admin, const PgRoleNames& names)
 {
     const QString owner = PgQuoteIdent(names.owner);
+    db::postgres::EnsureRuntimeSchema(admin);
     admin.Script(QStringLiteral(
         "GRANT CREATE ON DATABASE %1 TO %2;\n"
-        "CREATE SCHEMA IF NOT EXISTS vorta_ora;\n"
-        "GRANT USAGE ON SCHEMA vorta_ora TO PUBLIC;\n"
         "GRANT CREATE ON SCHEMA vorta_ora TO %2;\n"
         "CREATE SCHEMA IF NOT EXISTS vorta_crypto;\n"
         "REVOKE ALL ON SCHEMA vorta_crypto FROM PUBLIC;\n"

@@ -40,6 +40,10 @@ void PrepareOwner(PgSession& admin, const PgRoleNames& names);
 // owner, who holds the application role with the right to grant it).
 void CreateRoleChecks(PgSession& s);
 
+// The accounting database's schemas and its role check (SET ROLE ... IDENTIFIED BY through
+// vorta_ora.enable_role), for every connection of the server driver.
+void RegisterPgHooks();
+
 // The application role's privileges on this database's objects; nothing for anyone else.
 void GrantPgPrivileges(PgSession& s, const PgRoleNames& names);
 

@@ -3,6 +3,7 @@
 // progress handler whether to cancel.
 #include "PgDriver.h"
 
+#include "Application.h"
 #include "PgCatalog.h"
 #include "db/CanonicalDate.h"
 
@@ -167,6 +168,12 @@ struct PgConnection::Impl {
     }
 };
 
+ApplicationHooks& ApplicationHooks::Global()
+{
+    static ApplicationHooks hooks;
+    return hooks;
+}
+
 PgConnection::PgConnection(const QString& sessionName, std::unique_ptr<Impl> impl)
     : ConnectionCore(sessionName, Timing::Engine, ServerTranslation()), impl_(std::move(impl))
 {
@@ -196,15 +203,10 @@ void PgConnection::RollbackAtomic(bool nested) noexcept { RollbackAtomicIn(*impl
 
 void PgConnection::SetRole(const QString& role, const QString& password)
 {
-    // the grant that SET ROLE needs lives only inside this transaction
-    PgSession& session = *impl_->session;
-    const QByteArray name = role.toLower().toUtf8();
-    PgAtomic atomic(session);
-    session.Exec(QStringLiteral("SELECT vorta_ora.enable_role($1, $2)"),
-                 {PgParam{name, kPgText}, PgParam{password.toUtf8(), kPgText}});
-    session.Script(QStringLiteral("SET ROLE %1").arg(PgQuoteIdent(QString::fromUtf8(name))));
-    session.Exec(QStringLiteral("SELECT vorta_ora.enable_role_done($1)"), {PgParam{name, kPgText}});
-    atomic.Commit();
+    const auto& check = ApplicationHooks::Global().setRole;
+    if (!check)
+        throw EDatabaseError(QStringLiteral("ORA-01031: insufficient privileges: this database checks no role's password"));
+    check(*impl_->session, role, password);
 }
 
 const oracle::NlsSettings& PgConnection::Nls() const { return impl_->nls; }
