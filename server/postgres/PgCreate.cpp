@@ -8,6 +8,7 @@
 #include "server/postgres/PgRoutines.h"
 #include "server/postgres/PgSchema.h"
 
+#include "db/Identifiers.h"
 #include "db/postgres/Runtime.h"
 
 #include <QDate>
@@ -18,7 +19,7 @@ namespace server::postgres {
 
 using db::postgres::PgConnectInfo;
 using db::postgres::PgParam;
-using db::postgres::PgQuoteIdent;
+using db::SqlIdentifier;
 using db::postgres::PgSession;
 
 namespace {
@@ -44,7 +45,7 @@ PgConnectInfo Maintenance(const PgConnectInfo& admin)
 void Fill(PgSession& s, const PgCreateRequest& request, const PgRoleNames& names, CreatedDatabase& created)
 {
     s.Exec(QStringLiteral("BEGIN"));
-    s.Script(QStringLiteral("SET LOCAL ROLE %1").arg(PgQuoteIdent(names.owner)));
+    s.Script(QStringLiteral("SET LOCAL ROLE %1").arg(SqlIdentifier(names.owner)));
     CreatePgTables(s, names.owner);
     {
         PgDataWriter writer(s);
@@ -94,7 +95,7 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
 
     // Built under a name of its own and renamed into place once complete.
     const QString temporary = QStringLiteral("%1_criando_%2").arg(target.left(40)).arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    maintenance->Script(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(PgQuoteIdent(temporary)));
+    maintenance->Script(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(SqlIdentifier(temporary)));
     try {
         EnsurePgRoles(*maintenance, names, created.userPassword);
         {
@@ -108,15 +109,15 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
         if (DatabaseExists(*maintenance, target)) {
             // Refused while anyone works in it: their work would go on in a database nobody sees.
             try {
-                maintenance->Script(QStringLiteral("DROP DATABASE %1").arg(PgQuoteIdent(target)));
+                maintenance->Script(QStringLiteral("DROP DATABASE %1").arg(SqlIdentifier(target)));
             } catch (const db::EDatabaseError& e) {
                 throw db::EDatabaseError(QStringLiteral("o banco de dados %1 não pode ser substituído: %2").arg(target, e.Message()));
             }
         }
-        maintenance->Script(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(PgQuoteIdent(temporary), PgQuoteIdent(target)));
+        maintenance->Script(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(SqlIdentifier(temporary), SqlIdentifier(target)));
     } catch (...) {
         try {
-            maintenance->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(PgQuoteIdent(temporary)));
+            maintenance->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(SqlIdentifier(temporary)));
         } catch (const db::EDatabaseError&) {
         }
         throw;

@@ -2,6 +2,7 @@
 
 #include "server/SessionTables.h"
 
+#include "db/Identifiers.h"
 #include "db/postgres/PgDriver.h"
 #include "db/postgres/PgSession.h"
 
@@ -9,7 +10,7 @@
 
 namespace server::postgres {
 
-using db::postgres::PgQuoteIdent;
+using db::SqlIdentifier;
 
 namespace {
 
@@ -388,7 +389,7 @@ REVOKE ALL ON FUNCTION "VORTA_FIS".saldo_pendente_arma() FROM PUBLIC;
 RESET client_min_messages;
 )SQL";
 
-QString Owner(const QString& owner) { return PgQuoteIdent(owner); }
+QString Owner(const QString& owner) { return SqlIdentifier(owner); }
 
 } // namespace
 

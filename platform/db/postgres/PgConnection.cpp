@@ -19,6 +19,20 @@ namespace {
 
 constexpr size_t kStatementCacheSize = 128;
 
+// A NULL goes as the type its parameter was given; of none, as text (what PostgreSQL takes an
+// unknown value as).
+unsigned TypeOfNull(ParamType type)
+{
+    switch (type) {
+    case ParamType::Float:
+    case ParamType::Integer: return kPgNumeric;
+    case ParamType::Date: return kPgTimestamp;
+    case ParamType::String:
+    case ParamType::Unknown: break;
+    }
+    return kPgText;
+}
+
 oracle::TranslateOptions ServerTranslation()
 {
     oracle::TranslateOptions options;
@@ -141,9 +155,10 @@ struct PgConnection::Impl {
         std::vector<PgParam> params;
         params.reserve(size_t(step.params.size()));
         for (const QString& name : step.params) {
-            PgParam param = PgParamOf(BoundValue(bound, name));
+            const BoundParam& b = Bound(bound, name);
+            PgParam param = PgParamOf(b.value);
             if (!param.type)
-                param.type = kPgText;  // NULL: PostgreSQL takes an unknown value as text
+                param.type = TypeOfNull(b.type);
             params.push_back(std::move(param));
         }
         const QByteArray name = Prepared(step, params);
