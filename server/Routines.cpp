@@ -1,5 +1,6 @@
 #include "server/Routines.h"
 
+#include "server/Roles.h"
 #include "server/RoutineSupport.h"
 #include "server/Sql.h"
 #include "server/postgres/PgRoles.h"
@@ -90,7 +91,7 @@ void RegisterRoutines()
     static std::once_flag once;
     std::call_once(once, [] {
         auto& registry = db::sqlite::Registry::Global();
-        registry.schemaOwner = QStringLiteral("VORTA");
+        registry.schemaOwner = kSchemaOwner;
         registry.recognises = IsAccountingDatabase;
         routines::RegisterSessionPackage(registry);
         routines::RegisterErrorPackage(registry);

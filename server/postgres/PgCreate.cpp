@@ -24,10 +24,6 @@ using db::postgres::PgSession;
 
 namespace {
 
-const QString kDemoUser = QStringLiteral("DEMO");
-const QString kRole = QStringLiteral("VORTA_USER");
-const QStringList kBookUsers{kDemoUser, QStringLiteral("VORTA")};
-
 bool DatabaseExists(PgSession& s, const QString& name)
 {
     return s.Scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1"), {PgParam{name.toUtf8()}})
@@ -42,23 +38,35 @@ PgConnectInfo Maintenance(const PgConnectInfo& admin)
     return info;
 }
 
+// The server's steps, run as the owner: the schemas and tables in PostgreSQL's SQL, the books in
+// batches, the routines and the role check as server functions, the role's hash in the database
+// (the demo user logs on with the server's own password).
+class ServerTarget final : public BuildTarget {
+public:
+    ServerTarget(PgSession& s, const PgRoleNames& names) : s_(s), names_(names) {}
+    void CreateTables() override { CreatePgTables(s_, names_.owner); }
+    std::unique_ptr<BookWriter> Books() override { return std::make_unique<PgDataWriter>(s_); }
+    void RebuildBalances() override { RebuildPgBalances(s_); }
+    void CreateIndexes() override { CreatePgIndexes(s_); }
+    void CreateRoutines() override
+    {
+        CreatePgRoutines(s_);
+        CreateRoleChecks(s_);
+    }
+    void StorePasswords(const CreatedDatabase& created) override { SetPgRolePassword(s_, created.role, created.rolePassword); }
+
+private:
+    PgSession& s_;
+    const PgRoleNames& names_;
+};
+
 void Fill(PgSession& s, const PgCreateRequest& request, const PgRoleNames& names, CreatedDatabase& created)
 {
     s.Exec(QStringLiteral("BEGIN"));
     s.Script(QStringLiteral("SET LOCAL ROLE %1").arg(SqlIdentifier(names.owner)));
-    CreatePgTables(s, names.owner);
-    {
-        PgDataWriter writer(s);
-        if (request.demo)
-            FillDemoData(writer, QDate::currentDate(), kBookUsers);
-        else if (request.bench)
-            FillBenchData(writer, *request.bench, kBookUsers);
-    }
-    RebuildPgBalances(s);  // also creates the triggers
-    CreatePgIndexes(s);
-    CreatePgRoutines(s);
-    CreateRoleChecks(s);
-    SetPgRolePassword(s, kRole, created.rolePassword);
+    ServerTarget server(s, names);
+    BuildDatabase(server, request);
+    server.StorePasswords(created);
     s.Script(QStringLiteral("RESET ROLE"));
     GrantPgPrivileges(s, names);
     s.Exec(QStringLiteral("COMMIT"));
@@ -69,10 +77,7 @@ void Fill(PgSession& s, const PgCreateRequest& request, const PgRoleNames& names
 
 CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
 {
-    if (request.demo && request.bench)
-        throw db::EDatabaseError(QStringLiteral("um banco é criado com os dados de demonstração ou com os de benchmark, não com ambos"));
-    if (request.bench && !BenchSizeValid(*request.bench))
-        throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de benchmark"));
+    CheckContents(request);
     const QString target = request.admin.database;
     if (target.isEmpty())
         throw db::EDatabaseError(QStringLiteral("o endereço do servidor não nomeia o banco de dados a criar (dbname)"));
@@ -83,7 +88,7 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
     clock.start();
     PgConnectInfo where = request.admin;
     where.password.clear();
-    CreatedDatabase created{where.Describe(), kDemoUser, kRole, RandomPassword(20), RandomPassword(29), 0};
+    CreatedDatabase created = NewCredentials(where.Describe());
     const PgRoleNames names;
 
     auto maintenance = PgSession::Connect(Maintenance(request.admin));

@@ -167,7 +167,7 @@ const char* const kRead[] = {
 void RegisterPgHooks()
 {
     auto& hooks = db::postgres::ApplicationHooks::Global();
-    hooks.schemas = {QStringLiteral("VORTA"), QStringLiteral("VORTA_FIS")};
+    hooks.schemas = {kSchemaOwner, QStringLiteral("VORTA_FIS")};
     hooks.setRole = [](PgSession& session, const QString& role, const QString& password) {
         // the grant that SET ROLE needs lives only inside this transaction
         const QByteArray name = role.toLower().toUtf8();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "server/Credentials.h"
+#include "server/Roles.h"
 
 #include <QString>
 
@@ -23,9 +24,9 @@ namespace server::postgres {
 using db::postgres::PgSession;
 
 struct PgRoleNames {
-    QString owner = QStringLiteral("vorta");
-    QString application = QStringLiteral("vorta_user");
-    QString demo = QStringLiteral("demo");
+    QString owner = kSchemaOwner.toLower();
+    QString application = kApplicationRole.toLower();
+    QString demo = kDemoUser.toLower();
 };
 
 // Creates the roles that are missing, leaves those there as they are, and gives the demo user

@@ -93,6 +93,9 @@ struct Dialect {
     const char* columnDefault = nullptr;        // %1 the default
     const char* tablePrimaryKey = nullptr;      // %1 columns
     const char* tableUnique = nullptr;          // %1 columns
+    const char* check = nullptr;                // of a column or a row: " CHECK (%1)", %1 the condition
+    const char* references = nullptr;           // of a column: %1 the table, %2 its column
+    const char* collate = nullptr;              // of a column: %1 the collation
 
     // ---- the catalog table's rows (%1 the catalog table) ----
     const char* rememberEntry = nullptr;        // %2 name, %3 kind, %4 definition
@@ -147,7 +150,8 @@ constexpr bool Complete(const Dialect& d)
         d.limitCount, d.standApart, d.rowNumber, d.rowIdText, d.rowId, d.recursiveWith, d.materialized, d.sortKey,
         d.createTable, d.createTemporaryTable, d.createIndex, d.createTemporaryIndex, d.createView, d.dropViewIfExists,
         d.dropIndex, d.dropObject, d.mainSchema, d.temporarySchema, d.primaryKey, d.notNull, d.columnDefault,
-        d.tablePrimaryKey, d.tableUnique, d.rememberEntry, d.forgetEntry, d.forgetEntryOfKind, d.forgetIndexEntries,
+        d.tablePrimaryKey, d.tableUnique, d.check, d.references, d.collate, d.rememberEntry, d.forgetEntry,
+        d.forgetEntryOfKind, d.forgetIndexEntries,
     };
     for (const char* s : spelled)
         if (!s)
@@ -266,6 +270,9 @@ inline constexpr Dialect kBaseDialect = [] {
     d.columnDefault = " DEFAULT (%1)";
     d.tablePrimaryKey = "PRIMARY KEY (%1)";
     d.tableUnique = "UNIQUE (%1)";
+    d.check = " CHECK (%1)";
+    d.references = " REFERENCES %1 (%2)";
+    d.collate = " COLLATE %1";
     return d;
 }();
 
