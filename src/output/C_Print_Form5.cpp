@@ -310,6 +310,14 @@ void TF_Print_Form5::exportar_pdf(report::Report* ppRelatorio, const QString& ca
         return;
     if (!ppRelatorio)
         throw toolkit::Exception(QStringLiteral("Nenhum relatório para exportar"));
+    // The export borrows the report's output settings: afterwards, whatever the outcome, a print
+    // asks for its printer and pages again, as it did before the export.
+    const auto restore = qScopeGuard([ppRelatorio, device = ppRelatorio->Device(), file = ppRelatorio->TextFileName(),
+                                      dialog = ppRelatorio->ShowPrintDialog()] {
+        ppRelatorio->SetDeviceType(device);
+        ppRelatorio->SetTextFileName(file);
+        ppRelatorio->SetShowPrintDialog(dialog);
+    });
     ppRelatorio->SetDeviceType(report::DeviceType::PdfFile);
     ppRelatorio->SetTextFileName(caminho);
     ppRelatorio->SetShowPrintDialog(false);

@@ -14,6 +14,7 @@
 #include "report/ReportTestSupport.h"
 #include "sheet/Workbook.h"
 #include "toolkit/DateTime.h"
+#include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
 #include "gui/Dialogs.h"
 
@@ -312,7 +313,6 @@ TEST_F(ExportTest, PdfExportWritesThePreviewsPages)
     form->exportar_pdf(&sample.Report(), path);
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].text, kSucesso);
-    EXPECT_EQ(sample.Report().Device(), report::DeviceType::PdfFile);
 
     ASSERT_EQ(testreport::PdfPageCount(path), pages->PageCount());
     for (int page : {0, pages->PageCount() - 1}) {
@@ -339,6 +339,33 @@ TEST_F(ExportTest, PdfExportWritesThePreviewsPages)
     ASSERT_EQ(dialogs.Shown().size(), 1u) << "No: no message follows";
     EXPECT_EQ(dialogs.Shown()[0].text, kSobrescrever);
     EXPECT_EQ(Contents(path), before);
+}
+
+TEST_F(ExportTest, APdfExportLeavesTheReportsOutputSettingsAsTheyWere)
+{
+    testoutput::SampleReport sample;
+    report::Report& r = sample.Report();
+    r.SetShowPrintDialog(true);
+    r.SetTextFileName(QStringLiteral("anterior.pdf"));
+    const struct {
+        const char* what;
+        QString path;
+        bool fails;
+    } cases[] = {
+        {"written", Path("escrito.pdf"), false},
+        {"unwritable folder", Path("nao/existe.pdf"), true},
+    };
+    for (const auto& c : cases) {
+        r.SetDeviceType(report::DeviceType::Printer);
+        if (c.fails)
+            EXPECT_THROW(form->exportar_pdf(&r, c.path), toolkit::Exception) << c.what;
+        else
+            form->exportar_pdf(&r, c.path);
+        EXPECT_EQ(QFileInfo::exists(c.path), !c.fails) << c.what;
+        EXPECT_EQ(r.Device(), report::DeviceType::Printer) << c.what;
+        EXPECT_TRUE(r.ShowPrintDialog()) << c.what << ": the next print asks for its printer again";
+        EXPECT_EQ(r.TextFileName(), "anterior.pdf") << c.what;
+    }
 }
 
 // --- the dialog -----------------------------------------------------------------------------------
