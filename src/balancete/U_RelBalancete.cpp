@@ -342,7 +342,8 @@ double TF_RelBalancete::EmpresaSelecionada() const
 
 toolkit::TDateTime TF_RelBalancete::DataInicial() const
 {
-    return toolkit::StrToDate(QStringLiteral("01/%1/%2").arg(PlainNumber(NumEdit3->Value()), PlainNumber(NumEdit2->Value())));
+    // Built as a date: a text in the desktop's date format would not always read back.
+    return toolkit::EncodeDate(int(NumEdit2->Value()), int(NumEdit3->Value()), 1);
 }
 
 void TF_RelBalancete::DBLookupComboBox1CloseUp(QObject*)
