@@ -9,6 +9,9 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace batchtest {
 
@@ -74,13 +77,22 @@ INSERT INTO "VORTA_FIS.CONFIGURACAO_EXERCICIO" (CODIGO_EMPRESA, DATA_INICIO, DAT
     const QString& SettingsPath() const { return settingsPath_; }
     QString File(const QString& name) const { return dir_.Path(name); }
 
+    // Variables set for a run (a value) or taken out of its environment (none).
+    using Environment = std::vector<std::pair<QString, std::optional<QString>>>;
+
     // Runs the built command with these arguments and the settings given (ours by default).
-    Result Run(const QStringList& args, const QString& settings = {}) const
+    Result Run(const QStringList& args, const QString& settings = {}, const Environment& environment = {}) const
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VORTA_SETTINGS"), settings.isEmpty() ? settingsPath_ : settings);
         env.remove(QStringLiteral("DISPLAY"));
+        for (const auto& [name, value] : environment) {
+            if (value)
+                env.insert(name, *value);
+            else
+                env.remove(name);
+        }
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(VORTA_BALANCETE), args);
         Result r;

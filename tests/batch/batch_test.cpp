@@ -280,6 +280,40 @@ TEST(BatchCommand, XlsxIsTheExportDialogsWorkbook)
     EXPECT_EQ(after.readAll(), before);
 }
 
+// Run from cron or a service: no display, no session folder, whatever regional settings. A report
+// that is made says nothing on standard error; one that is not says why in the program's words.
+TEST(BatchCommand, SpeaksOnlyWhenSomethingIsWrong)
+{
+    BatchDatabase db;
+    const struct {
+        const char* lcAll;
+        const char* output;
+    } runs[] = {
+        {"C.UTF-8", "--tsv"}, {"C.UTF-8", "--pdf"}, {"C.UTF-8", "--xlsx"},
+        {"de_DE.UTF-8", "--pdf"}, {"sv_SE.UTF-8", "--xlsx"}, {"en_US.UTF-8", "--tsv"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run.lcAll) + " " + run.output);
+        const BatchDatabase::Environment cron = {{QStringLiteral("XDG_RUNTIME_DIR"), std::nullopt},
+                                                 {QStringLiteral("LANG"), std::nullopt},
+                                                 {QStringLiteral("LC_ALL"), QString::fromLatin1(run.lcAll)}};
+        const QString file = db.File(QStringLiteral("saida"));
+        const Result r = db.Run(kMarch + QStringList{QString::fromLatin1(run.output), file}, {}, cron);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err.toStdString(), "");
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_GT(QFileInfo(file).size(), 0);
+        QFile::remove(file);
+
+        const Result wrong = db.Run(kMarch + QStringList{QStringLiteral("--branch"), QStringLiteral("9"),
+                                                         QString::fromLatin1(run.output), file},
+                                    {}, cron);
+        EXPECT_EQ(wrong.status, 1);
+        EXPECT_EQ(wrong.err.toStdString(), "Filial (9) não cadastrada para empresa informada!\n");
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
 TEST(BatchCommand, PrintWithoutADefaultPrinterSaysSo)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
