@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using batchtest::BatchDatabase;
@@ -262,12 +264,21 @@ TEST(BatchCommand, XlsxIsTheExportDialogsWorkbook)
         {0, 0, "text", QStringLiteral("CLASSIFICACAO"), 0},
         {0, 20, "text", QStringLiteral("USUARIO"), 0},
         {1, 0, "text", QStringLiteral("1"), 0},
-        {1, 3, "number", 1250.5, 0},
+        {1, 3, "number", 1250.5, 4},  // amounts: #,##0.00
         {1, 4, "text", QStringLiteral("D"), 0},
-        {1, 7, "number", 2485.06, 0},
-        {6, 7, "number", -2134.56, 0},
+        {1, 5, "number", 1234.56, 4},
+        {1, 7, "number", 2485.06, 4},
+        {1, 10, "number", 1534.56, 4},
+        {1, 11, "number", 300, 4},
+        {1, 12, "number", 1, 0},      // the level is no amount
+        {6, 7, "number", -2134.56, 4},
         {6, 8, "text", QStringLiteral("C"), 0},
     });
+    EXPECT_TRUE(sheet.At(0, 3)->bold);
+    EXPECT_EQ(sheet.freeze, QStringLiteral("A2"));
+    EXPECT_TRUE(sheet.print.landscape);
+    EXPECT_EQ(sheet.print.titleRows, QStringLiteral("1:1"));
+    EXPECT_GE(sheet.widths.at(QStringLiteral("T")), QStringLiteral("Referência: Março de 2025").size());
 
     // A failed validation writes nothing and keeps the old workbook.
     const QByteArray before = [&] { QFile f(xlsx); f.open(QIODevice::ReadOnly); return f.readAll(); }();
@@ -312,6 +323,41 @@ TEST(BatchCommand, SpeaksOnlyWhenSomethingIsWrong)
         EXPECT_EQ(wrong.err.toStdString(), "Filial (9) não cadastrada para empresa informada!\n");
         EXPECT_FALSE(QFileInfo::exists(file));
     }
+}
+
+// The workbook as an office suite reads it: the amounts shown with their thousands and decimals.
+TEST(BatchCommand, XlsxOpensInTheOfficeSuite)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "no LibreOffice on this machine";
+    BatchDatabase db;
+    const QString xlsx = db.File(QStringLiteral("marco.xlsx"));
+    const Result r = db.Run(kMarch + QStringList{QStringLiteral("--xlsx"), xlsx});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+
+    testsupport::TempDir profile;
+    QProcess convert;
+    convert.setWorkingDirectory(db.File(QString()));
+    // CSV in UTF-8, each cell as the sheet shows it.
+    convert.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.Root(), QStringLiteral("--headless"),
+                            QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"),
+                            QStringLiteral("--outdir"), db.File(QString()), xlsx});
+    ASSERT_TRUE(convert.waitForFinished(180000));
+    QFile csv(db.File(QStringLiteral("marco.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("CLASSIFICACAO,CONTA,DESCRICAO,SALDO_ANTERIOR"))) << lines[0].toStdString();
+    // The first group's previous balance and current balance as shown, by the suite's locale
+    // "1,250.50" or "1.250,50"; the text columns as they were written.
+    for (const char* shown : {"1,250.50", "2,485.06"}) {
+        const QString english = QString::fromLatin1(shown);
+        QString other = english;
+        other.replace(QLatin1Char(','), QLatin1Char('#')).replace(QLatin1Char('.'), QLatin1Char(',')).replace(QLatin1Char('#'), QLatin1Char('.'));
+        EXPECT_TRUE(lines[1].contains('"' + english + '"') || lines[1].contains('"' + other + '"')) << lines[1].toStdString();
+    }
+    EXPECT_TRUE(lines[1].contains(QString::fromUtf8("Referência: Março de 2025"))) << lines[1].toStdString();
 }
 
 TEST(BatchCommand, PrintWithoutADefaultPrinterSaysSo)
