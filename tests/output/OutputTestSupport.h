@@ -2,7 +2,7 @@
 // and waiting for a window to come up.
 #pragma once
 
-#include "report/TrialBalanceLayout.h"
+#include "report/SampleReport.h"
 
 #include <QApplication>
 #include <QTest>
@@ -14,7 +14,7 @@
 namespace testoutput {
 
 struct SampleReport {
-    testreport::TrialBalanceLayout layout{testreport::ChartLevels(150)};
+    testreport::SampleReport layout{150};
     int runs = 0;  // completed runs to any device
 
     SampleReport()
