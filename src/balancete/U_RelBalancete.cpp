@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -100,6 +101,13 @@ QString PlainNumber(double value)
     if (value == std::floor(value) && std::abs(value) < 1e15)
         return QString::number(qint64(value));
     return toolkit::FloatToStr(value);
+}
+
+// Blanks around an optional sign and digits: text that any numeric conversion reads as a number.
+bool EhNumeroInteiro(const QString& texto)
+{
+    static const QRegularExpression numero(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return numero.match(texto).hasMatch();
 }
 
 } // namespace
@@ -532,7 +540,16 @@ void TF_RelBalancete::ResolveFiliais()
         Q_Id->Close();
         Q_Id->ParamByName(QStringLiteral("codigo_filial")).SetAsString(linha);
         Q_Id->ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(empresaMatriz_);
-        Q_Id->Open();
+        try {
+            Q_Id->Open();
+        } catch (const db::EDatabaseError&) {
+            // The line goes to the database as typed, which compares it with the numeric branch
+            // codes: a line that is no whole number is what it refused, and the user is told which
+            // one rather than shown the database's conversion error.
+            if (EhNumeroInteiro(linha))
+                throw;
+            FalhaFilial(QStringLiteral("Filial (") + linha + QStringLiteral(") inválida: o código da filial deve ser um número!"));
+        }
         if (Q_Id->IsEmpty())
             FalhaFilial(QStringLiteral("Filial (") + linha + QStringLiteral(") não cadastrada para empresa informada!"));
         const double id = Q_Id->FieldByName(QStringLiteral("Id_Filial")).AsFloat();
