@@ -16,6 +16,7 @@
 #include "ui/NumEdit.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -274,6 +275,15 @@ void TF_RelBalancete::CriaControles()
         if (w != CheckBox3 && w != Label5 && w != Label8)
             w->setFont(FormFont());
     Edit1->setFont(FormFont(7));
+
+    // Each pair of radio buttons is a group of its own: Qt otherwise takes every radio button
+    // under the options' frame for one group, and tabbing to the order's pair would take the
+    // text's pair out of the tab order.
+    for (auto [first, second] : {std::pair{RadioButton1, RadioButton2}, std::pair{RadioButton3, RadioButton4}}) {
+        auto* pair = new QButtonGroup(this);
+        pair->addButton(first);
+        pair->addButton(second);
+    }
 
     // Tab order: company, branches, month, year, then the options from top to bottom.
     QWidget* order[] = {DBLookupComboBox1, MemoFilial, NumEdit3, NumEdit2, CheckBox8, Edit2, CheckBox4, NumEdit1,

@@ -1,10 +1,14 @@
 // Shared pieces of the report output tests: a multi-page sample report whose runs are counted,
-// and waiting for a window to come up.
+// a folder that refuses files, the errors that reach the handler, and waiting for a window.
 #pragma once
 
 #include "report/SampleReport.h"
+#include "gui/Application.h"
+#include "toolkit/Exceptions.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +27,38 @@ struct SampleReport {
         layout.report.SetDeviceType(report::DeviceType::Screen);
     }
     report::Report& Report() { return layout.report; }
+};
+
+// A folder in which this process cannot create a file: `folder` made read-only, or, where the
+// process writes through permissions (root), a folder of the system that refuses new files.
+inline QString ReadOnlyFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+    if (!probe.open(QIODevice::WriteOnly))
+        return folder;
+    probe.remove();
+    return QStringLiteral("/sys");
+}
+
+// The messages of the errors that reach the application's handler while the object exists.
+class HandledErrors {
+public:
+    HandledErrors() : previous_(toolkit::Application::Instance().OnException)
+    {
+        toolkit::Application::Instance().OnException = [this](QObject*, const std::exception& e) {
+            messages << toolkit::ExceptionMessage(e);
+        };
+    }
+    ~HandledErrors() { toolkit::Application::Instance().OnException = previous_; }
+    HandledErrors(const HandledErrors&) = delete;
+    HandledErrors& operator=(const HandledErrors&) = delete;
+
+    QStringList messages;
+
+private:
+    toolkit::ExceptionHandler previous_;
 };
 
 // Runs `check` once the widget that `find` returns is shown and active (from inside a modal loop).
