@@ -20,6 +20,7 @@ using testreport::PageTexts;
 using testreport::PdfPageCount;
 using testreport::PdfPageText;
 using testreport::RunTool;
+using testreport::WordPosition;
 using testreport::SampleReport;
 
 namespace {
@@ -38,18 +39,6 @@ QStringList Descriptions(const Document& document, int page)
         if (text.startsWith("CONTA "))
             found << text;
     return found;
-}
-
-// Position (points from the top left corner) of the first word `word` on page `page` of a PDF.
-std::optional<QPointF> WordPosition(const QString& file, int page, const QString& word)
-{
-    const QString html = RunTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
-    const QRegularExpression re(QString("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
-                                    .arg(QRegularExpression::escape(word)));
-    const auto match = re.match(html);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
 }
 
 void WriteAll(const QString& file, const QByteArray& data)
