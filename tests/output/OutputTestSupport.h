@@ -61,6 +61,17 @@ private:
     toolkit::ExceptionHandler previous_;
 };
 
+// Shows a window the way a modal run shows it, without the modal loop, and lets its first
+// events run.
+inline bool ShowActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    const bool active = QTest::qWaitForWindowActive(&window);
+    QApplication::processEvents();
+    return active;
+}
+
 // Runs `check` once the widget that `find` returns is shown and active (from inside a modal loop).
 inline void WhenActive(std::function<QWidget*()> find, std::function<void(QWidget*)> check)
 {

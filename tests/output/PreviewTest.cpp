@@ -31,10 +31,7 @@ protected:
     // A non-modal showing of what Execute shows modally.
     void Show()
     {
-        preview->show();
-        preview->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
-        QApplication::processEvents();
+        ASSERT_TRUE(testoutput::ShowActive(*preview));
         ASSERT_GE(viewer()->PageCount(), 4);
     }
 
@@ -243,10 +240,7 @@ TEST(PreviewWindow, AFailedRunIsRetriedAndARunningOneIsNotEnteredAgain)
     };
     preview.ppViewer1->SetReport(&sample.Report());
     preview.resize(900, 700);
-    preview.show();
-    preview.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
-    QApplication::processEvents();
+    ASSERT_TRUE(testoutput::ShowActive(preview));
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_TRUE(dialogs.Shown()[0].text.contains("ORA-03113"));
     EXPECT_FALSE(preview.Executed());

@@ -99,10 +99,7 @@ TEST(SampleOutput, PreviewWindowShowsThePageOnItsBackground)
     TF_Preview preview;
     preview.ppViewer1->SetReport(&sample.Report());
     preview.resize(979, 692);
-    preview.show();
-    preview.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
-    QApplication::processEvents();
+    ASSERT_TRUE(testoutput::ShowActive(preview));
     ASSERT_GE(preview.ppViewer1->PageCount(), 4);
     QTest::keyClick(preview.NumEdit1, Qt::Key_PageDown);  // a little way down the first page
     QApplication::processEvents();

@@ -56,6 +56,31 @@ private:
         return font;
     }
 
+    // A text element in its font, aligned, in its box (millimetres from the band's corner).
+    template <class Text>
+    static Text* Place(Text* text, const report::FontSpec& font, report::Align align, double left, double top,
+                       double width, double height = 4)
+    {
+        text->SetFont(font);
+        text->SetAlignment(align);
+        text->SetBounds(left, top, width, height);
+        return text;
+    }
+
+    static report::Label* Caption(report::Band& band, const char* name, const char* caption)
+    {
+        report::Label* label = band.AddLabel(name);
+        label->SetCaption(caption);
+        return label;
+    }
+
+    static report::DBText* Field(report::Band& band, const char* name, const char* dataField)
+    {
+        report::DBText* text = band.AddDBText(name);
+        text->SetDataField(dataField);
+        return text;
+    }
+
     void Build()
     {
         using namespace report;
@@ -72,6 +97,7 @@ private:
         report.Texts().cancelled = "Geração cancelada";
         report.SetPipeline(&rows);
         const double width = report.PrintableWidth();
+        const Align left = Align::Left, right = Align::Right;
 
         Band& header = report.Header();
         header.SetHeight(kHeaderHeight);
@@ -81,66 +107,32 @@ private:
         QImage picture(120, 40, QImage::Format_RGB32);
         picture.fill(QColor(30, 90, 160));
         logo->SetPicture(picture);
-        title = header.AddLabel("title");
-        title->SetCaption("RELATÓRIO DE CONTAS");
-        title->SetFont(Arial(12, true));
-        title->SetAlignment(Align::Right);
-        title->SetBounds(90, 2, 100, 6);
-        Label* companyCaption = header.AddLabel("companyCaption");
-        companyCaption->SetCaption("CNPJ:");
-        companyCaption->SetFont(Arial(7, false, true));
-        companyCaption->SetBounds(0, 14, 15, 4);
-        cnpj = header.AddDBText("cnpj");
+        title = Place(Caption(header, "title", "RELATÓRIO DE CONTAS"), Arial(12, true), right, 90, 2, 100, 6);
+        Place(Caption(header, "companyCaption", "CNPJ:"), Arial(7, false, true), left, 0, 14, 15);
+        cnpj = Place(Field(header, "cnpj", "CNPJ"), Arial(7, false, true), left, 16, 14, 40);
         cnpj->SetPipeline(&company);
-        cnpj->SetDataField("CNPJ");
-        cnpj->SetFont(Arial(7, false, true));
-        cnpj->SetBounds(16, 14, 40, 4);
         header.AddLine("upperRule")->SetBounds(0, 20, width, 0.3);
-        auto caption = [&](const char* name, const char* text, double left, double w, Align align) {
-            Label* label = header.AddLabel(name);
-            label->SetCaption(text);
-            label->SetFont(Arial(8));
-            label->SetAlignment(align);
-            label->SetBounds(left, 22, w, 4);
-        };
-        caption("codeCaption", "Código", 0, 20, Align::Left);
-        caption("descriptionCaption", "Descrição", 22, 100, Align::Left);
-        caption("amountCaption", "Saldo", 150, 40, Align::Right);
+        Place(Caption(header, "codeCaption", "Código"), Arial(8), left, 0, 22, 20);
+        Place(Caption(header, "descriptionCaption", "Descrição"), Arial(8), left, 22, 22, 100);
+        Place(Caption(header, "amountCaption", "Saldo"), Arial(8), right, 150, 22, 40);
         header.AddLine("lowerRule")->SetBounds(0, 27, width, 0.3);
 
         Band& detail = report.Detail();
         detail.SetHeight(kRowHeight);
-        auto field = [&](const char* name, const char* dataField, double left, double w, Align align) {
-            DBText* text = detail.AddDBText(name);
-            text->SetDataField(dataField);
-            text->SetFont(Arial(8));
-            text->SetAlignment(align);
-            text->SetBounds(left, 1, w, 4);
-            return text;
-        };
-        fields = {field("code", "CODIGO", 0, 20, Align::Left), field("description", "DESCRICAO", 22, 100, Align::Left),
-                  field("amount", "VALOR", 150, 40, Align::Right)};
+        fields = {Place(Field(detail, "code", "CODIGO"), Arial(8), left, 0, 1, 20),
+                  Place(Field(detail, "description", "DESCRICAO"), Arial(8), left, 22, 1, 100),
+                  Place(Field(detail, "amount", "VALOR"), Arial(8), right, 150, 1, 40)};
         fields[2]->SetDisplayFormat(",0.00;-,0.00");
 
         Band& footer = report.Footer();
         footer.SetHeight(10);
         footer.AddLine("footerRule")->SetBounds(0, 1, width, 0.3);
-        Label* pageCaption = footer.AddLabel("pageCaption");
-        pageCaption->SetCaption("Página:");
-        pageCaption->SetFont(Arial(8));
-        pageCaption->SetBounds(160, 3, 15, 4);
-        SystemVariable* page = footer.AddSystemVariable("page");
-        page->SetKind(SystemVariableKind::PageNumber);
-        page->SetFont(Arial(8));
-        page->SetBounds(176, 3, 14, 4);
+        Place(Caption(footer, "pageCaption", "Página:"), Arial(8), left, 160, 3, 15);
+        Place(footer.AddSystemVariable("page"), Arial(8), left, 176, 3, 14)->SetKind(SystemVariableKind::PageNumber);
 
         Band& summary = report.Summary();
         summary.SetHeight(15);
-        Label* end = summary.AddLabel("end");
-        end->SetCaption("FIM DO RELATÓRIO");
-        end->SetFont(Arial(8, true));
-        end->SetAlignment(Align::Center);
-        end->SetBounds(0, 5, width, 4);
+        Place(Caption(summary, "end", "FIM DO RELATÓRIO"), Arial(8, true), Align::Center, 0, 5, width);
     }
 };
 
