@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -102,13 +101,6 @@ QString PlainNumber(double value)
     if (value == std::floor(value) && std::abs(value) < 1e15)
         return QString::number(qint64(value));
     return toolkit::FloatToStr(value);
-}
-
-// Blanks around an optional sign and digits: text that any numeric conversion reads as a number.
-bool EhNumeroInteiro(const QString& texto)
-{
-    static const QRegularExpression numero(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    return numero.match(texto).hasMatch();
 }
 
 } // namespace
@@ -552,11 +544,12 @@ void TF_RelBalancete::ResolveFiliais()
         Q_Id->ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(empresaMatriz_);
         try {
             Q_Id->Open();
-        } catch (const db::EDatabaseError&) {
-            // The line goes to the database as typed, which compares it with the numeric branch
-            // codes: a line that is no whole number is what it refused, and the user is told which
-            // one rather than shown the database's conversion error.
-            if (EhNumeroInteiro(linha))
+        } catch (const db::EDatabaseError& e) {
+            // The line goes to the database as typed and is compared with the numeric branch
+            // codes: the only text of the statement that can fail to read as a number is the
+            // line, and the user is told which one rather than shown the conversion error.
+            constexpr int kNumeroInvalido = 1722;
+            if (e.OraCode() != kNumeroInvalido)
                 throw;
             FalhaFilial(QStringLiteral("Filial (") + linha + QStringLiteral(") inválida: o código da filial deve ser um número!"));
         }

@@ -27,6 +27,8 @@ public:
     QString SessionName() const override { return real_.SessionName(); }
     QString UserName() const override { return real_.UserName(); }
     void SetProgressHandler(ProgressHandler handler) override { real_.SetProgressHandler(std::move(handler)); }
+    void Cancel() override { real_.Cancel(); }
+    void SetStatementTimeout(int64_t milliseconds) override { real_.SetStatementTimeout(milliseconds); }
     db::ResultSet Execute(const QString& sql, const std::vector<db::BoundParam>& params) override
     {
         if (failing && sql.contains(*failing, Qt::CaseInsensitive))
