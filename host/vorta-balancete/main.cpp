@@ -3,6 +3,7 @@
 // and page is the one the window produces.
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "common/HostSession.h"
 #include "common/LargePages.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         qInstallMessageHandler(QtNotes);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorta-balancete"));
+    RegisterDatabaseDrivers();
     QTextStream err(stderr);
     return RunBatch(line.options, err);
 }

@@ -4,8 +4,8 @@
 #include "ModuleLoader.h"
 
 #include "data/DeploymentSettings.h"
-#include "db/sqlite/SqliteDriver.h"
 #include "common/CreateCommand.h"
+#include "common/HostSession.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,7 +41,7 @@ db::ClientSettings PrepareSettings(QTextStream& out, QTextStream& err)
     if (QFileInfo::exists(settingsPath)) {
         db::ClientSettings settings = db::ClientSettings::Load(settingsPath, DeploymentSettingsTexts());
         // a server's database is the server's business; a file must be there
-        if (settings.engine != QLatin1String("sqlite") || QFileInfo::exists(settings.server))
+        if (settings.engine != db::Engine::Sqlite || QFileInfo::exists(settings.server))
             return settings;
     }
     const QString demo = DemoDatabasePath();
