@@ -52,13 +52,17 @@ void TrataExcecao(QObject* sender, const std::exception& error)
         toolkit::Application::Instance().ShowException(error);
 }
 
-// The calls that need the module refuse a module that could not start or was released.
-void ExigeModuloDisponivel()
+// LibExit ran since the module last started: its windows and instances are gone.
+bool g_liberado = false;
+
+[[noreturn]] void FalhaInicio()
 {
-    if (!g_startUpError.isEmpty())
-        throw toolkit::Exception(QStringLiteral("O módulo não pôde ser iniciado: ") + g_startUpError);
-    if (g_state == ModuleState::Released)
-        throw toolkit::Exception(QStringLiteral("O módulo já foi liberado (LibExit) e não pode ser usado."));
+    throw toolkit::Exception(QStringLiteral("O módulo não pôde ser iniciado: ") + g_startUpError);
+}
+
+[[noreturn]] void FalhaLiberado()
+{
+    throw toolkit::Exception(QStringLiteral("O módulo já foi liberado (LibExit) e não pode ser usado."));
 }
 
 // Frees every module-wide instance that exists, windows first and the data module last.
@@ -110,6 +114,7 @@ void IniciaModulo()
         captions.no = QStringLiteral("&Não");
         toolkit::SetMessageBoxCaptions(captions);
         g_startUpError.clear();
+        g_liberado = false;
         g_state = ModuleState::Loaded;
     } catch (const std::exception& e) {
         // An exception must not leave a library constructor: the host would be aborted. What was
@@ -124,7 +129,10 @@ QString ErroInicializacao() { return g_startUpError; }
 
 void SincronizaModulo(db::Connection* handle)
 {
-    ExigeModuloDisponivel();
+    if (!g_startUpError.isEmpty())
+        FalhaInicio();
+    if (g_state == ModuleState::Released)
+        FalhaLiberado();
     toolkit::Application::EnsureQtApplication(kNomePrograma);
     toolkit::Application::Instance().OnException = TrataExcecao;
     g_handlerInstalled = true;
@@ -138,6 +146,7 @@ void FinalizaModulo()
         return;
     LiberaInstancias();
     g_state = ModuleState::Released;
+    g_liberado = true;
 }
 
 bool RelogioDiverge(double servidor, double local)
@@ -147,7 +156,11 @@ bool RelogioDiverge(double servidor, double local)
 
 void AbreBalancete(bool modal)
 {
-    ExigeModuloDisponivel();
+    // Its windows' code goes with the library the host unloads after LibExit.
+    if (!g_startUpError.isEmpty())
+        FalhaInicio();
+    if (g_liberado)
+        FalhaLiberado();
     toolkit::Application::EnsureQtApplication(kNomePrograma);
     auto janela = std::make_unique<TF_RelBalancete>();
     F_RelBalancete = janela.get();

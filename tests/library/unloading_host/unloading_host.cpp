@@ -35,6 +35,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication app(argc, argv);
+    RegisterDatabaseDrivers();
     server::RegisterRoutines();
     const db::ClientSettings settings = db::ClientSettings::Load(DeploymentSettingsPath(), DeploymentSettingsTexts());
     HostSession session(settings, QStringLiteral("1"), QStringLiteral("1"));
