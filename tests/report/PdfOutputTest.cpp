@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace report;
 using testreport::PageTexts;
@@ -195,6 +197,29 @@ TEST(PdfOutput, FailedOrCancelledRunLeavesTheExistingFileUntouched)
         EXPECT_TRUE(e.Message().contains("relatorio.pdf")) << e.Message().toStdString();
     }
     EXPECT_FALSE(QDir(dir.Path("missing")).exists());
+
+    // a write refused by the file-size limit (`ulimit -f`): said with the limit, nothing left
+    {
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 8 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        layout.report.SetTextFileName(target);
+        QString message;
+        try {
+            layout.report.Print();
+        } catch (const toolkit::Exception& e) {
+            message = e.Message();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_TRUE(message.contains("relatorio.pdf") && message.endsWith("(limit of 8192 bytes, ulimit -f)"))
+            << message.toStdString();
+        EXPECT_EQ(ReadAll(target), old);
+        EXPECT_EQ(QDir(dir.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{"relatorio.pdf"});
+    }
 
     // a successful run replaces the file, and leaves nothing else behind
     layout.report.SetTextFileName(target);

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,23 +190,34 @@ TEST(Workbook, AFailedSaveLeavesTheOldFileAndNoPartialFile)
         s.SetText(0, r, text);
     }
 
-    // A full disk: writes past 64 KiB fail.
+    // A file-size limit: writes past 64 KiB fail. What the process says meanwhile is kept, to see
+    // that the writer library's own lines do not reach the user.
     struct rlimit saved {};
     getrlimit(RLIMIT_FSIZE, &saved);
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
     small.rlim_cur = 64 * 1024;
     setrlimit(RLIMIT_FSIZE, &small);
+    const int said = ::memfd_create("stderr", MFD_CLOEXEC);
+    const int stderrWas = ::dup(STDERR_FILENO);
+    ::dup2(said, STDERR_FILENO);
     bool threw = false;
     try {
         book.Save(path);
     } catch (const toolkit::Exception& e) {
         threw = true;
-        EXPECT_TRUE(QString::fromStdString(e.what()).contains("saida.xlsx")) << e.what();
+        EXPECT_TRUE(e.Message().contains("saida.xlsx")) << e.what();
+        EXPECT_TRUE(e.Message().endsWith("(limit of 65536 bytes, ulimit -f)")) << e.what();
     }
+    ::dup2(stderrWas, STDERR_FILENO);
+    ::close(stderrWas);
+    char text[4096] = {};
+    [[maybe_unused]] const ssize_t n = ::pread(said, text, sizeof text - 1, 0);
+    ::close(said);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(threw);
+    EXPECT_STREQ(text, "");
     EXPECT_EQ(Contents(path), "old contents");
     EXPECT_EQ(FilesIn(dir.Root()), QStringList({"saida.xlsx"}));
 
