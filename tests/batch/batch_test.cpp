@@ -307,7 +307,8 @@ TEST(BatchCommand, AFileSizeLimitIsReportedAndLeavesNothing)
             SCOPED_TRACE((output + QLatin1Char(' ') + file).toStdString());
             const Result r = db.Run(kMarch + QStringList{output, file}, {}, 256);
             EXPECT_EQ(r.status, 1);
-            EXPECT_TRUE(r.err.contains(QFileInfo(file).fileName())) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QFileInfo(file).fileName()) && !r.err.contains(QStringLiteral(".partial")))
+                << r.err.toStdString();
             EXPECT_TRUE(r.err.contains(QStringLiteral("excede o tamanho máximo que este processo pode gravar (limite de 256 bytes")))
                 << r.err.toStdString();
             EXPECT_EQ(Temporaries(db), QStringList());
