@@ -4,9 +4,9 @@
 //   cmake --build build --target bench_translator && ./build/bench/bench_translator
 #include "BenchSupport.h"
 
-#include "db/sqlite/Catalog.h"
+#include "db/sqlite/SqliteCatalog.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "db/sqlite/Translator.h"
+#include "db/oracle/Translator.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -72,10 +72,10 @@ struct ReportDb {
 void BM_TranslateReportUncached(benchmark::State& state)
 {
     ReportDb db;
-    db::sqlite::Catalog catalog(db.conn->Native());
-    db::sqlite::Translate(db.sql, catalog);  // the catalog is read once per schema version
+    db::sqlite::SqliteCatalog catalog(db.conn->Native());
+    db::oracle::Translate(db.sql, catalog);  // the catalog is read once per schema version
     for (auto _ : state)
-        benchmark::DoNotOptimize(db::sqlite::Translate(db.sql, catalog));
+        benchmark::DoNotOptimize(db::oracle::Translate(db.sql, catalog));
     state.counters["lines"] = double(db.sql.count(QLatin1Char('\n')));
 }
 BENCHMARK(BM_TranslateReportUncached)->Unit(benchmark::kMicrosecond);

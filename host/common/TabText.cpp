@@ -1,6 +1,6 @@
 #include "TabText.h"
 
-#include "db/sqlite/SqliteDriver.h"
+#include "db/CanonicalDate.h"
 
 #include <charconv>
 #include <cmath>
@@ -68,7 +68,7 @@ void AppendCell(QByteArray& out, const db::Value& value)
             else if constexpr (std::is_same_v<T, QByteArray>)
                 out.append("0x").append(x.toHex());
             else
-                out.append(db::sqlite::CanonicalDate(x.days).toUtf8());
+                out.append(db::CanonicalDate(x.days).toUtf8());
         },
         value);
 }

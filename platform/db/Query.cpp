@@ -1,6 +1,6 @@
 #include "Query.h"
 
-#include "sqlite/Lexer.h"
+#include "oracle/Lexer.h"
 #include "toolkit/FormatSettings.h"
 
 #include <cmath>
@@ -17,10 +17,10 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 // the lexer refuses raises the lexer's error, as running it would.
 QString FirstKeyword(const QString& sql)
 {
-    for (const sqlite::Token& token : sqlite::Tokenize(sql)) {
+    for (const oracle::Token& token : oracle::Tokenize(sql)) {
         if (token.IsOp("("))
             continue;
-        return token.kind == sqlite::Tok::Ident ? token.text : QString();
+        return token.kind == oracle::Tok::Ident ? token.text : QString();
     }
     return {};
 }
@@ -29,17 +29,17 @@ QString FirstKeyword(const QString& sql)
 
 QStringList ParseParamNames(const QString& sql)
 {
-    std::vector<sqlite::Token> tokens;
+    std::vector<oracle::Token> tokens;
     try {
-        tokens = sqlite::Tokenize(sql);
+        tokens = oracle::Tokenize(sql);
     } catch (const EDatabaseError&) {
         // Text still being written (a string not yet closed): no names until it is complete; a
         // statement left that way reports the lexer's error when it runs.
         return {};
     }
     QStringList names;
-    for (const sqlite::Token& token : tokens) {
-        if (token.kind != sqlite::Tok::Bind)
+    for (const oracle::Token& token : tokens) {
+        if (token.kind != oracle::Tok::Bind)
             continue;
         bool seen = false;
         for (const QString& existing : std::as_const(names))

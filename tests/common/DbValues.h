@@ -2,7 +2,7 @@
 #pragma once
 
 #include "db/Value.h"
-#include "db/sqlite/Runtime.h"
+#include "db/CanonicalDate.h"
 
 namespace testsupport {
 
@@ -13,7 +13,7 @@ inline QString Show(const db::Value& v)
     static const db::ValueTextForms forms{
         QStringLiteral("NULL"),
         [](double x) { return QString::number(x, 'g', 15); },
-        [](toolkit::TDateTime x) { return db::sqlite::CanonicalDate(x); },
+        [](toolkit::TDateTime x) { return db::CanonicalDate(x); },
         [](const QByteArray& x) { return QStringLiteral("<blob %1>").arg(x.size()); },
         {},
     };

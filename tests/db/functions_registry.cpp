@@ -1,7 +1,7 @@
 // Server routines run as SQLite functions: names, arities, argument conversions, results, errors.
 #include "functions_support.h"
 
-#include "db/sqlite/Dialect.h"
+#include "db/sqlite/SqliteDialect.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +175,8 @@ TEST_F(RegistryTest, OnlyDeterministicRoutinesMayIndex)
 
 TEST(CanonicalDates, RoundTripAndRejects)
 {
-    using db::sqlite::CanonicalDate;
-    using db::sqlite::ParseCanonicalDate;
+    using db::CanonicalDate;
+    using db::ParseCanonicalDate;
     EXPECT_EQ(CanonicalDate(45352.0), "2024-03-01 00:00:00");
     EXPECT_EQ(CanonicalDate(45352.75), "2024-03-01 18:00:00");
     EXPECT_EQ(CanonicalDate(0), "1899-12-30 00:00:00");

@@ -98,7 +98,7 @@ TEST_F(ModuleStatements, TrialBalanceSameWithPlainTranslation)
     server.previousBalance[{9, 2}] = -90;
 
     auto plain = db->OpenAnother();
-    db::sqlite::TranslateOptions options;
+    db::oracle::TranslateOptions options;
     options.planRewrites = false;
     plain->SetTranslateOptions(options);
     for (auto* c : {static_cast<db::Connection*>(db->conn.get()), static_cast<db::Connection*>(plain.get())}) {

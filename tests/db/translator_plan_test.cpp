@@ -28,7 +28,7 @@ protected:
                    {{QStringLiteral("id"), double(++id)}, {QStringLiteral("c"), c ? QString::fromUtf8(c) : db::Value{}}});
         db.Run(QStringLiteral("INSERT INTO CONTA VALUES (23, 2, '1.1', 0)"));  // another company's chart
         plain = db.OpenAnother();
-        db::sqlite::TranslateOptions options;
+        db::oracle::TranslateOptions options;
         options.planRewrites = false;
         plain->SetTranslateOptions(options);
     }

@@ -210,7 +210,7 @@ void ResultColumnsCarryOracleTypesAndNames(Db& db)
     EXPECT_EQ(u.columns[0].name, "D");
     ASSERT_EQ(u.rows.size(), 2u);
     ASSERT_TRUE(std::holds_alternative<db::DateValue>(u.rows[0][0]));
-    EXPECT_EQ(db::sqlite::CanonicalDate(std::get<db::DateValue>(u.rows[0][0]).days), "2024-03-05 00:00:00");
+    EXPECT_EQ(db::CanonicalDate(std::get<db::DateValue>(u.rows[0][0]).days), "2024-03-05 00:00:00");
     EXPECT_TRUE(std::holds_alternative<int64_t>(u.rows[1][1]));
 
     db::ResultSet b = db.Run("SELECT VALOR FROM T WHERE ID = 1");

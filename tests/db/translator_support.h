@@ -3,8 +3,9 @@
 
 #include "common/DbValues.h"
 #include "common/TestSupport.h"
+#include "db/sqlite/SqliteCatalog.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "db/sqlite/Translator.h"
+#include "db/oracle/Translator.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,8 @@ public:
     // The SQLite text the statement becomes.
     QString Translated(const QString& sql)
     {
-        db::sqlite::Catalog catalog(conn->Native());
-        auto t = db::sqlite::Translate(sql, catalog);
+        db::sqlite::SqliteCatalog catalog(conn->Native());
+        auto t = db::oracle::Translate(sql, catalog);
         QStringList s;
         for (const auto& step : t->steps)
             s << step.sql;

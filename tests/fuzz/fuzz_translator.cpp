@@ -3,8 +3,9 @@
 #include "FuzzSupport.h"
 
 #include "db/Value.h"
+#include "db/sqlite/SqliteCatalog.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "db/sqlite/Translator.h"
+#include "db/oracle/Translator.h"
 
 #include <memory>
 
@@ -27,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 20000)
         return -1;
-    db::sqlite::Catalog catalog(Seeded().Native());
+    db::sqlite::SqliteCatalog catalog(Seeded().Native());
     try {
-        db::sqlite::Translate(fuzz::Text(data, size), catalog);
+        db::oracle::Translate(fuzz::Text(data, size), catalog);
     } catch (const db::EDatabaseError&) {
     }
     return 0;

@@ -7,7 +7,7 @@
 #include "db/postgres/PgCatalog.h"
 #include "db/postgres/PgDriver.h"
 #include "db/postgres/Runtime.h"
-#include "db/sqlite/Translator.h"
+#include "db/oracle/Translator.h"
 #include "db/translator_support.h"
 
 namespace pgtest {
@@ -43,9 +43,9 @@ public:
     {
         try {
             db::postgres::PgCatalog catalog(conn->Session());
-            db::sqlite::TranslateOptions options;
+            db::oracle::TranslateOptions options;
             options.planRewrites = false;
-            const auto t = db::sqlite::Translate(sql, catalog, options);
+            const auto t = db::oracle::Translate(sql, catalog, options);
             QStringList s;
             for (const auto& step : t->steps)
                 s << step.sql;

@@ -3,7 +3,7 @@
 // needs (nothing that reads the session's settings passes for immutable).
 #include "functions_support.h"
 
-#include "db/sqlite/Dialect.h"
+#include "db/sqlite/SqliteDialect.h"
 
 #include <thread>
 

@@ -1,6 +1,6 @@
 #include "PgCatalog.h"
 
-#include "db/sqlite/TemporaryTables.h"
+#include "db/oracle/TemporaryTables.h"
 
 #include <QRegularExpression>
 
@@ -66,13 +66,13 @@ void PgCatalog::EnsureCatalogTable()
     }
 }
 
-std::vector<sqlite::TableInfo> PgCatalog::ListTables()
+std::vector<oracle::TableInfo> PgCatalog::ListTables()
 {
-    std::vector<sqlite::TableInfo> tables;
+    std::vector<oracle::TableInfo> tables;
     oids_.clear();
     PgResult r = session_.Exec(QString::fromLatin1(kTables));
     for (int i = 0; i < r.Rows(); ++i) {
-        sqlite::TableInfo t;
+        oracle::TableInfo t;
         t.name = r.Text(i, 0);
         t.view = r.Text(i, 1) == QLatin1String("t");
         t.temp = r.Text(i, 2) == QLatin1String("t");
@@ -82,7 +82,7 @@ std::vector<sqlite::TableInfo> PgCatalog::ListTables()
     return tables;
 }
 
-void PgCatalog::LoadColumns(sqlite::TableInfo& t)
+void PgCatalog::LoadColumns(oracle::TableInfo& t)
 {
     t.columns.clear();
     const QString oid = oids_.value(t.name.toUpper());
@@ -92,7 +92,7 @@ void PgCatalog::LoadColumns(sqlite::TableInfo& t)
                                               "WHERE attrelid = $1::oid AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
                                {PgParam{oid.toUtf8(), kPgText}});
     for (int i = 0; i < r.Rows(); ++i)
-        t.columns.push_back(sqlite::ColumnFromDeclared(r.Text(i, 0), OracleTypeOf(r.Text(i, 1))));
+        t.columns.push_back(oracle::ColumnFromDeclared(r.Text(i, 0), OracleTypeOf(r.Text(i, 1))));
 }
 
 bool PgCatalog::ReadEntries(std::vector<Entry>& entries, QSet<QString>& permanent)
@@ -102,8 +102,8 @@ bool PgCatalog::ReadEntries(std::vector<Entry>& entries, QSet<QString>& permanen
     PgResult r = session_.Exec(QStringLiteral("SELECT \"NAME\", \"KIND\", \"DEFINITION\" FROM %1 WHERE \"KIND\" IN ($1, $2) "
                                               "ORDER BY \"KIND\"")
                                    .arg(QLatin1String(kCatalogTable)),
-                               {PgParam{QByteArray(sqlite::kTempTableKind), kPgText},
-                                PgParam{QByteArray(sqlite::kTempIndexKind), kPgText}});
+                               {PgParam{QByteArray(oracle::kTempTableKind), kPgText},
+                                PgParam{QByteArray(oracle::kTempIndexKind), kPgText}});
     for (int i = 0; i < r.Rows(); ++i)
         entries.push_back({r.Text(i, 0), r.Text(i, 1), r.Text(i, 2)});
     if (entries.empty())

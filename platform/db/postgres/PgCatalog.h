@@ -5,8 +5,9 @@
 // builds its pg_temp copies.
 #pragma once
 
+#include "PgDialect.h"
 #include "PgSession.h"
-#include "db/sqlite/Catalog.h"
+#include "db/oracle/Catalog.h"
 
 namespace db::postgres {
 
@@ -15,17 +16,17 @@ namespace db::postgres {
 // timestamp(0) without time zone -> DATE, bytea -> BLOB, text -> CLOB.
 QString OracleTypeOf(const QString& pgType);
 
-class PgCatalog : public sqlite::Catalog {
+class PgCatalog : public oracle::Catalog {
 public:
-    explicit PgCatalog(PgSession& session) : Catalog(sqlite::kPostgresDialect), session_(session) {}
+    explicit PgCatalog(PgSession& session) : Catalog(kPostgresDialect), session_(session) {}
 
     // Creates vorta_ora."ORA_CATALOG" when missing and this user may (a user without the right
     // reads the one the database's owner made).
     void EnsureCatalogTable() override;
 
 protected:
-    std::vector<sqlite::TableInfo> ListTables() override;
-    void LoadColumns(sqlite::TableInfo& t) override;
+    std::vector<oracle::TableInfo> ListTables() override;
+    void LoadColumns(oracle::TableInfo& t) override;
     bool ReadEntries(std::vector<Entry>& entries, QSet<QString>& permanent) override;
     void RunOne(const QString& sql) override;
     QString Location() const override;

@@ -4,9 +4,10 @@
 #include "PgDriver.h"
 
 #include "PgCatalog.h"
-#include "db/sqlite/Lru.h"
-#include "db/sqlite/Runtime.h"
-#include "db/sqlite/Translator.h"
+#include "db/CanonicalDate.h"
+#include "db/oracle/Lru.h"
+#include "db/oracle/Nls.h"
+#include "db/oracle/Translator.h"
 
 #include <libpq-fe.h>
 
@@ -16,9 +17,9 @@
 
 namespace db::postgres {
 
-using sqlite::Statement;
-using sqlite::Step;
-using sqlite::Translation;
+using oracle::Statement;
+using oracle::Step;
+using oracle::Translation;
 
 namespace {
 
@@ -75,13 +76,13 @@ struct PgConnection::Impl {
     std::unique_ptr<PgSession> session;
     QString sessionName;
     QString userName;
-    sqlite::NlsSettings nls;
+    oracle::NlsSettings nls;
     std::unique_ptr<PgCatalog> catalog;
-    sqlite::Lru<QString, std::shared_ptr<const Translation>> translations{kTranslationCacheSize};
+    oracle::Lru<QString, std::shared_ptr<const Translation>> translations{kTranslationCacheSize};
     // named statements of the session by text and parameter types; those pushed out are
     // deallocated before the next one is prepared
     QList<QByteArray> unused;
-    sqlite::Lru<QByteArray, QByteArray> statements{kStatementCacheSize, [this](QByteArray& name) { unused << name; }};
+    oracle::Lru<QByteArray, QByteArray> statements{kStatementCacheSize, [this](QByteArray& name) { unused << name; }};
     int statementCounter = 0;
     ProgressHandler progress;
     bool inProgress = false;
@@ -101,11 +102,11 @@ struct PgConnection::Impl {
     {
         if (auto* t = translations.Find(sql))
             return *t;
-        sqlite::TranslateOptions options;
+        oracle::TranslateOptions options;
         options.planRewrites = false;  // SQLite's plans: PostgreSQL needs none of them
         std::shared_ptr<const Translation> t;
         try {
-            t = sqlite::Translate(sql, *catalog, options);
+            t = oracle::Translate(sql, *catalog, options);
         } catch (const EDatabaseError& e) {
             // a table made by another session, or a global temporary table defined after this
             // session began
@@ -113,7 +114,7 @@ struct PgConnection::Impl {
                 throw;
             catalog->Invalidate();
             catalog->CreateTemporaryTables();
-            t = sqlite::Translate(sql, *catalog, options);
+            t = oracle::Translate(sql, *catalog, options);
         }
         translations.Insert(sql, t);
         return t;
@@ -209,7 +210,7 @@ struct PgConnection::Impl {
         case FieldType::DateTime:
             if (const auto* s = std::get_if<QString>(&v)) {
                 toolkit::TDateTime days = 0;
-                if (sqlite::ParseCanonicalDate(*s, days))
+                if (db::ParseCanonicalDate(*s, days))
                     return DateValue{days};
             }
             return v;
@@ -223,7 +224,7 @@ struct PgConnection::Impl {
             if (const auto* d = std::get_if<double>(&v))
                 return QString::number(*d, 'g', 15).replace(QLatin1Char('.'), nls.decimalChar);
             if (const auto* d = std::get_if<DateValue>(&v))
-                return sqlite::CanonicalDate(d->days);
+                return db::CanonicalDate(d->days);
             return v;
         }
     }
@@ -273,8 +274,8 @@ struct PgConnection::Impl {
 
     void AlterSession(const QString& setting, const QString& value)
     {
-        sqlite::NlsSettings changed = nls;
-        sqlite::AlterSession(changed, setting, value);
+        oracle::NlsSettings changed = nls;
+        oracle::AlterSession(changed, setting, value);
         const QString numeric = QString(changed.decimalChar) + changed.groupChar;
         session->Exec(QStringLiteral("SELECT set_config('vorta.nls_date_format', $1, false), "
                                      "set_config('vorta.nls_numeric_characters', $2, false), "
@@ -407,9 +408,9 @@ void ExecuteSchemaStatement(PgSession& session, const QString& sql)
     PgCatalog catalog(session);
     catalog.EnsureCatalogTable();
     catalog.CreateTemporaryTables();
-    sqlite::TranslateOptions options;
+    oracle::TranslateOptions options;
     options.planRewrites = false;
-    const auto t = sqlite::Translate(sql, catalog, options);
+    const auto t = oracle::Translate(sql, catalog, options);
     if (!t->changesSchema)
         throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: not a schema statement: %1").arg(sql));
     Atomic atomic(session);

@@ -2,9 +2,11 @@
 // timestamp(0), bytea and text (the catalog reads the Oracle type back from them), "SCHEMA.TABLE"
 // is the table TABLE of the schema SCHEMA, global temporary tables are each session's pg_temp
 // tables, and Oracle's semantics come from the functions of the schema vorta_ora.
-#include "db/sqlite/Dialect.h"
+#include "PgDialect.h"
 
-namespace db::sqlite {
+namespace db::postgres {
+
+using namespace oracle;
 
 namespace {
 
@@ -170,4 +172,4 @@ const Dialect kPostgresDialect = {
     .groupConstant = "CAST(%1 AS numeric)",
 };
 
-} // namespace db::sqlite
+} // namespace db::postgres

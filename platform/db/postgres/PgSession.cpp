@@ -1,6 +1,6 @@
 #include "PgSession.h"
 
-#include "db/sqlite/Runtime.h"
+#include "db/CanonicalDate.h"
 
 #include <libpq-fe.h>
 
@@ -159,7 +159,7 @@ Value PgResult::ValueAt(int row, int c) const
         QString text = QString::fromUtf8(p, n);
         if (text.size() == 10)
             text += QStringLiteral(" 00:00:00");
-        if (db::sqlite::ParseCanonicalDate(text.left(19), days))
+        if (db::ParseCanonicalDate(text.left(19), days))
             return DateValue{days};
         return text;
     }
@@ -351,7 +351,7 @@ PgParam PgParamOf(const Value& v)
         }
         PgParam operator()(const DateValue& d) const
         {
-            return {db::sqlite::CanonicalDate(d.days).toUtf8(), kPgTimestamp};
+            return {db::CanonicalDate(d.days).toUtf8(), kPgTimestamp};
         }
     };
     return std::visit(Visitor{}, v);

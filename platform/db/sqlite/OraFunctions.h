@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime.h"
+#include "db/CanonicalDate.h"
 #include "toolkit/Calendar.h"
 
 #include <sqlite3.h>
@@ -41,28 +42,16 @@ inline int DayOfWeek(int64_t days)  // 0 = Sunday
     return w < 0 ? w + 7 : w;
 }
 
-// A DATE value: whole seconds since 1899-12-30 00:00:00.
-struct OraDate {
-    int64_t seconds = 0;
-    int64_t Day() const { return seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400); }
-    int SecondOfDay() const { return int(seconds - Day() * 86400); }
-};
-
-struct DateParts {
-    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-};
-DateParts Split(OraDate d);
-OraDate Join(const DateParts& p);  // parts must be valid
-
-// 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' (also with a 'T' between date and time).
-bool ParseCanonical(const char* text, int len, OraDate& out);
-// Writes the 19 characters of the canonical form (plus a terminating zero) into buf.
-void FormatCanonical(OraDate d, char buf[20]);
-// Only the full 19-character form: how a stored DATE looks, told apart from other text.
-bool LooksLikeStoredDate(const char* text, int len);
-
-toolkit::TDateTime ToDateTime(OraDate d);
-OraDate FromDateTime(toolkit::TDateTime value);  // rounded to the second
+// DATE values and their canonical text (db/CanonicalDate.h).
+using dates::DateParts;
+using dates::FormatCanonical;
+using dates::FromDateTime;
+using dates::Join;
+using dates::LooksLikeStoredDate;
+using dates::OraDate;
+using dates::ParseCanonical;
+using dates::Split;
+using dates::ToDateTime;
 
 // ---- numbers ------------------------------------------------------------------------------
 

@@ -9,16 +9,11 @@ namespace db::sqlite {
 
 using namespace ora;
 
-QString RoutineSqlName(const QString& routineName)
-{
-    QString name = routineName.toUpper();
-    name.replace(QLatin1Char('.'), QLatin1String("__"));
-    return QLatin1String("r_") + name;
-}
-
 Registry& Registry::Global()
 {
     static Registry registry;
+    static const bool declared = (oracle::SetRoutines(&registry), true);
+    (void)declared;
     return registry;
 }
 

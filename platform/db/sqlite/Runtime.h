@@ -49,6 +49,9 @@
 
 #include <atomic>
 
+#include "db/CanonicalDate.h"
+#include "db/oracle/Nls.h"
+#include "db/oracle/Routines.h"
 #include "db/Value.h"
 
 #include <QString>
@@ -63,18 +66,7 @@ struct sqlite3;
 
 namespace db::sqlite {
 
-// National-language settings of one connection (ALTER SESSION SET NLS_...).
-struct NlsSettings {
-    QString dateFormat = QStringLiteral("DD/MM/YYYY");
-    QChar decimalChar = ',';
-    QChar groupChar = '.';
-    QString dateLanguage = QStringLiteral("PORTUGUESE");  // PORTUGUESE, SPANISH or ENGLISH
-    QString currency = QStringLiteral("R$");               // NLS_CURRENCY: the L number format element
-};
-
-// ALTER SESSION SET setting = value: the NLS settings it changes, checked as Oracle checks them
-// (ORA-12705 for a value it refuses, ORA-02248 for an unknown option). Throws EDatabaseError.
-void AlterSession(NlsSettings& nls, const QString& setting, const QString& value);
+using oracle::NlsSettings;
 
 // State of one connection, reachable from every SQL function and routine of that connection.
 struct SessionState {
@@ -131,41 +123,33 @@ private:
     std::unordered_map<std::string, std::shared_ptr<void>, KeyHash, std::equal_to<>> slots_;
 };
 
-// Declared types of routine arguments and results.
-enum class SqlType { Number, Varchar2, Date, Blob, Any };
+using oracle::SqlType;
 
 struct CallContext {
     SessionState& session;
     sqlite3* db() const { return session.db; }
 };
 
-// A server routine: a function (has a result) or a procedure (result ignored, called from blocks).
-struct Routine {
-    QString name;                 // "SCHEMA.PKG.NAME" or "SCHEMA.NAME", in capitals
-    std::vector<SqlType> args;    // declared argument types
-    int minArgs = -1;             // -1: all arguments required
-    SqlType result = SqlType::Any;
-    bool procedure = false;
-    bool deterministic = false;   // same arguments, same result within a statement
+// A server routine as the engine runs it: its declaration and the C++ that implements it.
+struct Routine : oracle::RoutineSignature {
     // Arguments arrive converted: Number -> int64_t/double, Varchar2 -> QString, Date -> DateValue.
     // Throw db::EDatabaseError("ORA-nnnnn: ...") to fail the statement.
     std::function<Value(CallContext&, const std::vector<Value>&)> impl;
 };
 
-// The SQL function name a routine is registered under ("VORTA.PKG_VORTA.GET_EMPRESA" ->
-// "r_VORTA__PKG_VORTA__GET_EMPRESA").
-QString RoutineSqlName(const QString& routineName);
+using oracle::RoutineSqlName;
 
 // Routines and hooks of a routine library (the accounting database), installed by the driver on
 // every connection it opens to one of the library's databases. Register before connections are
-// opened.
-class Registry {
+// opened. The global registry is the routine directory of every engine's front end.
+class Registry : public oracle::RoutineDirectory {
 public:
     static Registry& Global();
 
     void Add(Routine routine);  // replaces a routine of the same name
     const Routine* Find(const QString& name) const;  // name compared without regard to case
     std::vector<const Routine*> All() const;
+    const oracle::RoutineSignature* FindRoutine(const QString& name) const override { return Find(name); }
 
     // Called when a connection opens with a user name (checks the password; throws
     // EDatabaseError "ORA-01017: invalid username/password; logon denied").
@@ -190,9 +174,5 @@ private:
 
 // Installs the ora_* functions on a connection and makes its LIKE case-sensitive, as Oracle's.
 void RegisterOracleFunctions(sqlite3* db, SessionState& state);
-
-// Canonical date text <-> days since 30 December 1899.
-QString CanonicalDate(toolkit::TDateTime value);
-bool ParseCanonicalDate(const QString& text, toolkit::TDateTime& value);
 
 } // namespace db::sqlite

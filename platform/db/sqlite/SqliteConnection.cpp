@@ -2,11 +2,11 @@
 // Oracle-dialect statements through the translator with cached translations and statements.
 #include "SqliteDriver.h"
 
-#include "Catalog.h"
 #include "IoErrors.h"
-#include "Lru.h"
 #include "NativeStatement.h"
-#include "Translator.h"
+#include "SqliteCatalog.h"
+#include "db/oracle/Lru.h"
+#include "db/oracle/Translator.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +18,13 @@
 #include <unistd.h>
 
 namespace db::sqlite {
+
+using oracle::Lru;
+using oracle::Statement;
+using oracle::Step;
+using oracle::Translate;
+using oracle::TranslateOptions;
+using oracle::Translation;
 
 namespace {
 
@@ -120,7 +127,7 @@ struct SqliteConnection::Impl {
     SessionState state;
     QString path;
     bool libraryDatabase = false;  // the routine library's routines and hooks are installed
-    std::unique_ptr<Catalog> catalog;
+    std::unique_ptr<SqliteCatalog> catalog;
     Lru<QString, std::shared_ptr<const Translation>> translations{kTranslationCacheSize};
     // A statement still running (a routine re-entered the connection) is finalized when it ends.
     std::vector<std::unique_ptr<NativeStatement>> retired;
@@ -333,37 +340,6 @@ struct SqliteConnection::Impl {
             result.rowsAffected += sqlite3_changes64(db);
     }
 };
-
-void AlterSession(NlsSettings& nls, const QString& setting, const QString& value)
-{
-    if (setting == QLatin1String("NLS_DATE_FORMAT")) {
-        nls.dateFormat = value;
-    } else if (setting == QLatin1String("NLS_NUMERIC_CHARACTERS")) {
-        if (value.size() != 2 || value[0] == value[1] || value[0].isDigit() || value[1].isDigit())
-            throw EDatabaseError(QStringLiteral("ORA-12705: invalid NLS_NUMERIC_CHARACTERS: %1").arg(value));
-        nls.decimalChar = value[0];
-        nls.groupChar = value[1];
-    } else if (setting == QLatin1String("NLS_DATE_LANGUAGE") || setting == QLatin1String("NLS_LANGUAGE")) {
-        QString lang = value.toUpper();
-        if (lang == QLatin1String("PORTUGUESE") || lang == QLatin1String("BRAZILIAN PORTUGUESE"))
-            nls.dateLanguage = QStringLiteral("PORTUGUESE");
-        else if (lang == QLatin1String("SPANISH") || lang == QLatin1String("LATIN AMERICAN SPANISH"))
-            nls.dateLanguage = QStringLiteral("SPANISH");
-        else if (lang == QLatin1String("ENGLISH") || lang == QLatin1String("AMERICAN"))
-            nls.dateLanguage = QStringLiteral("ENGLISH");
-        else
-            throw EDatabaseError(QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment "
-                                                "specified: %1").arg(value));
-    } else if (setting == QLatin1String("NLS_CURRENCY")) {
-        if (value.isEmpty() || value.size() > 10)
-            throw EDatabaseError(QStringLiteral("ORA-12705: invalid NLS_CURRENCY: %1").arg(value));
-        nls.currency = value;
-    } else if (!setting.startsWith(QLatin1String("NLS_")) && setting != QLatin1String("CURRENT_SCHEMA") &&
-               setting != QLatin1String("OPTIMIZER_MODE")) {
-        throw EDatabaseError(QStringLiteral("ORA-02248: invalid option for ALTER SESSION: %1").arg(setting));
-    }
-    // other NLS parameters (territory, sort) have no effect on this engine
-}
 
 SqliteConnection::SqliteConnection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
@@ -591,7 +567,7 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
     d->state.db = d->db;
     d->state.userName = user.trimmed().toUpper();
     d->state.sessionName = sessionName;
-    d->catalog = std::make_unique<Catalog>(d->db);
+    d->catalog = std::make_unique<SqliteCatalog>(d->db);
 
     RegisterOracleFunctions(d->db, d->state);
     const bool library = d->InstallLibrary();
@@ -619,7 +595,7 @@ bool SqliteConnection::AdoptSchema()
 
 void ExecuteSchemaStatement(sqlite3* db, const QString& sql)
 {
-    Catalog catalog(db);
+    SqliteCatalog catalog(db);
     catalog.EnsureCatalogTable();
     const auto t = Translate(sql, catalog);
     if (!t->changesSchema)

@@ -1,9 +1,11 @@
 // SQLite as the emitter's target: Oracle's types are declared by their own names (SQLite keeps
 // any declared type, and the catalog reads the Oracle type back from it), DATE values are text
 // 'YYYY-MM-DD HH24:MI:SS', and Oracle's semantics come from the engine's ora_* functions.
-#include "Dialect.h"
+#include "SqliteDialect.h"
 
 namespace db::sqlite {
+
+using namespace oracle;
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <memory>
 
-namespace db::sqlite {
-
+namespace db::oracle {
 struct TranslateOptions;  // Translator.h
+}
+
+namespace db::sqlite {
 
 // A connection to one SQLite database file. Statements given to Execute are in the Oracle
 // dialect and are translated (and cached) before they run; ExecNative runs SQLite's own SQL
@@ -52,7 +54,7 @@ public:
     bool AdoptSchema();
 
     // How statements are translated from now on (plain translations, to compare results with).
-    void SetTranslateOptions(const TranslateOptions& options);
+    void SetTranslateOptions(const oracle::TranslateOptions& options);
 
     struct Impl;
 

@@ -6,7 +6,7 @@
 
 #include "Ast.h"
 
-namespace db::sqlite {
+namespace db::oracle {
 
 class Emitter;
 
@@ -26,4 +26,4 @@ const FuncDef* FindFunction(const QString& name);
 // is known.
 Type CommonType(Type a, Type b);
 
-} // namespace db::sqlite
+} // namespace db::oracle

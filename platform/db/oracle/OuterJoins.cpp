@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 void ConvertOuterJoins(Block& b)
 {
@@ -114,4 +114,4 @@ void ConvertOuterJoins(Block& b)
     b.where = JoinAnd(rest);
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -3,13 +3,13 @@
 // ROWNUM limits) and the emitter writes it as SQLite SQL.
 #pragma once
 
-#include "Runtime.h"
+#include "Routines.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 // Types the checker assigns to expressions. Unknown: a bound variable whose type only the
 // context tells. Null: the literal NULL (and '').
@@ -67,7 +67,7 @@ struct Expr {
     int column = -1;
     bool rowid = false;              // the ROWID pseudo-column of a table
     const FuncDef* func = nullptr;
-    const Routine* routine = nullptr;
+    const RoutineSignature* routine = nullptr;
     int bindIndex = 0;               // 1-based ?N
     int outputRef = 0;               // ORDER BY term that names a result column (1-based)
     int pathIndex = -1;              // SYS_CONNECT_BY_PATH: its path column of the hierarchy
@@ -242,4 +242,4 @@ struct Statement {
 };
 using StatementP = std::unique_ptr<Statement>;
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 void ExtractRownum(Block& b)
 {
@@ -79,4 +79,4 @@ void ExtractRownum(Block& b)
     b.where = JoinAnd(conj);
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle

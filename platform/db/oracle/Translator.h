@@ -31,7 +31,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 struct Step {
     QString sql;         // SQLite SQL
@@ -59,4 +59,4 @@ struct TranslateOptions {
 // Parses, checks and emits. Throws EDatabaseError with Oracle's message and the place.
 std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalog, const TranslateOptions& options = {});
 
-} // namespace db::sqlite
+} // namespace db::oracle

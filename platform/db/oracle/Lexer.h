@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 enum class Tok : unsigned char {
     End,
@@ -37,4 +37,4 @@ std::vector<Token> Tokenize(const QString& sql);
 // " (line L, column C)" of a token, for error messages.
 QString Where(const Token& token);
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <span>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 // The target's functions the emitter calls: the engine's own operations first, then Oracle's
 // built-ins, aggregates and window functions.
@@ -137,9 +137,4 @@ constexpr bool AllNamed(const std::array<const char*, kFuncCount>& names)
     return true;
 }
 
-// SQLite with the engine's run-time functions (Runtime.h).
-extern const Dialect kSqliteDialect;
-// PostgreSQL with the run-time functions of the schema vorta_ora (platform/db/postgres).
-extern const Dialect kPostgresDialect;
-
-} // namespace db::sqlite
+} // namespace db::oracle

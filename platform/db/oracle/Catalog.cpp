@@ -1,17 +1,14 @@
 #include "Catalog.h"
 
 #include "Emitter.h"
-#include "NativeStatement.h"
 #include "TemporaryTables.h"
 #include "db/Value.h"
 
 #include <QSet>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 namespace {
 
@@ -74,6 +71,11 @@ QString QuoteString(const QString& text)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+bool Catalog::IsEngineTable(const QString& name) const
+{
+    return name.compare(QLatin1String(kTable), Qt::CaseInsensitive) == 0;
+}
+
 void Catalog::Invalidate()
 {
     loaded_ = false;
@@ -93,47 +95,6 @@ void Catalog::LoadNames()
     loaded_ = true;
 }
 
-std::vector<TableInfo> Catalog::ListTables()
-{
-    std::vector<TableInfo> tables;
-    for (const char* schema : {"main", "temp"}) {
-        bool temp = schema[0] == 't';
-        ForEachRow(db_,
-                   QStringLiteral("SELECT name, type FROM %1.sqlite_schema WHERE type IN ('table','view')")
-                       .arg(QLatin1String(schema)),
-                   [&](const NativeStatement& st) {
-                       TableInfo t;
-                       t.name = st.Text(0);
-                       t.view = st.Text(1) == QLatin1String("view");
-                       t.temp = temp;
-                       tables.push_back(std::move(t));
-                   });
-    }
-    return tables;
-}
-
-void Catalog::LoadColumns(TableInfo& t)
-{
-    t.columns.clear();
-    ForEachRow(db_,
-               QStringLiteral("PRAGMA %1.table_info(%2)")
-                   .arg(t.temp ? QLatin1String("temp") : QLatin1String("main"), QuoteIdent(t.name)),
-               [&](const NativeStatement& st) { t.columns.push_back(ColumnFromDeclared(st.Text(1), st.Text(2))); });
-    if (t.view && tables_.contains(QString::fromLatin1(kTable))) {
-        // types of computed columns, recorded when the view was created
-        ForEachRow(db_,
-                   QStringLiteral("SELECT DEFINITION FROM %1 WHERE NAME = %2 AND KIND = 'VIEW'")
-                       .arg(QLatin1String(kTable), QuoteString(t.name)),
-                   [&](const NativeStatement& st) {
-                       const QStringList lines = st.Text(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                       for (int i = 0; i < lines.size() && i < int(t.columns.size()); ++i) {
-                           ColumnDef c = ColumnFromDeclared(t.columns[i].name, lines[i]);
-                           t.columns[i].type = c.type;
-                           t.columns[i].size = c.size;
-                       }
-                   });
-    }
-}
 
 const TableInfo* Catalog::Find(const QString& name)
 {
@@ -151,48 +112,7 @@ const TableInfo* Catalog::Find(const QString& name)
     return &t;
 }
 
-void Catalog::EnsureCatalogTable()
-{
-    try {
-        RunNative(db_, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, "
-                                      "DEFINITION TEXT NOT NULL)")
-                           .arg(QLatin1String(kTable)));
-    } catch (const EDatabaseError&) {
-        // a read-only database simply has no catalog of its own
-        if (sqlite3_errcode(db_) != SQLITE_READONLY)
-            throw;
-    }
-}
 
-bool Catalog::IsEngineTable(const QString& name)
-{
-    return name.compare(QLatin1String(kTable), Qt::CaseInsensitive) == 0 ||
-           name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
-}
-
-bool Catalog::ReadEntries(std::vector<Entry>& entries, QSet<QString>& permanent)
-{
-    bool has = false;
-    ForEachRow(db_, QStringLiteral("SELECT count(*) FROM main.sqlite_schema WHERE name = '%1'").arg(QLatin1String(kTable)),
-               [&](const NativeStatement& st) { has = st.Int(0) > 0; });
-    if (!has)
-        return false;
-    ForEachRow(db_,
-               QStringLiteral("SELECT NAME, KIND, DEFINITION FROM %1 WHERE KIND IN (%2, %3) ORDER BY KIND")
-                   .arg(QLatin1String(kTable), QuoteString(QLatin1String(kTempTableKind)),
-                        QuoteString(QLatin1String(kTempIndexKind))),
-               [&](const NativeStatement& st) { entries.push_back({st.Text(0), st.Text(1), st.Text(2)}); });
-    if (entries.empty())
-        return true;
-    ForEachRow(db_, QStringLiteral("SELECT upper(name) FROM main.sqlite_schema WHERE type IN ('table', 'view')"),
-               [&](const NativeStatement& st) { permanent.insert(st.Text(0)); });
-    return true;
-}
-
-QString Catalog::Location() const
-{
-    return QString::fromUtf8(sqlite3_db_filename(db_, "main"));
-}
 
 void Catalog::CreateTemporaryTables()
 {
@@ -219,7 +139,7 @@ void Catalog::CreateTemporaryTables()
         if (!table || permanent.contains(e.name.toUpper()))
             throw refuse(e);
         Emitter em;
-        em.dialect = dialect_;
+        em.dialect = &dialect_;
         RunOne(em.CopyOf(*table));
         tables.insert(e.name);
     }
@@ -233,15 +153,10 @@ void Catalog::CreateTemporaryTables()
     }
     for (const TempIndex& index : indexes) {
         Emitter em;
-        em.dialect = dialect_;
+        em.dialect = &dialect_;
         RunOne(em.CopyOf(index));
     }
     Invalidate();
 }
 
-void Catalog::RunOne(const QString& sql)
-{
-    NativeStatement(db_, sql).Run();
-}
-
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 namespace {
 
@@ -384,4 +384,4 @@ std::optional<TempIndex> ReadTempIndex(const QString& name, const QString& defin
     return i;
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle

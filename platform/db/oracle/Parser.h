@@ -5,9 +5,9 @@
 #include "Ast.h"
 #include "Lexer.h"
 
-namespace db::sqlite {
+namespace db::oracle {
 
 // Throws EDatabaseError ("ORA-00933: SQL command not properly ended (line 1, column 30)", ...).
 StatementP Parse(const QString& sql);
 
-} // namespace db::sqlite
+} // namespace db::oracle

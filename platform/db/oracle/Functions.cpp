@@ -5,7 +5,7 @@
 
 #include <QHash>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 Type CommonType(Type a, Type b)
 {
@@ -306,4 +306,4 @@ const FuncDef* FindFunction(const QString& name)
     return byName.value(name, nullptr);
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 class Checker {
 public:
@@ -60,4 +60,4 @@ private:
     bool inConnectBy_ = false;                // PRIOR allowed
 };
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <unordered_map>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 namespace {
 
@@ -82,7 +82,7 @@ const TableInfo& Checker::Table(const QString& schema, const QString& name, Pos 
 const TableInfo& Checker::Writable(const TableInfo& t, Pos pos) const
 {
     // The engine's own tables change only through the engine (CREATE, DROP), never by hand.
-    if (Catalog::IsEngineTable(t.name))
+    if (catalog_.IsEngineTable(t.name))
         Fail(QStringLiteral("ORA-01031: insufficient privileges: %1").arg(t.name), pos);
     return t;
 }
@@ -793,7 +793,7 @@ void Checker::CheckName(Expr& e)
                     return resolved(s, i);
                 if (col == QLatin1String("ROWID") && s->isTable)
                     return rowid(s);
-                if (!Registry::Global().Find(QStringList(p.begin(), p.end()).join(QLatin1Char('.'))))
+                if (!Routines().FindRoutine(QStringList(p.begin(), p.end()).join(QLatin1Char('.'))))
                     Fail(QStringLiteral("ORA-00904: %1: invalid identifier").arg(Quoted(p)), e.pos);
             }
         }
@@ -806,7 +806,7 @@ void Checker::CheckName(Expr& e)
         return;
     }
     QString name = QStringList(p.begin(), p.end()).join(QLatin1Char('.'));
-    if (!e.outerMark && Registry::Global().Find(name)) {
+    if (!e.outerMark && Routines().FindRoutine(name)) {
         e.kind = Expr::Call;
         CheckRoutine(e, name);
         return;
@@ -883,7 +883,7 @@ void Checker::CheckWindow(Expr& e)
 
 void Checker::CheckRoutine(Expr& e, const QString& name)
 {
-    const Routine* r = Registry::Global().Find(name);
+    const RoutineSignature* r = Routines().FindRoutine(name);
     if (!r)
         Fail(QStringLiteral("ORA-00904: %1: invalid identifier").arg(Quoted(e.parts)), e.pos);
     int n = int(e.args.size());
@@ -896,4 +896,4 @@ void Checker::CheckRoutine(Expr& e, const QString& name)
     e.type = TypeOfRoutine(r->result);
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 class Emitter {
 public:
     QString out;
     bool planRewrites = true;  // TranslateOptions::planRewrites
-    const Dialect* dialect = &kSqliteDialect;
+    const Dialect* dialect = nullptr;  // the target: set before anything is written
 
     void Put(const char* s) { out += QLatin1String(s); }
     void Put(const QString& s) { out += s; }
@@ -154,4 +154,4 @@ private:
     void FlattenConcat(const Expr& e, std::vector<const Expr*>& parts);
 };
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -1,12 +1,12 @@
 #include "Parser.h"
 
-#include "Runtime.h"
+#include "db/CanonicalDate.h"
 #include "db/Value.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 namespace {
 
@@ -1230,4 +1230,4 @@ StatementP Parse(const QString& sql)
     return Parser(sql).Run();
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -6,7 +6,7 @@
 #include "TemporaryTables.h"
 #include "db/Value.h"
 
-namespace db::sqlite {
+namespace db::oracle {
 
 namespace {
 
@@ -204,4 +204,4 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
     return t;
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle

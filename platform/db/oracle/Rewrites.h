@@ -7,7 +7,7 @@
 #include "Ast.h"
 #include "db/Value.h"
 
-namespace db::sqlite {
+namespace db::oracle {
 
 [[noreturn]] inline void FailAt(const QString& msg, Pos pos)
 {
@@ -59,4 +59,4 @@ void ConvertOuterJoins(Block& b);
 // ROWNUM = 1, <= n, < n (n a number or a bind variable) of a block's WHERE turned into its limit.
 void ExtractRownum(Block& b);
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 Type Emitter::CompareType(Type a, Type b)
 {
@@ -1631,4 +1631,4 @@ void Emitter::EmitStatement(const Statement& st)
     }
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 struct TempColumn {
     QString name;
@@ -57,4 +57,4 @@ std::optional<TempIndex> ReadTempIndex(const QString& name, const QString& defin
 bool IsColumnType(const QString& type);
 bool IsDefaultLiteral(const QString& literal);
 
-} // namespace db::sqlite
+} // namespace db::oracle

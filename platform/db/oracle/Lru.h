@@ -6,7 +6,7 @@
 #include <list>
 #include <utility>
 
-namespace db::sqlite {
+namespace db::oracle {
 
 template <class K, class V>
 class Lru {
@@ -64,4 +64,4 @@ private:
     QHash<K, typename List::iterator> index_;
 };
 
-} // namespace db::sqlite
+} // namespace db::oracle

@@ -2,7 +2,7 @@
 
 #include "db/Value.h"
 
-namespace db::sqlite {
+namespace db::oracle {
 
 namespace {
 
@@ -210,4 +210,4 @@ QString Where(const Token& token)
     return QStringLiteral(" (line %1, column %2)").arg(token.line).arg(token.column);
 }
 
-} // namespace db::sqlite
+} // namespace db::oracle
