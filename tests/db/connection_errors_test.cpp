@@ -4,10 +4,8 @@
 
 #include <QFile>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <grp.h>
-#include <sys/resource.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 
@@ -68,28 +66,6 @@ TEST(ConnectionErrors, NotADatabaseAndLockedSayWhichFile)
     other->Execute("INSERT INTO T VALUES (1)", {});
 }
 
-// Writes past `bytes` fail with EFBIG while the object lives, as under `ulimit -f`.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    struct rlimit saved_ {};
-    void (*previous_)(int) = nullptr;
-};
-
 // A write the file layer cannot make says which file and why, not just "disk I/O error": the
 // shared-memory file that even a reader of the database must create, and the database's log.
 TEST(ConnectionErrors, AFailedWriteSaysWhichFileAndWhy)
@@ -100,14 +76,14 @@ TEST(ConnectionErrors, AFailedWriteSaysWhichFileAndWhy)
     const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
     QString reading, writing;
     {
-        const FileSizeLimit limit(16 * 1024);
+        const testsupport::FileSizeLimit limit(16 * 1024);
         reading = ErrorOf([&] { db::sqlite::Open(path); });
     }
     EXPECT_EQ(reading, QStringLiteral("ORA-01115: IO error reading or writing database file %1 (%1-shm: %2)").arg(path, tooLarge));
 
     auto c = db::sqlite::Open(path);
     {
-        const FileSizeLimit limit(64 * 1024);
+        const testsupport::FileSizeLimit limit(64 * 1024);
         writing = ErrorOf([&] {
             for (int i = 0; i < 100; ++i)
                 c->Execute("INSERT INTO T VALUES (RPAD('x', 4000, 'x'))", {});

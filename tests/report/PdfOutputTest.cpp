@@ -13,9 +13,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace report;
 using testreport::PageTexts;
@@ -200,21 +198,14 @@ TEST(PdfOutput, FailedOrCancelledRunLeavesTheExistingFileUntouched)
 
     // a write refused by the file-size limit (`ulimit -f`): said with the limit, nothing left
     {
-        struct rlimit saved {};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 8 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &small);
         layout.report.SetTextFileName(target);
         QString message;
         try {
+            const testsupport::FileSizeLimit limit(8 * 1024);
             layout.report.Print();
         } catch (const toolkit::Exception& e) {
             message = e.Message();
         }
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
         EXPECT_TRUE(message.contains("relatorio.pdf") && message.endsWith("(limit of 8192 bytes, ulimit -f)"))
             << message.toStdString();
         EXPECT_EQ(ReadAll(target), old);

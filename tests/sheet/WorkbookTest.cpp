@@ -8,10 +8,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -200,12 +199,8 @@ TEST(Workbook, AFailedSaveLeavesTheOldFileAndNoPartialFile)
 
     // A file-size limit: writes past 64 KiB fail. What the process says meanwhile is kept, to see
     // that the writer library's own lines do not reach the user.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
+    std::optional<testsupport::FileSizeLimit> limit;
+    limit.emplace(64 * 1024);
     const int said = ::memfd_create("stderr", MFD_CLOEXEC);
     const int stderrWas = ::dup(STDERR_FILENO);
     ::dup2(said, STDERR_FILENO);
@@ -222,8 +217,7 @@ TEST(Workbook, AFailedSaveLeavesTheOldFileAndNoPartialFile)
     char text[4096] = {};
     [[maybe_unused]] const ssize_t n = ::pread(said, text, sizeof text - 1, 0);
     ::close(said);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    limit.reset();
     ASSERT_EQ(messages.size(), 2);
     for (const QString& message : messages)
         EXPECT_EQ(message.toStdString(), ("Could not write the file \"" + QDir::toNativeSeparators(path)

@@ -11,12 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -48,28 +46,6 @@ int ModeOf(const QString& path)
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
-
-// Writes past `bytes` fail with EFBIG while the object lives, as under `ulimit -f`.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    struct rlimit saved_ {};
-    void (*previous_)(int) = nullptr;
-};
 
 QByteArray Data(int size)
 {
@@ -120,7 +96,7 @@ TEST(PendingFile, AFailureLeavesTheTargetAsItWasAndNoTemporary)
     const QByteArray data = Data(1 << 20);
 
     {  // a write refused by the file-size limit, in the middle or at the commit
-        const FileSizeLimit limit(64 * 1024);
+        const testsupport::FileSizeLimit limit(64 * 1024);
         for (const QByteArray& size : {data, data.left(100 * 1024)}) {
             PendingFile file(target);
             ASSERT_TRUE(file.Create());
@@ -202,7 +178,7 @@ TEST(FileErrors, ReasonsSayWhatRefusedTheData)
     EXPECT_EQ(toolkit::FileErrorReason(EDQUOT, texts), texts.quotaExceeded);
     EXPECT_EQ(toolkit::FileErrorReason(EACCES, texts), QString::fromLocal8Bit(std::strerror(EACCES)));
     {
-        const FileSizeLimit limit(4096);
+        const testsupport::FileSizeLimit limit(4096);
         EXPECT_EQ(toolkit::FileErrorReason(EFBIG, texts), texts.sizeLimit.arg(4096));
     }
     struct rlimit now {};
