@@ -85,8 +85,9 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
             request.file = a;
         }
     }
-    const bool onServer = engine == QLatin1String("postgres");
-    if (engine != QLatin1String("sqlite") && !onServer) {
+    const std::optional<db::Engine> named = db::EngineNamed(engine);
+    const bool onServer = named == db::Engine::Postgres;
+    if (!named) {
         err << "vorta-db create: motor de banco de dados desconhecido: " << engine << " (sqlite ou postgres)\n" << Usage();
         return 2;
     }
@@ -105,7 +106,7 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
             pg.bench = request.bench;
             pg.force = request.force;
             created = server::postgres::CreatePgDatabase(pg);
-            settings.engine = engine;
+            settings.engine = db::Engine::Postgres;
             settings.host = pg.admin.host;
             settings.port = pg.admin.port;
             settings.server = pg.admin.database;

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+// The drivers of both engines, registered by each host program before it opens a connection.
+void RegisterDatabaseDrivers();
+
 // Logs on with the deployment settings, sets the application role, the national settings and the
 // current company, and writes the session parameter rows (language, default company) that the
 // module takes over when it is bound to this connection. Statements then run under the settings'

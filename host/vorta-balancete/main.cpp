@@ -4,6 +4,7 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 #include "common/FileSizeLimit.h"
+#include "common/HostSession.h"
 #include "common/LargePages.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", line.options.output == BatchOutput::Tsv ? "minimal" : "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorta-balancete"));
+    RegisterDatabaseDrivers();
     QTextStream err(stderr);
     return RunBatch(line.options, err);
 }

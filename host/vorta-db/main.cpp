@@ -47,8 +47,9 @@ int RunSql(QStringList args, QTextStream& out, QTextStream& err)
             ++i;
         }
     }
-    const bool onServer = engine == QLatin1String("postgres");
-    if ((!onServer && engine != QLatin1String("sqlite")) || (onServer && dsn.isEmpty()) || (!onServer && !dsn.isEmpty())) {
+    const std::optional<db::Engine> named = db::EngineNamed(engine);
+    const bool onServer = named == db::Engine::Postgres;
+    if (!named || (onServer && dsn.isEmpty()) || (!onServer && !dsn.isEmpty())) {
         err << kUsage;
         return 1;
     }

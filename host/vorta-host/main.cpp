@@ -4,9 +4,9 @@
 #include "ModuleLoader.h"
 
 #include "data/DeploymentSettings.h"
-#include "db/sqlite/SqliteDriver.h"
 #include "common/CreateCommand.h"
 #include "common/FileSizeLimit.h"
+#include "common/HostSession.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,7 +42,7 @@ db::ClientSettings PrepareSettings(QTextStream& out, QTextStream& err)
     if (QFileInfo::exists(settingsPath)) {
         db::ClientSettings settings = db::ClientSettings::Load(settingsPath, DeploymentSettingsTexts());
         // a server's database is the server's business; a file must be there
-        if (settings.engine != QLatin1String("sqlite") || QFileInfo::exists(settings.server))
+        if (settings.engine != db::Engine::Sqlite || QFileInfo::exists(settings.server))
             return settings;
     }
     const QString demo = DemoDatabasePath();

@@ -56,9 +56,10 @@ ClientSettings ClientSettings::Load(const QString& path, const ClientSettingsTex
     if (s.server.isEmpty())
         throw EDatabaseError(texts.noServer.arg(path));
     if (!engine.isEmpty()) {
-        s.engine = engine.toLower();
-        if (s.engine != QLatin1String("sqlite") && s.engine != QLatin1String("postgres"))
+        const std::optional<Engine> named = EngineNamed(engine);
+        if (!named)
             throw EDatabaseError(texts.badEngine.arg(path, engine));
+        s.engine = *named;
     }
     if (!port.isEmpty()) {
         bool portOk = false;
@@ -103,8 +104,8 @@ void ClientSettings::Save(const QString& path, const ClientSettingsTexts& texts)
                        .arg(IniValue(server), IniValue(user), IniValue(password), IniValue(rolePassword));
     if (statementTimeout > 0)
         text += QStringLiteral("statement_timeout=%1\n").arg(statementTimeout);
-    if (engine != QLatin1String("sqlite"))
-        text += QStringLiteral("engine=%1\n").arg(IniValue(engine));
+    if (engine != Engine::Sqlite)
+        text += QStringLiteral("engine=%1\n").arg(IniValue(EngineName(engine)));
     if (!host.isEmpty())
         text += QStringLiteral("host=%1\n").arg(IniValue(host));
     if (port > 0)

@@ -2,6 +2,8 @@
 // INI file that only its owner may read, never in the code.
 #pragma once
 
+#include "Engine.h"
+
 #include <QString>
 
 namespace db {
@@ -30,7 +32,7 @@ struct ClientSettings {
     QString password;
     QString rolePassword;  // password of the application role set after logon
     int statementTimeout = 0;  // seconds a statement may run before it is cancelled; 0: no limit
-    QString engine = QStringLiteral("sqlite");  // "sqlite" (a database file) or "postgres" (a server)
+    Engine engine = Engine::Sqlite;  // a database file, or a server
     QString host{};  // postgres: the server's name or the folder of its socket; empty: libpq's default
     int port = 0;  // postgres: 0 is libpq's default
 

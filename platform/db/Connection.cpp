@@ -1,15 +1,29 @@
 #include "Connection.h"
 
-#include "Value.h"
-#include "postgres/PgDriver.h"
+#include "ClientSettings.h"
+
+#include <array>
 
 namespace db {
 
 namespace {
-ConnectionFactory g_factory = nullptr;  // a driver installs itself when its library loads
+std::array<Driver, 2> g_drivers{};  // by Engine
 }
 
-void SetConnectionFactory(ConnectionFactory factory) { g_factory = factory; }
+QString EngineName(Engine engine)
+{
+    return engine == Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+}
+
+std::optional<Engine> EngineNamed(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("sqlite"))
+        return Engine::Sqlite;
+    if (n == QLatin1String("postgres") || n == QLatin1String("postgresql"))
+        return Engine::Postgres;
+    return std::nullopt;
+}
 
 const Value& BoundValue(const std::vector<BoundParam>& params, const QString& name)
 {
@@ -19,20 +33,62 @@ const Value& BoundValue(const std::vector<BoundParam>& params, const QString& na
     throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound: %1").arg(name));
 }
 
-std::unique_ptr<Connection> OpenConnection(const QStringList& params, const QString& sessionName)
+ConnectionParams ConnectionParams::FromSettings(const ClientSettings& settings)
 {
-    // ENGINE=POSTGRES: a PostgreSQL server; without it, the installed engine (the database file)
-    QString engine;
-    for (const QString& line : params)
-        if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("ENGINE"), Qt::CaseInsensitive) == 0)
-            engine = line.section(QLatin1Char('='), 1).trimmed().toUpper();
-    if (engine == QLatin1String("POSTGRES") || engine == QLatin1String("POSTGRESQL"))
-        return postgres::OpenFromParams(params, sessionName);
-    if (!engine.isEmpty() && engine != QLatin1String("SQLITE"))
-        throw EDatabaseError(QStringLiteral("Unknown database engine: %1 (use SQLITE or POSTGRES)").arg(engine));
-    if (!g_factory)
-        throw EDatabaseError(QStringLiteral("No database driver is installed"));
-    return g_factory(params, sessionName);
+    ConnectionParams p;
+    p.engine = settings.engine;
+    p.database = settings.server;
+    p.host = settings.host;
+    p.port = settings.port;
+    p.user = settings.user;
+    p.password = settings.password;
+    p.statementTimeoutMs = int64_t(settings.statementTimeout) * 1000;
+    return p;
+}
+
+ConnectionParams ConnectionParams::FromList(const QStringList& params, const QString& sessionName)
+{
+    ConnectionParams p;
+    p.sessionName = sessionName;
+    for (const QString& line : params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toUpper();
+        const QString value = line.mid(eq + 1);
+        if (key == QLatin1String("SERVER NAME")) {
+            p.database = value.trimmed();
+        } else if (key == QLatin1String("USER NAME")) {
+            p.user = value.trimmed();
+        } else if (key == QLatin1String("PASSWORD")) {
+            p.password = value;
+        } else if (key == QLatin1String("HOST NAME")) {
+            p.host = value.trimmed();
+        } else if (key == QLatin1String("PORT")) {
+            p.port = value.trimmed().toInt();
+        } else if (key == QLatin1String("STATEMENT TIMEOUT")) {
+            const double seconds = value.trimmed().toDouble();
+            p.statementTimeoutMs = seconds > 0 ? int64_t(std::min(seconds, 1e9) * 1000) : 0;
+        } else if (key == QLatin1String("ENGINE") && !value.trimmed().isEmpty()) {
+            const std::optional<Engine> engine = EngineNamed(value);
+            if (!engine)
+                throw EDatabaseError(QStringLiteral("ORA-12154: unknown database engine: %1 (use SQLITE or POSTGRES)")
+                                         .arg(value.trimmed()));
+            p.engine = *engine;
+        }
+    }
+    return p;
+}
+
+void RegisterDriver(Engine engine, Driver driver) { g_drivers[size_t(engine)] = driver; }
+
+std::unique_ptr<Connection> Open(const ConnectionParams& params)
+{
+    const Driver driver = g_drivers[size_t(params.engine)];
+    if (!driver)
+        throw EDatabaseError(QStringLiteral("ORA-12154: no database driver is registered for %1")
+                                 .arg(EngineName(params.engine)));
+    return driver(params);
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 // The driver boundary: an open connection of a database engine, as a host holds it and lends it.
 #pragma once
 
+#include "Engine.h"
 #include "Value.h"
 
 #include <QString>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace db {
+
+struct ClientSettings;
 
 struct ColumnInfo {
     QString name;  // as the engine returns it: unquoted names in capitals, quoted ones as written
@@ -56,13 +59,38 @@ public:
     // connection that cannot interrupt its statements ignores the handler.
     using ProgressHandler = std::function<bool()>;
     virtual void SetProgressHandler(ProgressHandler) {}
+
+    // Ends the running statement with ORA-01013, keeping nothing of it; safe from any thread.
+    virtual void Cancel() {}
+    // Every statement from now on ends with ORA-01013 after `ms` milliseconds (0: no limit).
+    virtual void SetStatementTimeout(int64_t) {}
 };
 
-// Opens a connection from a parameter list of NAME=value lines ("SERVER NAME" = the database,
-// "USER NAME", "PASSWORD"): of the PostgreSQL driver when "ENGINE=POSTGRES" (with "HOST NAME",
-// "PORT"), else of the registered engine. Throws EDatabaseError.
-using ConnectionFactory = std::unique_ptr<Connection> (*)(const QStringList& params, const QString& sessionName);
-void SetConnectionFactory(ConnectionFactory factory);
-std::unique_ptr<Connection> OpenConnection(const QStringList& params, const QString& sessionName);
+// What a connection is opened with, made once from the deployment settings or from a Database's
+// parameter list: drivers read this and nothing else.
+struct ConnectionParams {
+    Engine engine = Engine::Sqlite;
+    QString database;  // the database file, or the database's name on the server
+    QString host;      // the server's name or the folder of its socket; empty: the client's default
+    int port = 0;      // 0: the client's default
+    QString user;
+    QString password;
+    int64_t statementTimeoutMs = 0;  // 0: no limit
+    QString sessionName = QStringLiteral("Default");
+
+    static ConnectionParams FromSettings(const ClientSettings& settings);
+    // NAME=value lines (names in any case): "SERVER NAME" (the database), "USER NAME", "PASSWORD",
+    // "ENGINE" (SQLITE, the default, or POSTGRES), "HOST NAME", "PORT", "STATEMENT TIMEOUT"
+    // (seconds); other lines are the caller's. Throws EDatabaseError for an unknown engine.
+    static ConnectionParams FromList(const QStringList& params, const QString& sessionName);
+};
+
+// A driver opens a connection of its engine, or throws EDatabaseError saying why not.
+using Driver = std::unique_ptr<Connection> (*)(const ConnectionParams& params);
+// Each program registers the drivers of the engines it opens (db::sqlite::RegisterDriver(),
+// db::postgres::RegisterDriver()); a later registration of an engine replaces the earlier one.
+void RegisterDriver(Engine engine, Driver driver);
+// Opens a connection with the driver of its engine. Throws EDatabaseError.
+std::unique_ptr<Connection> Open(const ConnectionParams& params);
 
 } // namespace db

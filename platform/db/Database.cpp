@@ -101,7 +101,7 @@ void Database::Open()
         return;
     if (BeforeConnect)
         BeforeConnect(this);
-    own_ = OpenConnection(params_, SessionName());
+    own_ = db::Open(ConnectionParams::FromList(params_, SessionName()));
     connection_ = own_.get();
     owned_ = true;
     if (AfterConnect) {

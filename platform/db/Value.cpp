@@ -47,4 +47,26 @@ std::optional<double> ValueNumber(const Value& value)
     return std::nullopt;
 }
 
+namespace {
+
+int LeadingOraCode(const QString& message)
+{
+    if (message.size() < 10 || !message.startsWith(QLatin1String("ORA-")) || message[9] != u':')
+        return 0;
+    int code = 0;
+    for (int i = 4; i < 9; ++i) {
+        if (!message[i].isDigit())
+            return 0;
+        code = code * 10 + message[i].digitValue();
+    }
+    return code;
+}
+
+} // namespace
+
+EDatabaseError::EDatabaseError(const QString& message, QString sqlState)
+    : toolkit::Exception(message), oraCode_(LeadingOraCode(message)), sqlState_(std::move(sqlState))
+{
+}
+
 } // namespace db

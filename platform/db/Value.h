@@ -44,10 +44,21 @@ QString ValueText(const Value& value, const ValueTextForms& forms);
 // A number, an integer or a date (its days) as a double; nothing for NULL, text and blobs.
 std::optional<double> ValueNumber(const Value& value);
 
-// Database errors carry the engine's message ("ORA-01722: invalid number", ...).
+// Database errors carry the engine's message in the accounting database's words
+// ("ORA-01722: invalid number", ...) and, as data for code that decides on them, its Oracle code
+// and, from a server, the server's SQLSTATE. Code reads those, never the text (a server's language
+// may differ).
 class EDatabaseError : public toolkit::Exception {
 public:
-    using toolkit::Exception::Exception;
+    // The Oracle code is the number of the message's leading "ORA-nnnnn:" (0 when it has none).
+    explicit EDatabaseError(const QString& message, QString sqlState = {});
+
+    int OraCode() const { return oraCode_; }
+    const QString& SqlState() const { return sqlState_; }  // "42P01"; empty when no server said it
+
+private:
+    int oraCode_ = 0;
+    QString sqlState_;
 };
 
 } // namespace db

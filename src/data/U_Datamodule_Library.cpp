@@ -3,6 +3,8 @@
 #include "U_VORTA.h"
 #include "data/DeploymentSettings.h"
 #include "db/Identifiers.h"
+#include "db/postgres/PgDriver.h"
+#include "db/sqlite/SqliteDriver.h"
 #include "sql/ModuleSql.h"
 #include "db/Query.h"
 #include "toolkit/FormatSettings.h"
@@ -31,6 +33,9 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     Database1->DriverName = QStringLiteral("ORACLE");
     Database1->LoginPrompt = false;
+    // An own connection is of the engine the deployment settings name.
+    db::sqlite::RegisterDriver();
+    db::postgres::RegisterDriver();
 
     // Without deployment settings the module can still bind to a host; only an own connection
     // needs them, and BeforeConnect then says what is missing.
@@ -80,7 +85,7 @@ QStringList TDataModule_Library::ConfiguredParams(const db::ClientSettings* sett
         QStringLiteral("STATEMENT TIMEOUT=") + QString::number(settings ? settings->statementTimeout : 0),
         QStringLiteral("DEFAULT COMPANY=1"),
         // the engine and, for a server, where it is (the database is the server name above)
-        QStringLiteral("ENGINE=") + (settings ? settings->engine.toUpper() : QStringLiteral("SQLITE")),
+        QStringLiteral("ENGINE=") + (settings ? db::EngineName(settings->engine).toUpper() : QStringLiteral("SQLITE")),
         QStringLiteral("HOST NAME=") + (settings ? settings->host : QString()),
         QStringLiteral("PORT=") + (settings && settings->port > 0 ? QString::number(settings->port) : QString()),
     };

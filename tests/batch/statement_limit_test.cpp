@@ -34,6 +34,7 @@ TEST(StatementTimeLimit, SettingsLimitEndsALongStatementOnEitherConnection)
         const char* name;
         std::function<void(const QString& sql)> run;
     };
+    RegisterDatabaseDrivers();
     HostSession host(db::ClientSettings::Load(books.SettingsPath()), QStringLiteral("1"), QStringLiteral("1"));
     TDataModule_Library dataModule;  // its own connection, opened from the settings
     const Path paths[] = {

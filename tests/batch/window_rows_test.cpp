@@ -27,6 +27,7 @@ public:
         : previous_(qgetenv("VORTA_SETTINGS"))
     {
         qputenv("VORTA_SETTINGS", books.SettingsPath().toUtf8());
+        RegisterDatabaseDrivers();
         session_ = std::make_unique<HostSession>(db::ClientSettings::Load(books.SettingsPath()), QStringLiteral("1"), QStringLiteral("1"));
         IniciaModulo();
         SincronizaModulo(session_->Handle());

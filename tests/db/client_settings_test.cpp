@@ -2,6 +2,7 @@
 // and a file others can read is refused.
 #include "common/TestSupport.h"
 #include "db/ClientSettings.h"
+#include "db/Connection.h"
 #include "db/Value.h"
 
 #include <QDir>
@@ -84,12 +85,12 @@ TEST(ClientSettings, EngineHostAndPortChooseTheServer)
     testsupport::TempDir dir;
     const QString path = dir.Path(QStringLiteral("balancete.ini"));
     db::ClientSettings written{QStringLiteral("contabil"), QStringLiteral("ana"), QStringLiteral("p"), QStringLiteral("r")};
-    written.engine = QStringLiteral("postgres");
+    written.engine = db::Engine::Postgres;
     written.host = QStringLiteral("/run/postgresql");
     written.port = 5433;
     written.Save(path);
     const db::ClientSettings read = db::ClientSettings::Load(path);
-    EXPECT_EQ(read.engine, "postgres");
+    EXPECT_EQ(read.engine, db::Engine::Postgres);
     EXPECT_EQ(read.host, "/run/postgresql");
     EXPECT_EQ(read.port, 5433);
     EXPECT_EQ(read.server, "contabil");
@@ -120,12 +121,58 @@ TEST(ClientSettings, EngineHostAndPortChooseTheServer)
         try {
             const db::ClientSettings s = db::ClientSettings::Load(path);
             ASSERT_NE(c.engine, nullptr) << "accepted";
-            EXPECT_EQ(s.engine, QString::fromLatin1(c.engine));
+            EXPECT_EQ(db::EngineName(s.engine), QString::fromLatin1(c.engine));
             EXPECT_EQ(s.port, c.port);
         } catch (const db::EDatabaseError& e) {
             EXPECT_EQ(c.engine, nullptr) << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
         }
+    }
+}
+
+// What a connection is opened with is read once, from a parameter list or from the settings; an
+// engine no driver knows is refused before any driver runs, and so is an engine with no driver.
+TEST(ConnectionParams, ReadOnceFromAListOrTheSettings)
+{
+    const db::ConnectionParams file = db::ConnectionParams::FromList(
+        {"server name= /d/livros.db ", "USER NAME= ana ", "PASSWORD= p w", "STATEMENT TIMEOUT=2.5", "MAX ROWS=-1"}, "Outra");
+    EXPECT_EQ(file.engine, db::Engine::Sqlite);
+    EXPECT_EQ(file.database, "/d/livros.db");
+    EXPECT_EQ(file.user, "ana");
+    EXPECT_EQ(file.password, " p w");
+    EXPECT_EQ(file.statementTimeoutMs, 2500);
+    EXPECT_EQ(file.sessionName, "Outra");
+    const db::ConnectionParams server = db::ConnectionParams::FromList(
+        {"ENGINE=Postgres", "SERVER NAME=contabil", "HOST NAME=/run/pg", "PORT=5433", "STATEMENT TIMEOUT=0"}, "Default");
+    EXPECT_EQ(server.engine, db::Engine::Postgres);
+    EXPECT_EQ(server.host, "/run/pg");
+    EXPECT_EQ(server.port, 5433);
+    EXPECT_EQ(server.statementTimeoutMs, 0);
+    EXPECT_EQ(db::ConnectionParams::FromList({"ENGINE="}, "Default").engine, db::Engine::Sqlite);
+    try {
+        db::ConnectionParams::FromList({"ENGINE=oracle"}, "Default");
+        ADD_FAILURE() << "an unknown engine was taken";
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_EQ(e.OraCode(), 12154);
+        EXPECT_TRUE(e.Message().contains("oracle")) << e.Message().toStdString();
+    }
+
+    db::ClientSettings settings{QStringLiteral("contabil"), QStringLiteral("ana"), QStringLiteral("p"), QStringLiteral("r")};
+    settings.engine = db::Engine::Postgres;
+    settings.port = 6000;
+    settings.statementTimeout = 3;
+    const db::ConnectionParams fromSettings = db::ConnectionParams::FromSettings(settings);
+    EXPECT_EQ(fromSettings.engine, db::Engine::Postgres);
+    EXPECT_EQ(fromSettings.database, "contabil");
+    EXPECT_EQ(fromSettings.port, 6000);
+    EXPECT_EQ(fromSettings.statementTimeoutMs, 3000);
+
+    db::RegisterDriver(db::Engine::Postgres, nullptr);
+    try {
+        db::Open(fromSettings);
+        ADD_FAILURE() << "opened without a driver";
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("no database driver")) << e.Message().toStdString();
     }
 }
 

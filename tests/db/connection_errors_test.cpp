@@ -44,6 +44,41 @@ TEST(ConnectionErrors, SqliteErrorsNameTheFile)
             << c.code << ": " << db::sqlite::DescribeSqliteError(c.code, "ORA-00001: as the trigger said", "/d/x.db");
 }
 
+// Code decides on an error's Oracle code, read once from its message: only a leading "ORA-nnnnn:".
+TEST(ConnectionErrors, ErrorsCarryTheirOracleCode)
+{
+    const struct {
+        const char* message;
+        int code;
+    } cases[] = {
+        {"ORA-00942: table or view does not exist", 942},
+        {"ORA-20001: conta inexistente", 20001},
+        {"ORA-01013: user requested cancel of current operation", 1013},
+        {"PLS-00103: a block may hold procedure calls", 0},
+        {"no such table: X", 0},
+        {"see ORA-00942: in the text", 0},
+        {"ORA-942: short", 0},
+        {"ORA-0094x: not a number", 0},
+        {"ORA-009421: six digits", 0},
+    };
+    for (const auto& c : cases) {
+        const db::EDatabaseError e{QString::fromUtf8(c.message)};
+        EXPECT_EQ(e.OraCode(), c.code) << c.message;
+        EXPECT_TRUE(e.SqlState().isEmpty());
+    }
+    TestDb db;
+    const auto code = [&](const char* sql) {
+        try {
+            db.Run(sql);
+        } catch (const db::EDatabaseError& e) {
+            return e.OraCode();
+        }
+        return -1;
+    };
+    EXPECT_EQ(code("SELECT * FROM NO_SUCH_TABLE"), 942);
+    EXPECT_EQ(code("SELECT TO_NUMBER('x') FROM DUAL"), 1722);
+}
+
 TEST(ConnectionErrors, NotADatabaseAndLockedSayWhichFile)
 {
     testsupport::TempDir dir;
@@ -172,7 +207,8 @@ protected:
 
 TEST_F(Interrupt, StatementTimeLimitCancelsAndKeepsNothing)
 {
-    db.conn->SetStatementTimeout(200);
+    db::Connection& connection = *db.conn;  // what every caller holds
+    connection.SetStatementTimeout(200);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ErrorOf([&] { db.Run(kLong); }), "ORA-01013: user requested cancel of current operation");
     EXPECT_EQ(ErrorOf([&] { db.Run("INSERT INTO M SELECT A.X FROM N A, N B, N C"); }),
@@ -185,9 +221,10 @@ TEST_F(Interrupt, StatementTimeLimitCancelsAndKeepsNothing)
 
 TEST_F(Interrupt, CancelFromAnotherThread)
 {
+    db::Connection& connection = *db.conn;
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        db.conn->Cancel();
+        connection.Cancel();
     });
     const QString error = ErrorOf([&] { db.Run(kLong); });
     canceller.join();

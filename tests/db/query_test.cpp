@@ -50,9 +50,12 @@ db::ResultSet Rows(std::vector<db::ColumnInfo> columns, std::vector<std::vector<
 ScriptedConnection* g_lastOwn = nullptr;
 int g_opened = 0;
 
-std::unique_ptr<db::Connection> ScriptedFactory(const QStringList&, const QString& session)
+db::ConnectionParams g_lastParams;
+
+std::unique_ptr<db::Connection> ScriptedDriver(const db::ConnectionParams& params)
 {
-    auto c = std::make_unique<ScriptedConnection>(session);
+    g_lastParams = params;
+    auto c = std::make_unique<ScriptedConnection>(params.sessionName);
     c->next.isQuery = true;
     g_lastOwn = c.get();
     ++g_opened;
@@ -65,12 +68,12 @@ protected:
     {
         toolkit::DefaultFormatSettings().DecimalSeparator = ',';
         toolkit::DefaultFormatSettings().ThousandSeparator = '.';
-        db::SetConnectionFactory(&ScriptedFactory);
+        db::RegisterDriver(db::Engine::Sqlite, &ScriptedDriver);
         g_opened = 0;
     }
     void TearDown() override
     {
-        db::SetConnectionFactory(&db::sqlite::OpenFromParams);  // the driver's, as the library loads it
+        db::sqlite::RegisterDriver();
     }
     testsupport::FormatSettingsGuard formatSettings_;
 };

@@ -164,11 +164,14 @@ TEST(Session, OpenFromParametersAndUserNames)
 {
     testsupport::TempDir dir;
     db::sqlite::Open(dir.Path("p.db"));  // the database exists before a client connects to it
-    auto c = db::sqlite::OpenFromParams({"SERVER NAME=" + dir.Path("p.db"), "USER NAME=maria", "PASSWORD=x"}, "Outra");
+    const auto open = [](const QStringList& params, const QString& session) {
+        return db::sqlite::Connect(db::ConnectionParams::FromList(params, session));
+    };
+    auto c = open({"SERVER NAME=" + dir.Path("p.db"), "USER NAME=maria", "PASSWORD=x"}, "Outra");
     EXPECT_EQ(c->UserName(), "MARIA");
     EXPECT_EQ(c->SessionName(), "Outra");
     EXPECT_EQ(trtest::ShowRows(c->Execute("SELECT USER FROM DUAL", {})), "MARIA");
-    EXPECT_THROW(db::sqlite::OpenFromParams({"USER NAME=maria"}, "Default"), db::EDatabaseError);
+    EXPECT_THROW(open({"USER NAME=maria"}, "Default"), db::EDatabaseError);
     // A mistyped database is an error and is not created; a logon needs a user name.
     struct Case {
         QStringList params;
@@ -179,7 +182,7 @@ TEST(Session, OpenFromParametersAndUserNames)
     };
     for (const Case& r : refused) {
         try {
-            db::sqlite::OpenFromParams(r.params, "Default");
+            open(r.params, "Default");
             ADD_FAILURE() << "connected with " << r.params.join(';').toStdString();
         } catch (const db::EDatabaseError& e) {
             EXPECT_TRUE(e.Message().startsWith(QLatin1String(r.error))) << e.Message().toStdString();

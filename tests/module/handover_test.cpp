@@ -216,7 +216,7 @@ namespace {
 TEST(ConfiguredParams, NameTheEngineAndTheServer)
 {
     db::ClientSettings server{QStringLiteral("contabil"), QStringLiteral("ana"), QStringLiteral("p"), QStringLiteral("r")};
-    server.engine = QStringLiteral("postgres");
+    server.engine = db::Engine::Postgres;
     server.host = QStringLiteral("db.escritorio");
     server.port = 5433;
     const QStringList params = TDataModule_Library::ConfiguredParams(&server);

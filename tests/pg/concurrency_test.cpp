@@ -83,7 +83,8 @@ protected:
         ASSERT_TRUE(create.waitForFinished(600000));
         ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
         settings_ = db::ClientSettings::Load(settingsPath_);
-        ASSERT_EQ(settings_.engine, QStringLiteral("postgres"));
+        ASSERT_EQ(settings_.engine, db::Engine::Postgres);
+        RegisterDatabaseDrivers();
     }
 
     // The month the readers print and the posters post into: the last month of the demo books.

@@ -255,7 +255,11 @@ TEST(PgDriver, ParametersChooseTheEngineAndNameTheServer)
     const QStringList params = {"ENGINE=POSTGRES", "SERVER NAME=" + info.database, "HOST NAME=" + info.host,
                                 "PORT=" + QString::number(info.port), "USER NAME=" + info.user,
                                 "PASSWORD=" + info.password, "STATEMENT TIMEOUT=5"};
-    auto c = db::OpenConnection(params, "Outra");
+    db::postgres::RegisterDriver();
+    const auto open = [](const QStringList& params, const QString& session) {
+        return db::Open(db::ConnectionParams::FromList(params, session));
+    };
+    auto c = open(params, "Outra");
     ASSERT_NE(dynamic_cast<db::postgres::PgConnection*>(c.get()), nullptr);
     EXPECT_EQ(c->SessionName(), "Outra");
     EXPECT_EQ(c->UserName(), info.user.toUpper());
@@ -270,10 +274,10 @@ TEST(PgDriver, ParametersChooseTheEngineAndNameTheServer)
         {{"ENGINE=POSTGRES", "SERVER NAME=" + info.database, "HOST NAME=" + info.host,
           "PORT=" + QString::number(info.port), "USER NAME=" + info.user, "PASSWORD=wrong"},
          "ORA-01017"},
-        {{"ENGINE=ORACLE", "SERVER NAME=x", "USER NAME=y"}, "Unknown database engine"},
+        {{"ENGINE=ORACLE", "SERVER NAME=x", "USER NAME=y"}, "ORA-12154: unknown database engine: ORACLE"},
     };
     for (const Case& r : refused) {
-        const QString error = trtest::ErrorOf([&] { db::OpenConnection(r.params, "Default"); });
+        const QString error = trtest::ErrorOf([&] { open(r.params, "Default"); });
         EXPECT_TRUE(error.startsWith(QLatin1String(r.error))) << error;
         EXPECT_FALSE(error.contains(info.password)) << error;
     }

@@ -87,24 +87,33 @@ TEST(PgSession, ServerErrorsCarryOracleCodes)
     auto s = PgSession::Connect(scratch.Info());
     s->Script(QStringLiteral("CREATE TABLE p (id int PRIMARY KEY); CREATE TABLE c (p int REFERENCES p, v varchar(3) NOT NULL);"
                              "INSERT INTO p VALUES (1); INSERT INTO c VALUES (1, 'a')"));
+    // the code and the server's SQLSTATE also as data, for code that decides on them
     const struct {
         const char* sql;
         const char* code;
+        int oraCode;
+        const char* sqlState;
     } cases[] = {
-        {"INSERT INTO p VALUES (1)", "ORA-00001: "},
-        {"INSERT INTO c VALUES (2, 'a')", "ORA-02291: "},
-        {"DELETE FROM p", "ORA-02292: "},
-        {"INSERT INTO c VALUES (1, NULL)", "ORA-01400: "},
-        {"INSERT INTO c VALUES (1, 'abcd')", "ORA-12899: "},
-        {"SELECT 1 / 0", "ORA-01476: "},
-        {"SELECT * FROM missing", "ORA-00942: "},
-        {"SELECT 'x'::numeric", "ORA-01722: "},
-        {"DO $$ BEGIN RAISE EXCEPTION 'ORA-20001: conta inexistente'; END $$", "ORA-20001: conta inexistente"},
-        {"SELEC 1", "ORA-00900: "},
+        {"INSERT INTO p VALUES (1)", "ORA-00001: ", 1, "23505"},
+        {"INSERT INTO c VALUES (2, 'a')", "ORA-02291: ", 2291, "23503"},
+        {"DELETE FROM p", "ORA-02292: ", 2292, "23503"},
+        {"INSERT INTO c VALUES (1, NULL)", "ORA-01400: ", 1400, "23502"},
+        {"INSERT INTO c VALUES (1, 'abcd')", "ORA-12899: ", 12899, "22001"},
+        {"SELECT 1 / 0", "ORA-01476: ", 1476, "22012"},
+        {"SELECT * FROM missing", "ORA-00942: ", 942, "42P01"},
+        {"SELECT 'x'::numeric", "ORA-01722: ", 1722, "22P02"},
+        {"DO $$ BEGIN RAISE EXCEPTION 'ORA-20001: conta inexistente'; END $$", "ORA-20001: conta inexistente", 20001, "P0001"},
+        {"SELEC 1", "ORA-00900: ", 900, "42601"},
     };
     for (const auto& c : cases) {
-        const std::string error = ErrorOf([&] { s->Script(QString::fromUtf8(c.sql)); });
-        EXPECT_EQ(error.rfind(c.code, 0), 0u) << c.sql << " -> " << error;
+        try {
+            s->Script(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << c.sql << " ran";
+        } catch (const db::EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QLatin1String(c.code))) << c.sql << " -> " << e.Message().toStdString();
+            EXPECT_EQ(e.OraCode(), c.oraCode) << c.sql;
+            EXPECT_EQ(e.SqlState(), QLatin1String(c.sqlState)) << c.sql;
+        }
     }
     // the session goes on after errors
     EXPECT_EQ(s->Scalar(QStringLiteral("SELECT count(*) FROM c")), QStringLiteral("1"));

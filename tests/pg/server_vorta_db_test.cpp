@@ -64,7 +64,7 @@ TEST(PgVortaDb, CreateWritesTheServersSettingsAndNoPasswordAnywhereElse)
                          QStringLiteral("--force")}, settingsPath, output), 0)
         << output.toStdString();
     const db::ClientSettings settings = db::ClientSettings::Load(settingsPath);  // refuses a file others may read
-    EXPECT_EQ(settings.engine, QStringLiteral("postgres"));
+    EXPECT_EQ(settings.engine, db::Engine::Postgres);
     EXPECT_EQ(settings.server, scratch.Name());
     EXPECT_EQ(settings.host, admin.host);
     EXPECT_EQ(settings.port, admin.port);

@@ -1,11 +1,11 @@
 // The PostgreSQL driver of the database layer: connections that speak the Oracle dialect on a
 // PostgreSQL server. Statements are translated by the same front end as on SQLite and written
-// in PostgreSQL's SQL (Dialect kPostgresDialect), calling the run-time functions of the schema
-// vorta_ora (Runtime.h); the checker reads the server's catalog (PgCatalog.h).
+// in PostgreSQL's SQL (PgDialect.h), calling the run-time functions of the schema vorta_ora
+// (Runtime.h); the checker reads the server's catalog (PgCatalog.h).
 #pragma once
 
 #include "PgSession.h"
-#include "db/Connection.h"
+#include "db/ConnectionCore.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,33 +14,39 @@
 namespace db::postgres {
 
 // One session on the server. Every statement commits on its own, as on the database file; a
-// block (BEGIN ... END;) and a schema change run whole or not at all.
-class PgConnection : public db::Connection {
+// block (BEGIN ... END;) and a schema change run whole or not at all. A statement's time limit
+// is the server's (statement_timeout); a cancel reaches the server at once.
+class PgConnection : public db::ConnectionCore {
 public:
     ~PgConnection() override;
 
-    QString SessionName() const override;
-    ResultSet Execute(const QString& sql, const std::vector<BoundParam>& params) override;
     // upper(session_user): the logon, whatever role was set after it
     QString UserName() const override;
-    // Called about every 100 ms while the server runs a statement; true cancels it (ORA-01013).
-    void SetProgressHandler(ProgressHandler handler) override;
 
-    // Ends the running statement (ORA-01013, nothing of it kept); safe from any thread.
-    void Cancel();
-    // Every statement from now on ends with ORA-01013 after `ms` milliseconds (0: no limit).
-    void SetStatementTimeout(int64_t ms);
-    // Forget translations, prepared statements and the catalog (the schema changed behind us).
-    void ResetCaches();
     // The session below, for PostgreSQL's own SQL (schema scripts). Call ResetCaches after
     // changing the schema through it.
     PgSession& Session();
 
     struct Impl;
 
+protected:
+    void RunStep(const oracle::Step& step, const std::vector<BoundParam>& params, ResultSet& result) override;
+    void RunSchemaStep(const oracle::Step& step) override;
+    bool InTransaction() const override;
+    void BeginAtomic(bool nested) override;
+    void CommitAtomic(bool nested) override;
+    void RollbackAtomic(bool nested) noexcept override;
+    void SetRole(const QString& role, const QString& password) override;
+    const oracle::NlsSettings& Nls() const override;
+    void ChangeNls(const oracle::NlsSettings& changed) override;
+    void DropPrepared() override;
+    void InterruptStatement() override;
+    void ApplyStatementTimeout(int64_t ms) override;
+    bool RunAgainAfter(const EDatabaseError& e) const override;
+
 private:
     friend std::unique_ptr<PgConnection> Open(const PgConnectInfo&, const QString&);
-    explicit PgConnection(std::unique_ptr<Impl> impl);
+    PgConnection(const QString& sessionName, std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
@@ -53,8 +59,10 @@ std::unique_ptr<PgConnection> Open(const PgConnectInfo& info, const QString& ses
 // tables as the driver does: for code that builds a database on a server. Throws EDatabaseError.
 void ExecuteSchemaStatement(PgSession& session, const QString& sql);
 
-// Connection factory: "SERVER NAME" is the database, "HOST NAME" the server (or the folder of its
-// socket), "PORT", "USER NAME", "PASSWORD", "STATEMENT TIMEOUT" (seconds).
-std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName);
+// The driver of the server: the database, its server (or the folder of its socket) and port, a
+// user name and password. Throws EDatabaseError.
+std::unique_ptr<db::Connection> Connect(const ConnectionParams& params);
+// Registers Connect as the driver of Engine::Postgres.
+void RegisterDriver();
 
 } // namespace db::postgres

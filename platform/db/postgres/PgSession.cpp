@@ -216,7 +216,7 @@ std::unique_ptr<PgSession> PgSession::Connect(const PgConnectInfo& info)
 PgResult PgSession::Check(pg_result* r)
 {
     if (!r)
-        throw EDatabaseError(DescribePgError("08006", ErrorText(conn_)));
+        throw EDatabaseError(DescribePgError("08006", ErrorText(conn_)), QStringLiteral("08006"));
     const ExecStatusType status = PQresultStatus(r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
         return PgResult(r);
@@ -226,8 +226,9 @@ PgResult PgSession::Check(pg_result* r)
     const std::string code = state ? state : "";
     PQclear(r);
     if (PQstatus(conn_) == CONNECTION_BAD)
-        throw EDatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(message));
-    throw EDatabaseError(DescribePgError(code.c_str(), message));
+        throw EDatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(message),
+                             QString::fromLatin1(code.c_str()));
+    throw EDatabaseError(DescribePgError(code.c_str(), message), QString::fromLatin1(code.c_str()));
 }
 
 PgResult PgSession::Exec(const QString& sql, const std::vector<PgParam>& params)
@@ -282,6 +283,42 @@ void PgSession::Cancel()
 bool PgSession::InTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
 
 QString PgSession::ServerUser() const { return QString::fromUtf8(PQuser(conn_)); }
+
+// ---- atomic blocks ----
+
+void BeginAtomicIn(PgSession& s, bool nested)
+{
+    s.Script(nested ? QStringLiteral("SAVEPOINT vorta_atomic") : QStringLiteral("BEGIN"));
+}
+
+void CommitAtomicIn(PgSession& s, bool nested)
+{
+    s.Script(nested ? QStringLiteral("RELEASE SAVEPOINT vorta_atomic") : QStringLiteral("COMMIT"));
+}
+
+void RollbackAtomicIn(PgSession& s, bool nested) noexcept
+{
+    try {
+        s.Script(nested ? QStringLiteral("ROLLBACK TO SAVEPOINT vorta_atomic; RELEASE SAVEPOINT vorta_atomic")
+                        : QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        // the session is gone or the transaction already ended: nothing is left to undo
+    }
+}
+
+PgAtomic::PgAtomic(PgSession& s) : s_(s), nested_(s.InTransaction()) { BeginAtomicIn(s_, nested_); }
+
+PgAtomic::~PgAtomic()
+{
+    if (!done_)
+        RollbackAtomicIn(s_, nested_);
+}
+
+void PgAtomic::Commit()
+{
+    CommitAtomicIn(s_, nested_);
+    done_ = true;
+}
 
 // ---- errors ----
 

@@ -114,6 +114,26 @@ private:
     PgConnectInfo info_;
 };
 
+// Statements that must succeed or fail together on a session: a transaction of their own, or a
+// savepoint inside the transaction already open (`nested`). PgAtomic undoes them unless committed.
+void BeginAtomicIn(PgSession& s, bool nested);
+void CommitAtomicIn(PgSession& s, bool nested);
+void RollbackAtomicIn(PgSession& s, bool nested) noexcept;
+
+class PgAtomic {
+public:
+    explicit PgAtomic(PgSession& s);
+    ~PgAtomic();
+    PgAtomic(const PgAtomic&) = delete;
+    PgAtomic& operator=(const PgAtomic&) = delete;
+    void Commit();
+
+private:
+    PgSession& s_;
+    bool nested_;
+    bool done_ = false;
+};
+
 // PostgreSQL's error as the accounting database words it: an error a server routine raised as
 // "ORA-nnnnn: ..." keeps its text; others get the ORA- code of their SQLSTATE (unique key,
 // missing parent, NOT NULL, value too large, division by zero, cancelled, lock, deadlock,

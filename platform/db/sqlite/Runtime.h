@@ -47,8 +47,6 @@
 //   RoutineSqlName("SCHEMA.PKG.NAME"); its arguments arrive converted to the declared types.
 #pragma once
 
-#include <atomic>
-
 #include "db/CanonicalDate.h"
 #include "db/oracle/Nls.h"
 #include "db/oracle/Routines.h"
@@ -74,34 +72,6 @@ struct SessionState {
     QString userName;     // in capitals
     QString sessionName;  // session of the database layer
     NlsSettings nls;
-
-    // A running statement ends with ORA-01013 once either is reached: a request from any thread
-    // (a cancel button) or the statement's time limit (0: none), checked by SQLite's progress handler.
-    struct Flag {
-        std::atomic<bool> on{false};
-        Flag() = default;
-        Flag(const Flag&) {}  // a new state starts without a request
-        Flag& operator=(const Flag&)
-        {
-            on = false;
-            return *this;
-        }
-        Flag& operator=(bool v)
-        {
-            on = v;
-            return *this;
-        }
-        bool load(std::memory_order order) const { return on.load(order); }
-    } cancelRequested;
-    int64_t statementTimeoutMs = 0;
-    int64_t deadlineMs = 0;  // of the running statement, on a monotonic clock
-    // The connection's progress handler (Connection::SetProgressHandler): asked about every
-    // kProgressIntervalMs while a statement runs whether to stop; while it runs, the connection
-    // takes no statement.
-    static constexpr int64_t kProgressIntervalMs = 100;
-    std::function<bool()> progress;
-    int64_t nextProgressMs = 0;
-    bool inProgress = false;
 
     // Per-connection state of routine libraries (a server package's variables), by key. Found
     // without building a string: routines ask for it on every call.

@@ -5,8 +5,6 @@
 #include "IoErrors.h"
 #include "NativeStatement.h"
 #include "SqliteCatalog.h"
-#include "db/oracle/Lru.h"
-#include "db/oracle/Translator.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,56 +18,16 @@
 namespace db::sqlite {
 
 using oracle::Lru;
-using oracle::Statement;
 using oracle::Step;
-using oracle::Translate;
-using oracle::TranslateOptions;
-using oracle::Translation;
 
 namespace {
 
-constexpr size_t kTranslationCacheSize = 256;
 constexpr size_t kStatementCacheSize = 64;
 
-int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Called by SQLite every few thousand instructions: non-zero interrupts the statement.
-int Progress(void* p)
+int Progress(void* control)
 {
-    auto* state = static_cast<SessionState*>(p);
-    if (state->cancelRequested.load(std::memory_order_relaxed))
-        return 1;
-    if (!state->deadlineMs && !state->progress)
-        return 0;
-    const int64_t now = NowMs();
-    if (state->deadlineMs && now > state->deadlineMs)
-        return 1;
-    if (!state->progress || state->inProgress || now < state->nextProgressMs)
-        return 0;
-    state->nextProgressMs = now + SessionState::kProgressIntervalMs;
-    state->inProgress = true;
-    bool stop = true;  // an exception must not cross SQLite: the statement ends instead
-    try {
-        stop = state->progress();
-    } catch (...) {
-    }
-    state->inProgress = false;
-    // A stop also ends whatever routine statements the running one is still to start.
-    if (stop)
-        state->cancelRequested = true;
-    return stop;
-}
-
-// The progress handler may let a window take events; none of them may run a statement on the
-// connection whose statement is interrupted for it.
-void RefuseWhileInProgressHandler(const SessionState& state)
-{
-    if (state.inProgress)
-        throw EDatabaseError(QStringLiteral("ORA-03127: no new operations allowed until the active operation ends"));
+    return static_cast<StatementControl*>(control)->ShouldStop();
 }
 
 // A folder the user may not write in holds no -shm file for WAL: the file is read as it is.
@@ -89,35 +47,14 @@ QString Text(sqlite3_stmt* st, int col)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
 }
 
-// SAVEPOINT around statements that must succeed or fail together.
-class Atomic {
-public:
-    explicit Atomic(sqlite3* db) : db_(db) { RunNative(db_, "SAVEPOINT ora_atomic"); }
-    ~Atomic()
-    {
-        if (!done_) {
-            sqlite3_exec(db_, "ROLLBACK TO ora_atomic", nullptr, nullptr, nullptr);
-            sqlite3_exec(db_, "RELEASE ora_atomic", nullptr, nullptr, nullptr);
-        }
-    }
-    void Commit()
-    {
-        RunNative(db_, "RELEASE ora_atomic");
-        done_ = true;
-    }
-
-private:
-    sqlite3* db_;
-    bool done_ = false;
-};
-
-// The SQLite statements of a schema change, all or none.
-void RunSchemaSteps(sqlite3* db, const Translation& t)
+// SAVEPOINT around statements that must succeed or fail together: a transaction of its own when
+// none is open, a savepoint inside one.
+void BeginSavepoint(sqlite3* db) { RunNative(db, "SAVEPOINT ora_atomic"); }
+void ReleaseSavepoint(sqlite3* db) { RunNative(db, "RELEASE ora_atomic"); }
+void UndoSavepoint(sqlite3* db) noexcept
 {
-    Atomic atomic(db);
-    for (const auto& s : t.steps)
-        RunNative(db, s.utf8.constData());
-    atomic.Commit();
+    sqlite3_exec(db, "ROLLBACK TO ora_atomic", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "RELEASE ora_atomic", nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -127,8 +64,6 @@ struct SqliteConnection::Impl {
     SessionState state;
     QString path;
     bool libraryDatabase = false;  // the routine library's routines and hooks are installed
-    std::unique_ptr<SqliteCatalog> catalog;
-    Lru<QString, std::shared_ptr<const Translation>> translations{kTranslationCacheSize};
     // A statement still running (a routine re-entered the connection) is finalized when it ends.
     std::vector<std::unique_ptr<NativeStatement>> retired;
     Lru<QString, std::unique_ptr<NativeStatement>> statements{kStatementCacheSize,
@@ -138,13 +73,10 @@ struct SqliteConnection::Impl {
                                                               }};
     NativeStatement versionStmt;
     int schemaVersion = -1;
-    int depth = 0;  // Execute calls running (routines may re-enter)
     bool readOnly = false;
-    TranslateOptions options;
 
     ~Impl()
     {
-        translations.Clear();
         statements.Clear();
         retired.clear();
         versionStmt = {};
@@ -173,43 +105,17 @@ struct SqliteConnection::Impl {
             hook(ctx);
     }
 
-    void ResetCaches()
-    {
-        translations.Clear();
-        statements.Clear();
-        catalog->Invalidate();
-    }
-
-    // Another connection may have changed the schema: translations depend on it.
-    void CheckSchemaVersion()
+    // Another connection may have changed the schema: translations depend on it. True when it
+    // changed since the last look.
+    bool SchemaChanged()
     {
         if (!versionStmt.Prepared())
             versionStmt.Prepare(db, "PRAGMA main.schema_version");
         const int v = versionStmt.Step() ? int(versionStmt.Int(0)) : -1;
         versionStmt.Reset();
-        if (v != schemaVersion) {
-            if (schemaVersion != -1)
-                ResetCaches();
-            schemaVersion = v;
-        }
-    }
-
-    std::shared_ptr<const Translation> TranslationOf(const QString& sql)
-    {
-        if (auto* t = translations.Find(sql))
-            return *t;
-        std::shared_ptr<const Translation> t;
-        try {
-            t = Translate(sql, *catalog, options);
-        } catch (const EDatabaseError& e) {
-            // a global temporary table defined by another connection after this one opened
-            if (!e.Message().startsWith(QLatin1String("ORA-00942")))
-                throw;
-            catalog->CreateTemporaryTables();
-            t = Translate(sql, *catalog, options);
-        }
-        translations.Insert(sql, t);
-        return t;
+        const bool changed = v != schemaVersion && schemaVersion != -1;
+        schemaVersion = v;
+        return changed;
     }
 
     static void Bind(NativeStatement& st, const Step& step, const std::vector<BoundParam>& params)
@@ -259,10 +165,8 @@ struct SqliteConnection::Impl {
         switch (kind) {
         case SQLITE_INTEGER:
             return QString::number(sqlite3_column_int64(st, col));
-        case SQLITE_FLOAT: {
-            QString s = QString::number(sqlite3_column_double(st, col), 'g', 15);
-            return s.replace(QLatin1Char('.'), state.nls.decimalChar);
-        }
+        case SQLITE_FLOAT:
+            return NumberText(sqlite3_column_double(st, col), state.nls.decimalChar);
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
         default: {
@@ -341,70 +245,24 @@ struct SqliteConnection::Impl {
     }
 };
 
-SqliteConnection::SqliteConnection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SqliteConnection::SqliteConnection(const QString& sessionName, std::unique_ptr<Impl> impl)
+    : ConnectionCore(sessionName, Timing::Client, {}), impl_(std::move(impl))
+{
+}
 
 SqliteConnection::~SqliteConnection() = default;
 
-QString SqliteConnection::SessionName() const
-{
-    return impl_->state.sessionName;
-}
+QString SqliteConnection::UserName() const { return impl_->state.userName; }
 
-QString SqliteConnection::UserName() const
-{
-    return impl_->state.userName;
-}
+sqlite3* SqliteConnection::Native() const { return impl_->db; }
 
-sqlite3* SqliteConnection::Native() const
-{
-    return impl_->db;
-}
+SessionState& SqliteConnection::State() { return impl_->state; }
 
-SessionState& SqliteConnection::State()
-{
-    return impl_->state;
-}
+const QString& SqliteConnection::FilePath() const { return impl_->path; }
 
-const QString& SqliteConnection::FilePath() const
-{
-    return impl_->path;
-}
+void SqliteConnection::SetBusyTimeout(int ms) { sqlite3_busy_timeout(impl_->db, ms); }
 
-void SqliteConnection::ResetCaches()
-{
-    impl_->ResetCaches();
-}
-
-void SqliteConnection::SetTranslateOptions(const TranslateOptions& options)
-{
-    impl_->options = options;
-    impl_->ResetCaches();
-}
-
-void SqliteConnection::Cancel()
-{
-    impl_->state.cancelRequested = true;
-}
-
-void SqliteConnection::SetProgressHandler(ProgressHandler handler)
-{
-    impl_->state.progress = std::move(handler);
-}
-
-void SqliteConnection::SetStatementTimeout(int64_t ms)
-{
-    impl_->state.statementTimeoutMs = std::max<int64_t>(0, ms);
-}
-
-void SqliteConnection::SetBusyTimeout(int ms)
-{
-    sqlite3_busy_timeout(impl_->db, ms);
-}
-
-bool SqliteConnection::ReadOnly() const
-{
-    return impl_->readOnly;
-}
+bool SqliteConnection::ReadOnly() const { return impl_->readOnly; }
 
 QString DescribeSqliteError(int code, const QString& message, const QString& file, const QString& cause)
 {
@@ -442,94 +300,65 @@ void SqliteConnection::ExecNative(const QString& sql)
     try {
         RunNative(impl_->db, u.constData());
     } catch (...) {
-        impl_->ResetCaches();
+        ResetCaches();
         throw;
     }
-    impl_->ResetCaches();
+    ResetCaches();
 }
 
 void SqliteConnection::Prepare(const QString& sql)
 {
-    Impl& d = *impl_;
-    RefuseWhileInProgressHandler(d.state);
-    d.CheckSchemaVersion();
-    std::shared_ptr<const Translation> t = d.TranslationOf(sql);
-    if (t->kind == Statement::Select) {
+    RefuseWhileInHandler();
+    BeforeStatement();
+    const std::shared_ptr<const oracle::Translation> t = TranslationOf(sql);
+    if (t->kind == oracle::Statement::Select) {
         std::unique_ptr<NativeStatement> own;
-        d.PreparedFor(t->steps.front(), own);
+        impl_->PreparedFor(t->steps.front(), own);
     }
 }
 
-ResultSet SqliteConnection::Execute(const QString& sql, const std::vector<BoundParam>& params)
+void SqliteConnection::RunStep(const Step& step, const std::vector<BoundParam>& params, ResultSet& result)
 {
-    Impl& d = *impl_;
-    RefuseWhileInProgressHandler(d.state);
-    // A routine that re-enters the connection runs within the time of the statement that called it.
-    const bool outermost = d.depth++ == 0;
-    struct Leave {
-        Impl& d;
-        bool outermost;
-        ~Leave()
-        {
-            --d.depth;
-            if (outermost) {
-                d.state.deadlineMs = 0;
-                d.state.cancelRequested = false;
-            }
-        }
-    } leave{d, outermost};
-    if (outermost && d.state.statementTimeoutMs > 0)
-        d.state.deadlineMs = NowMs() + d.state.statementTimeoutMs;
-    if (outermost && d.state.progress)
-        d.state.nextProgressMs = NowMs() + SessionState::kProgressIntervalMs;
-    d.CheckSchemaVersion();
-    std::shared_ptr<const Translation> t = d.TranslationOf(sql);
-    ResultSet result;
-    switch (t->kind) {
-    case Statement::Select:
-        result.isQuery = true;
-        result.columns = t->columns;
-        d.Run(t->steps.front(), params, result);
-        break;
-    case Statement::Insert:
-    case Statement::Update:
-    case Statement::Delete:
-    case Statement::Call:
-        d.Run(t->steps.front(), params, result);
-        break;
-    case Statement::Block: {
-        Atomic atomic(d.db);
-        for (const auto& s : t->steps)
-            d.Run(s, params, result);
-        atomic.Commit();
-        break;
-    }
-    case Statement::CreateTable:
-    case Statement::CreateIndex:
-    case Statement::CreateView:
-    case Statement::Drop: {
-        RunSchemaSteps(d.db, *t);
-        d.ResetCaches();
-        d.schemaVersion = -1;
-        d.CheckSchemaVersion();
-        break;
-    }
-    case Statement::SetRole:
-        if (d.libraryDatabase && Registry::Global().setRoleHook) {
-            CallContext ctx{d.state};
-            Registry::Global().setRoleHook(ctx, t->setting, t->value);
-        }
-        break;
-    case Statement::AlterSession:
-        AlterSession(d.state.nls, t->setting, t->value);
-        break;
-    case Statement::Commit:
-    case Statement::Rollback:
-    case Statement::Null:
-        break;  // every statement commits on its own
-    }
-    return result;
+    impl_->Run(step, params, result);
 }
+
+void SqliteConnection::RunSchemaStep(const Step& step) { RunNative(impl_->db, step.utf8.constData()); }
+
+bool SqliteConnection::InTransaction() const { return !sqlite3_get_autocommit(impl_->db); }
+
+// A savepoint is a transaction of its own outside one: the same statement either way.
+void SqliteConnection::BeginAtomic(bool) { BeginSavepoint(impl_->db); }
+
+void SqliteConnection::CommitAtomic(bool) { ReleaseSavepoint(impl_->db); }
+
+void SqliteConnection::RollbackAtomic(bool) noexcept { UndoSavepoint(impl_->db); }
+
+void SqliteConnection::SetRole(const QString& role, const QString& password)
+{
+    const Registry& registry = Registry::Global();
+    if (impl_->libraryDatabase && registry.setRoleHook) {
+        CallContext ctx{impl_->state};
+        registry.setRoleHook(ctx, role, password);
+    }
+}
+
+const oracle::NlsSettings& SqliteConnection::Nls() const { return impl_->state.nls; }
+
+void SqliteConnection::ChangeNls(const oracle::NlsSettings& changed) { impl_->state.nls = changed; }
+
+void SqliteConnection::BeforeStatement()
+{
+    if (impl_->SchemaChanged())
+        ResetCaches();
+}
+
+void SqliteConnection::AfterSchemaChange()
+{
+    impl_->schemaVersion = -1;
+    impl_->SchemaChanged();
+}
+
+void SqliteConnection::DropPrepared() { impl_->statements.Clear(); }
 
 std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user, const QString& password,
                                        const QString& sessionName)
@@ -555,39 +384,43 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
             msg += QStringLiteral(" (%1)").arg(cause);
         throw EDatabaseError(QStringLiteral("ORA-12154: cannot open the database %1: %2").arg(path, msg));
     }
-    sqlite3_extended_result_codes(d->db, 0);
-    sqlite3_busy_timeout(d->db, 10000);
-    sqlite3_progress_handler(d->db, 10000, Progress, &d->state);
-    if (!d->readOnly) {
-        RunNative(d->db, "PRAGMA journal_mode=WAL");
-        RunNative(d->db, "PRAGMA synchronous=NORMAL");
+    sqlite3* db = d->db;
+    SessionState& state = d->state;
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(sessionName, std::move(d)));
+    SqliteConnection::Impl& c = *connection->impl_;
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_progress_handler(db, 10000, Progress, &connection->Control());
+    if (!c.readOnly) {
+        RunNative(db, "PRAGMA journal_mode=WAL");
+        RunNative(db, "PRAGMA synchronous=NORMAL");
     } else {
-        RunNative(d->db, "SELECT count(*) FROM sqlite_schema");  // not a database: said now
+        RunNative(db, "SELECT count(*) FROM sqlite_schema");  // not a database: said now
     }
-    d->state.db = d->db;
-    d->state.userName = user.trimmed().toUpper();
-    d->state.sessionName = sessionName;
-    d->catalog = std::make_unique<SqliteCatalog>(d->db);
+    state.db = db;
+    state.userName = user.trimmed().toUpper();
+    state.sessionName = sessionName;
+    connection->SetCatalog(std::make_unique<SqliteCatalog>(db));
 
-    RegisterOracleFunctions(d->db, d->state);
-    const bool library = d->InstallLibrary();
+    RegisterOracleFunctions(db, state);
+    const bool library = c.InstallLibrary();
     const Registry& reg = Registry::Global();
-    CallContext ctx{d->state};
+    CallContext ctx{state};
     if (library && !user.isEmpty() && reg.logonHook)
-        reg.logonHook(ctx, d->state.userName, password);
-    d->catalog->EnsureCatalogTable();
-    d->catalog->CreateTemporaryTables();
+        reg.logonHook(ctx, state.userName, password);
+    connection->Catalog().EnsureCatalogTable();
+    connection->Catalog().CreateTemporaryTables();
     if (library)
-        d->RunConnectHooks();
-    return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(d)));
+        c.RunConnectHooks();
+    return connection;
 }
 
 bool SqliteConnection::AdoptSchema()
 {
     Impl& d = *impl_;
-    d.ResetCaches();
+    ResetCaches();
     const bool library = d.InstallLibrary();
-    d.catalog->CreateTemporaryTables();
+    Catalog().CreateTemporaryTables();
     if (library)
         d.RunConnectHooks();
     return d.libraryDatabase;
@@ -597,43 +430,38 @@ void ExecuteSchemaStatement(sqlite3* db, const QString& sql)
 {
     SqliteCatalog catalog(db);
     catalog.EnsureCatalogTable();
-    const auto t = Translate(sql, catalog);
+    const auto t = oracle::Translate(sql, catalog);
     if (!t->changesSchema)
         throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: not a schema statement: %1").arg(sql));
-    RunSchemaSteps(db, *t);
+    // all or none
+    BeginSavepoint(db);
+    try {
+        for (const auto& s : t->steps)
+            RunNative(db, s.utf8.constData());
+    } catch (...) {
+        UndoSavepoint(db);
+        throw;
+    }
+    ReleaseSavepoint(db);
 }
 
-std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName)
+std::unique_ptr<db::Connection> Connect(const ConnectionParams& params)
 {
-    QString server, user, password;
-    double timeoutSeconds = 0;
-    for (const QString& line : params) {
-        qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        QString key = line.left(eq).trimmed().toUpper();
-        QString value = line.mid(eq + 1);
-        if (key == QLatin1String("SERVER NAME"))
-            server = value.trimmed();
-        else if (key == QLatin1String("USER NAME"))
-            user = value.trimmed();
-        else if (key == QLatin1String("PASSWORD"))
-            password = value;
-        else if (key == QLatin1String("STATEMENT TIMEOUT"))
-            timeoutSeconds = value.trimmed().toDouble();
-    }
-    if (server.isEmpty())
+    const QString& file = params.database;
+    if (file.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
     // A client connects to an existing database: a mistyped name must not create an empty one.
-    if (server != QLatin1String(":memory:") && !QFileInfo::exists(server))
-        throw EDatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(server));
+    if (file != QLatin1String(":memory:") && !QFileInfo::exists(file))
+        throw EDatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(file));
     // Logging on without a user name would make the client the schema owner.
-    if (user.isEmpty())
+    if (params.user.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
-    auto connection = Open(server, user, password, sessionName);
-    if (timeoutSeconds > 0)
-        connection->SetStatementTimeout(int64_t(std::min(timeoutSeconds, 1e9) * 1000));
+    auto connection = Open(file, params.user, params.password, params.sessionName);
+    if (params.statementTimeoutMs > 0)
+        connection->SetStatementTimeout(params.statementTimeoutMs);
     return connection;
 }
+
+void RegisterDriver() { db::RegisterDriver(Engine::Sqlite, &Connect); }
 
 } // namespace db::sqlite

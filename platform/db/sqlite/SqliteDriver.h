@@ -1,30 +1,24 @@
-// The SQLite driver of the database layer: connections that speak the Oracle dialect.
+// The SQLite driver of the database layer: connections to a database file that speak the Oracle
+// dialect.
 #pragma once
 
 #include "Runtime.h"
-#include "db/Connection.h"
+#include "db/ConnectionCore.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-namespace db::oracle {
-struct TranslateOptions;  // Translator.h
-}
 
 namespace db::sqlite {
 
 // A connection to one SQLite database file. Statements given to Execute are in the Oracle
 // dialect and are translated (and cached) before they run; ExecNative runs SQLite's own SQL
 // (schema scripts, triggers) unchanged.
-class SqliteConnection : public db::Connection {
+class SqliteConnection : public db::ConnectionCore {
 public:
     ~SqliteConnection() override;
 
-    QString SessionName() const override;
-    ResultSet Execute(const QString& sql, const std::vector<BoundParam>& params) override;
     QString UserName() const override;
-    void SetProgressHandler(ProgressHandler handler) override;
 
     void ExecNative(const QString& sql);  // one or more statements; throws EDatabaseError
     // Translates (or finds the cached translation of) a statement and prepares what it runs,
@@ -34,13 +28,6 @@ public:
     SessionState& State();
     const QString& FilePath() const;
 
-    // Forget cached translations and statements (after the schema changed behind our back).
-    void ResetCaches();
-
-    // Ends the running statement (ORA-01013, nothing of it kept); safe from any thread.
-    void Cancel();
-    // Every statement from now on ends with ORA-01013 after `ms` milliseconds (0: no limit).
-    void SetStatementTimeout(int64_t ms);
     // How long a statement waits for another connection's lock before ORA-00054.
     void SetBusyTimeout(int ms);
     // Opened for reading only: the file or its folder cannot be written by this user.
@@ -53,14 +40,25 @@ public:
     // is one of the library's.
     bool AdoptSchema();
 
-    // How statements are translated from now on (plain translations, to compare results with).
-    void SetTranslateOptions(const oracle::TranslateOptions& options);
-
     struct Impl;
+
+protected:
+    void RunStep(const oracle::Step& step, const std::vector<BoundParam>& params, ResultSet& result) override;
+    void RunSchemaStep(const oracle::Step& step) override;
+    bool InTransaction() const override;
+    void BeginAtomic(bool nested) override;
+    void CommitAtomic(bool nested) override;
+    void RollbackAtomic(bool nested) noexcept override;
+    void SetRole(const QString& role, const QString& password) override;
+    const oracle::NlsSettings& Nls() const override;
+    void ChangeNls(const oracle::NlsSettings& changed) override;
+    void BeforeStatement() override;
+    void AfterSchemaChange() override;
+    void DropPrepared() override;
 
 private:
     friend std::unique_ptr<SqliteConnection> Open(const QString&, const QString&, const QString&, const QString&);
-    explicit SqliteConnection(std::unique_ptr<Impl> impl);
+    SqliteConnection(const QString& sessionName, std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
@@ -83,7 +81,10 @@ QString DescribeSqliteError(int code, const QString& message, const QString& fil
 // does: for code that builds a database file. Throws EDatabaseError.
 void ExecuteSchemaStatement(sqlite3* db, const QString& sql);
 
-// Connection factory of the database layer: "SERVER NAME" is the file, "USER NAME", "PASSWORD".
-std::unique_ptr<db::Connection> OpenFromParams(const QStringList& params, const QString& sessionName);
+// The driver of the database file: a client connects to a file that exists (a mistyped name is
+// never created) with a user name. Throws EDatabaseError.
+std::unique_ptr<db::Connection> Connect(const ConnectionParams& params);
+// Registers Connect as the driver of Engine::Sqlite.
+void RegisterDriver();
 
 } // namespace db::sqlite
