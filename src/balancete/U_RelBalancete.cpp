@@ -16,6 +16,7 @@
 #include "ui/NumEdit.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -266,6 +267,15 @@ void TF_RelBalancete::CriaControles()
         if (w != CheckBox3 && w != Label5 && w != Label8)
             w->setFont(FormFont());
     Edit1->setFont(FormFont(7));
+
+    // Each pair of radio buttons is a group of its own: Qt otherwise takes every radio button
+    // under the options' frame for one group, and tabbing to the order's pair would take the
+    // text's pair out of the tab order.
+    for (auto [first, second] : {std::pair{RadioButton1, RadioButton2}, std::pair{RadioButton3, RadioButton4}}) {
+        auto* pair = new QButtonGroup(this);
+        pair->addButton(first);
+        pair->addButton(second);
+    }
 
     // Tab order: company, branches, month, year, then the options from top to bottom.
     QWidget* order[] = {DBLookupComboBox1, MemoFilial, NumEdit3, NumEdit2, CheckBox8, Edit2, CheckBox4, NumEdit1,
@@ -532,7 +542,17 @@ void TF_RelBalancete::ResolveFiliais()
         Q_Id->Close();
         Q_Id->ParamByName(QStringLiteral("codigo_filial")).SetAsString(linha);
         Q_Id->ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(empresaMatriz_);
-        Q_Id->Open();
+        try {
+            Q_Id->Open();
+        } catch (const db::EDatabaseError& e) {
+            // The line goes to the database as typed and is compared with the numeric branch
+            // codes: the only text of the statement that can fail to read as a number is the
+            // line, and the user is told which one rather than shown the conversion error.
+            constexpr int kNumeroInvalido = 1722;
+            if (e.OraCode() != kNumeroInvalido)
+                throw;
+            FalhaFilial(QStringLiteral("Filial (") + linha + QStringLiteral(") inválida: o código da filial deve ser um número!"));
+        }
         if (Q_Id->IsEmpty())
             FalhaFilial(QStringLiteral("Filial (") + linha + QStringLiteral(") não cadastrada para empresa informada!"));
         const double id = Q_Id->FieldByName(QStringLiteral("Id_Filial")).AsFloat();

@@ -215,3 +215,58 @@ TEST_F(PesquisaGlobal5Report, CancelAndFailuresAnswerNothingAndReset)
               nullptr);
     EXPECT_EQ(db.errors.size(), 1);
 }
+
+// The search run while the window comes up finds one row: the window stays open, and the row is
+// answered only when the user accepts it.
+TEST_F(PesquisaGlobal5Report, TheSearchOfTheShowingNeverClosesTheWindow)
+{
+    Multiple(QStringLiteral("SELECT 0 SEL, CODIGO, NOME, ATIVO FROM CLIENTE WHERE CODIGO = 4"));
+    bool stayed = false;
+    const auto answer = Open([&] {
+        stayed = dialog.isVisible();
+        EXPECT_EQ(Codes(), QStringList{"4"});
+        Click(dialog.B_OK);
+    });
+    EXPECT_TRUE(stayed);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"0", "4", "D'Ávila & Filhos", "1"}));
+}
+
+// F3 searches from wherever the focus is; narrowed to one row, the search accepts it.
+TEST_F(PesquisaGlobal5Report, F3SearchesForTheTypedWord)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        dialog.Word_Search->setText(QStringLiteral("a"));  // typed, not yet searched
+        dialog.cxGrid1->setFocus();
+        Press(Qt::Key_F3);
+        EXPECT_EQ(Codes(), (QStringList{"1", "2", "4"}));  // the active names holding an A
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.Word_Search->setText(QStringLiteral("peças"));
+        dialog.cxGrid1->setFocus();
+        Press(Qt::Key_F3);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"0", "2", "Sul Peças", "1"}));
+}
+
+// A title click orders the rows in the grid, a second click the other way, and a search keeps
+// the order; the row answered is the one clicked in the ordered grid.
+TEST_F(PesquisaGlobal5Report, TitleClicksOrderTheRowsAndTheAnswerFollowsTheGrid)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        const int name = DataColumn(QStringLiteral("NOME"));
+        ClickTitle(dialog.cxGrid1, name);
+        EXPECT_EQ(Column(dialog.cxGrid1, name),
+                  (QStringList{"50% Desconto", "D'Ávila & Filhos", "Sul Peças", "São João Ltda"}));
+        ClickTitle(dialog.cxGrid1, name);
+        EXPECT_EQ(Codes(), (QStringList{"1", "2", "4", "5"}));
+        Click(dialog.chkInativos);  // every row, still in the clicked order
+        EXPECT_EQ(Codes(), (QStringList{"6", "1", "2", "3", "4", "5"}));
+        Mark(1);
+        DoubleClickRow(dialog.cxGrid1, 3, name);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"1", "3"}));
+}

@@ -495,6 +495,28 @@ TEST_F(ExportDialogTest, NoToTheOverwriteQuestionKeepsTheOldPdf)
     EXPECT_EQ(dialogs.Shown()[0].text, kSobrescrever);
 }
 
+// A PDF that cannot be written is an error of the report engine: it reaches the application's
+// handler, says no word of success, and the dialog stays open for another try.
+TEST_F(ExportDialogTest, APdfThatCannotBeWrittenReachesTheErrorHandlerAndTheDialogStays)
+{
+    testoutput::HandledErrors errors;
+    const QString folder = testoutput::ReadOnlyFolder(Path("somente-leitura"));
+    InDialog([&](TF_RelatorioExportar& d) {
+        Save(d, 1, QDir(folder).filePath("relatorio"));
+        ASSERT_EQ(errors.messages.size(), 1);
+        EXPECT_TRUE(errors.messages[0].contains("relatorio.pdf")) << errors.messages[0].toStdString();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &d);
+        Save(d, 1, Path("relatorio"));
+    });
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("relatorio.pdf")));
+    EXPECT_GT(testreport::PdfPageCount(Path("relatorio.pdf")), 1);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text, kSucesso);
+    EXPECT_EQ(errors.messages.size(), 1);
+}
+
 TEST_F(ExportDialogTest, ThePreviewStillShowsOnScreenAfterAPdfExport)
 {
     InDialog([&](TF_RelatorioExportar& d) { Save(d, 1, Path("antes")); });
