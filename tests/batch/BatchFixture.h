@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace batchtest {
 
 inline const QString kUser = QStringLiteral("DEMO");
@@ -80,10 +83,19 @@ INSERT INTO "VORTA_FIS.CONFIGURACAO_EXERCICIO" (CODIGO_EMPRESA, DATA_INICIO, DAT
     // Variables set for a run (a value) or taken out of its environment (none).
     using Environment = std::vector<std::pair<QString, std::optional<QString>>>;
 
-    // Runs the built command with these arguments and the settings given (ours by default).
-    Result Run(const QStringList& args, const QString& settings = {}, const Environment& environment = {}) const
+    // Runs the built command with these arguments and the settings given (ours by default);
+    // `fileSizeLimit` (bytes) is the limit `ulimit -f` sets, with the signal it sends left as it is
+    // by default: the end of the program.
+    Result Run(const QStringList& args, const QString& settings = {}, const Environment& environment = {},
+               rlim_t fileSizeLimit = RLIM_INFINITY) const
     {
         QProcess process;
+        if (fileSizeLimit != RLIM_INFINITY)
+            process.setChildProcessModifier([fileSizeLimit] {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const struct rlimit limit {fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VORTA_SETTINGS"), settings.isEmpty() ? settingsPath_ : settings);
         env.remove(QStringLiteral("DISPLAY"));
