@@ -9,10 +9,12 @@
 #include "db/sqlite/SqliteDriver.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -79,12 +81,14 @@ private:
     int fd_ = -1;
 };
 
-// A new, empty file beside `target` that no other creation uses.
+// A new, empty file beside `target` that no other creation uses. The books and the users'
+// password hashes are the owner's alone: the file is made readable by nobody else, and SQLite
+// gives its log and shared-memory files the same permissions. The owner may widen them.
 QString UniqueTemporary(const QString& target)
 {
     for (;;) {
         const QString name = target + QStringLiteral(".criando-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
             return name;
@@ -92,6 +96,19 @@ QString UniqueTemporary(const QString& target)
         if (errno != EEXIST)
             throw db::EDatabaseError(QStringLiteral("não foi possível criar %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     }
+}
+
+// What creations of `target` that died left behind (a killed process, a file-size limit): the
+// caller holds the creation lock, so none of them is in progress.
+void RemoveLeftovers(const QString& target)
+{
+    const QFileInfo info(target);
+    const QRegularExpression pattern(QStringLiteral("^%1\\.criando-[0-9a-f]{8}(-wal|-shm|-journal)?$")
+                                         .arg(QRegularExpression::escape(info.fileName())));
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".criando-*")}, QDir::Files | QDir::Hidden))
+        if (pattern.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
 }
 
 // With --force, the database being replaced is held exclusively until the new one is in place: no
@@ -162,6 +179,7 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
     ReplacedDatabase replaced;
     if (!lock.Acquire(target + QStringLiteral(".criando")))
         throw db::EDatabaseError(QStringLiteral("outra criação de %1 está em andamento").arg(target));
+    RemoveLeftovers(target);
     if (QFileInfo::exists(target) && !request.force)
         throw DatabaseExists(QStringLiteral("%1 já existe").arg(target));
     const bool replacing = QFileInfo::exists(target);
@@ -192,11 +210,19 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
         SetRolePassword(db, kRole, created.rolePassword);
         tx.Commit();
         db::sqlite::RunNative(db, QStringLiteral("ANALYZE; PRAGMA journal_mode = WAL;"));
+    } catch (const db::EDatabaseError& e) {
+        RemoveDatabaseFiles(temp);
+        throw db::EDatabaseError(QStringLiteral("não foi possível criar %1: %2").arg(target, e.Message()));
     } catch (...) {
         RemoveDatabaseFiles(temp);
         throw;
     }
-    if (replacing) {  // the replaced file's log and shared memory are nobody's now (it is held)
+    if (replacing) {
+        // The new database keeps the permissions the owner gave the one it replaces. The replaced
+        // file's log and shared memory are nobody's now (it is held).
+        struct stat old {};
+        if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+            ::chmod(QFile::encodeName(temp).constData(), old.st_mode & 07777);
         QFile::remove(target + QStringLiteral("-wal"));
         QFile::remove(target + QStringLiteral("-shm"));
     }

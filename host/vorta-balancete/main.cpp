@@ -3,6 +3,7 @@
 // and page is the one the window produces.
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "common/FileSizeLimit.h"
 #include "common/HostSession.h"
 #include "common/LargePages.h"
 
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     PreferLargeHeapPages();
+    ReportFileSizeLimitAsError();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

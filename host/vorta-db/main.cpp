@@ -4,6 +4,7 @@
 #include "db/postgres/PgDriver.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "common/CreateCommand.h"
+#include "common/FileSizeLimit.h"
 #include "data/DeploymentSettings.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,7 @@ bool ValidUtf8(const char* text)
 
 int main(int argc, char** argv)
 {
+    ReportFileSizeLimitAsError();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "toolkit/DateTime.h"
+#include "toolkit/FileErrors.h"
 
 #include <QString>
 #include <cstdint>
@@ -44,6 +45,7 @@ struct WorkbookTexts {
     QString directoryDamaged = QStringLiteral("damaged archive directory");
     QString partDamaged = QStringLiteral("part %1 damaged");
     QString partIncomplete = QStringLiteral("part %1 incomplete");
+    toolkit::FileErrorTexts fileErrors;  // why the file could not be written
 };
 
 // The built-in number format a date-time cell is shown with: 14 (date) without a time of day,

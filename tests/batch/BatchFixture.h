@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace batchtest {
 
 inline const QString kUser = QStringLiteral("DEMO");
@@ -74,10 +77,18 @@ INSERT INTO "VORTA_FIS.CONFIGURACAO_EXERCICIO" (CODIGO_EMPRESA, DATA_INICIO, DAT
     const QString& SettingsPath() const { return settingsPath_; }
     QString File(const QString& name) const { return dir_.Path(name); }
 
-    // Runs the built command with these arguments and the settings given (ours by default).
-    Result Run(const QStringList& args, const QString& settings = {}) const
+    // Runs the built command with these arguments and the settings given (ours by default);
+    // `fileSizeLimit` (bytes) is the limit `ulimit -f` sets, with the signal it sends left as it is
+    // by default: the end of the program.
+    Result Run(const QStringList& args, const QString& settings = {}, rlim_t fileSizeLimit = RLIM_INFINITY) const
     {
         QProcess process;
+        if (fileSizeLimit != RLIM_INFINITY)
+            process.setChildProcessModifier([fileSizeLimit] {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const struct rlimit limit {fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VORTA_SETTINGS"), settings.isEmpty() ? settingsPath_ : settings);
         env.remove(QStringLiteral("DISPLAY"));

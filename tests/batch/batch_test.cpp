@@ -2,6 +2,7 @@
 // by hand, with the deployment settings in a file of its own.
 #include "common/WorkbookReader.h"
 #include "BatchFixture.h"
+#include "db/sqlite/SqliteDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,12 @@ using batchtest::BatchDatabase;
 using batchtest::Result;
 
 namespace {
+
+// What a run may leave beside its output while it writes it.
+QStringList Temporaries(const BatchDatabase& db)
+{
+    return QDir(db.File(QString())).entryList({QStringLiteral("*.tmp"), QStringLiteral(".*.partial")}, QDir::Files | QDir::Hidden);
+}
 
 const QStringList kMarch = {QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--month"), QStringLiteral("3"),
                             QStringLiteral("--year"), QStringLiteral("2025")};
@@ -193,7 +200,7 @@ TEST(BatchCommand, ValidationFailuresWriteNothing)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("o balancete anterior"));
     EXPECT_FALSE(QFileInfo::exists(db.File(QStringLiteral("novo.pdf"))));
-    EXPECT_EQ(QDir(db.File(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+    EXPECT_EQ(Temporaries(db), QStringList());
 
     // A company the window does not list (a branch's own record) is refused by name.
     const Result branchCompany = db.Run({QStringLiteral("--company"), QStringLiteral("2"), QStringLiteral("--month"), QStringLiteral("3"),
@@ -242,7 +249,7 @@ TEST(BatchCommand, PdfHasTheFiguresAndStoresTheBooksLastPage)
     const Result again = db.Run(kMarch + QStringList{QStringLiteral("--book-numbering"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
     EXPECT_EQ(LastPageStored(db), QStringLiteral("41"));
-    EXPECT_EQ(QDir(db.File(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+    EXPECT_EQ(Temporaries(db), QStringList());
 }
 
 // --xlsx writes the workbook of the export dialog's Excel branch: the "Relatório" sheet with the
@@ -278,6 +285,41 @@ TEST(BatchCommand, XlsxIsTheExportDialogsWorkbook)
     QFile after(xlsx);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
+}
+
+// A file-size limit (ulimit -f) below the output's size: the write fails, the run says so naming
+// the file, keeps the file that was there and leaves nothing else behind; it is not ended by the
+// limit's signal.
+TEST(BatchCommand, AFileSizeLimitIsReportedAndLeavesNothing)
+{
+    BatchDatabase db;
+    // An open connection holds the database's shared memory file at its full size: the run
+    // itself need not grow it, which the limit would refuse.
+    const auto held = db::sqlite::Open(db.Path());
+    const QString old = db.File(QStringLiteral("anterior.pdf"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("o balancete anterior");
+    }
+    for (const QString& output : {QStringLiteral("--tsv"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
+        for (const QString& file : {db.File(QStringLiteral("novo.") + output.mid(2)), old}) {
+            SCOPED_TRACE((output + QLatin1Char(' ') + file).toStdString());
+            const Result r = db.Run(kMarch + QStringList{output, file}, {}, 256);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.err.contains(QFileInfo(file).fileName()) && !r.err.contains(QStringLiteral(".partial")))
+                << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("excede o tamanho máximo que este processo pode gravar (limite de 256 bytes")))
+                << r.err.toStdString();
+            EXPECT_EQ(Temporaries(db), QStringList());
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(db.File(QStringLiteral("novo.tsv"))));
+    EXPECT_FALSE(QFileInfo::exists(db.File(QStringLiteral("novo.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(db.File(QStringLiteral("novo.xlsx"))));
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("o balancete anterior"));
 }
 
 TEST(BatchCommand, PrintWithoutADefaultPrinterSaysSo)

@@ -185,6 +185,22 @@ TEST(PdfOutput, FailedOrCancelledRunLeavesTheExistingFileUntouched)
     }
     EXPECT_FALSE(QDir(dir.Path("missing")).exists());
 
+    // a write refused by the file-size limit (`ulimit -f`): said with the limit, nothing left
+    {
+        layout.report.SetTextFileName(target);
+        QString message;
+        try {
+            const testsupport::FileSizeLimit limit(8 * 1024);
+            layout.report.Print();
+        } catch (const toolkit::Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_TRUE(message.contains("relatorio.pdf") && message.endsWith("(limit of 8192 bytes, ulimit -f)"))
+            << message.toStdString();
+        EXPECT_EQ(ReadAll(target), old);
+        EXPECT_EQ(QDir(dir.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{"relatorio.pdf"});
+    }
+
     // a successful run replaces the file, and leaves nothing else behind
     layout.report.SetTextFileName(target);
     layout.report.Print();
