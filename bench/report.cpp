@@ -1,10 +1,10 @@
 // Report engine: 5,000 trial balance rows generated and written as PDF, against drawing the same
 // texts and lines directly with QPainter on a QPdfWriter; painting a page in the viewer; peak
-// memory of generating and caching every page.
-#include "../tests/report/TrialBalanceLayout.h"
-
+// memory of generating and caching every page. The layout is the module's own, fed from memory.
 #include "BenchSupport.h"
+#include "balancete/BalanceteReport.h"
 #include "report/Devices.h"
+#include "report/Pipeline.h"
 #include "report/Viewer.h"
 
 #include <QApplication>
@@ -20,6 +20,43 @@ namespace {
 
 constexpr int kRows = 5000;
 
+// The trial balance's layout over rows made up in memory: accounts of levels 1 to 5 with amounts
+// of both signs, a level-1 account every 40 rows, level 2 every 10, level 3 every 5.
+struct TrialBalance {
+    report::MemoryPipeline rows{{"CLASSIFICACAO", "CONTA", "DESCRICAO", "SALDO_ANTERIOR", "SIGLA_SALDO_ANTERIOR",
+                                 "MOVIMENTO", "SIGLA_MOVIMENTO", "SALDO_ATUAL", "SIGLA_SALDO_ATUAL", "NIVEL",
+                                 "USUARIO", "P_TITULO", "P_REFERENCIA"},
+                                "BDERelatorio"};
+    report::MemoryPipeline company{{"CGC", "INSCRICAO_ESTADUAL"}, "BDEPipeline2"};
+    LayoutBalancete layout{rows, company};
+    report::Report& report = layout.ppRelatorio;
+
+    explicit TrialBalance(int count)
+    {
+        using toolkit::Variant;
+        auto letter = [](double v) { return Variant::UString(v < 0 ? "C" : (v > 0 ? "D" : "")); };
+        for (int i = 1; i <= count; ++i) {
+            const int level = (i - 1) % 40 == 0 ? 1 : (i - 1) % 10 == 0 ? 2 : (i - 1) % 5 == 0 ? 3 : 4 + i % 2;
+            const double previous = (i % 7 - 3) * 1234.56 + i;
+            const double movement = (i % 5 - 2) * 98765.43;
+            rows.AddRecord({Variant::UString(QStringLiteral("1.%1.%2").arg(level).arg(i, 5, 10, QChar('0'))),
+                            Variant::Double(1000 + i), Variant::UString(QStringLiteral("CONTA %1 NIVEL %2").arg(i).arg(level)),
+                            Variant::Double(previous), letter(previous), Variant::Double(movement), letter(movement),
+                            Variant::Double(previous + movement), letter(previous + movement), Variant::Double(level),
+                            Variant::UString("VORTA"), Variant::UString("Balancete"),
+                            Variant::UString("Referência: Março de 2024")});
+        }
+        company.AddRecord({Variant::UString("12.345.678/0001-90"), Variant::UString("110.042.490.114")});
+        company.First();
+        QImage logo(120, 40, QImage::Format_RGB32);
+        logo.fill(QColor(30, 90, 160));
+        layout.ppImage1->SetPicture(logo);
+        layout.AvisoLiberacao(toolkit::Variant::Null());
+        report.SetShowCancelDialog(false);
+        report.SetShowPrintDialog(false);
+    }
+};
+
 using bench::ResetPeak;
 using bench::Scratch;
 using bench::StatusKb;
@@ -32,7 +69,7 @@ void BM_PeakMemoryGenerateAndCache(benchmark::State& state)
     double peakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto layout = std::make_unique<testreport::TrialBalanceLayout>(testreport::ChartLevels(kRows));
+        auto layout = std::make_unique<TrialBalance>(kRows);
         ResetPeak();
         const long before = StatusKb("VmRSS:");
         state.ResumeTiming();
@@ -48,7 +85,7 @@ BENCHMARK(BM_PeakMemoryGenerateAndCache)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_EngineGenerateAndWritePdf(benchmark::State& state)
 {
-    testreport::TrialBalanceLayout layout(testreport::ChartLevels(kRows));
+    TrialBalance layout(kRows);
     layout.report.SetDeviceType(report::DeviceType::PdfFile);
     layout.report.SetTextFileName(Scratch().filePath("engine.pdf"));
     for (auto _ : state)
@@ -60,7 +97,7 @@ BENCHMARK(BM_EngineGenerateAndWritePdf)->Unit(benchmark::kMillisecond)->MinTime(
 
 void BM_EngineGenerateOnly(benchmark::State& state)
 {
-    testreport::TrialBalanceLayout layout(testreport::ChartLevels(kRows));
+    TrialBalance layout(kRows);
     for (auto _ : state)
         benchmark::DoNotOptimize(layout.report.Generate());
 }
@@ -98,7 +135,7 @@ std::vector<PreparedPage> Prepare(const report::Document& document)
 
 void BM_DirectQPainterPdf(benchmark::State& state)
 {
-    testreport::TrialBalanceLayout layout(testreport::ChartLevels(kRows));
+    TrialBalance layout(kRows);
     auto document = layout.report.Generate();
     const std::vector<PreparedPage> pages = Prepare(*document);
     QImage logo(120, 40, QImage::Format_RGB32);
@@ -152,7 +189,7 @@ BENCHMARK(BM_DirectQPainterPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 
 void BM_ViewerPaintPageAtPageWidth(benchmark::State& state)
 {
-    testreport::TrialBalanceLayout layout(testreport::ChartLevels(kRows));
+    TrialBalance layout(kRows);
     report::Viewer viewer;
     viewer.resize(1280, 900);
     viewer.show();

@@ -2,17 +2,21 @@
 
 #include "server/BenchData.h"
 #include "server/Credentials.h"
+#include "server/DataWriter.h"
 #include "server/DemoData.h"
+#include "server/Roles.h"
 #include "server/Schema.h"
 #include "server/Sql.h"
 
 #include "db/sqlite/SqliteDriver.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -26,11 +30,6 @@
 namespace server {
 
 namespace {
-
-const QString kDemoUser = QStringLiteral("DEMO");
-const QString kRole = QStringLiteral("VORTA_USER");
-// The users that may see the companies of the books created.
-const QStringList kBookUsers{kDemoUser, QStringLiteral("VORTA")};
 
 void RemoveDatabaseFiles(const QString& path)
 {
@@ -79,12 +78,14 @@ private:
     int fd_ = -1;
 };
 
-// A new, empty file beside `target` that no other creation uses.
+// A new, empty file beside `target` that no other creation uses. The books and the users'
+// password hashes are the owner's alone: the file is made readable by nobody else, and SQLite
+// gives its log and shared-memory files the same permissions. The owner may widen them.
 QString UniqueTemporary(const QString& target)
 {
     for (;;) {
         const QString name = target + QStringLiteral(".criando-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
             return name;
@@ -92,6 +93,19 @@ QString UniqueTemporary(const QString& target)
         if (errno != EEXIST)
             throw db::EDatabaseError(QStringLiteral("não foi possível criar %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     }
+}
+
+// What creations of `target` that died left behind (a killed process, a file-size limit): the
+// caller holds the creation lock, so none of them is in progress.
+void RemoveLeftovers(const QString& target)
+{
+    const QFileInfo info(target);
+    const QRegularExpression pattern(QStringLiteral("^%1\\.criando-[0-9a-f]{8}(-wal|-shm|-journal)?$")
+                                         .arg(QRegularExpression::escape(info.fileName())));
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".criando-*")}, QDir::Files | QDir::Hidden))
+        if (pattern.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
 }
 
 // With --force, the database being replaced is held exclusively until the new one is in place: no
@@ -149,19 +163,65 @@ bool MoveIntoPlace(const QString& from, const QString& to, bool replace)
     return ::link(f.constData(), t.constData()) == 0 && ::unlink(f.constData()) == 0;
 }
 
+// The file's steps: the schema in SQLite's own SQL, the books through prepared statements, the
+// routines are the library's own (nothing to create), the user's and the role's hashes in the file.
+class FileTarget final : public BuildTarget {
+public:
+    explicit FileTarget(sqlite3* db) : db_(db) {}
+    void CreateTables() override { server::CreateTables(db_); }
+    std::unique_ptr<BookWriter> Books() override { return std::make_unique<DataWriter>(db_); }
+    void RebuildBalances() override { server::RebuildBalances(db_); }
+    void CreateIndexes() override { server::CreateIndexes(db_); }
+    void StorePasswords(const CreatedDatabase& created) override
+    {
+        SetUserPassword(db_, created.user, created.userPassword);
+        SetRolePassword(db_, created.role, created.rolePassword);
+    }
+
+private:
+    sqlite3* db_;
+};
+
 } // namespace
+
+void CheckContents(const Contents& contents)
+{
+    if (contents.demo && contents.bench)
+        throw db::EDatabaseError(QStringLiteral("um banco é criado com os dados de demonstração ou com os de benchmark, não com ambos"));
+    if (contents.bench && !BenchSizeValid(*contents.bench))
+        throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de benchmark"));
+}
+
+CreatedDatabase NewCredentials(const QString& where)
+{
+    return CreatedDatabase{where, kDemoUser, kApplicationRole, RandomPassword(20), RandomPassword(29), 0};
+}
+
+void BuildDatabase(BuildTarget& target, const Contents& contents)
+{
+    target.CreateTables();
+    {
+        const std::unique_ptr<BookWriter> books = target.Books();
+        if (contents.demo)
+            FillDemoData(*books, QDate::currentDate(), BookUsers());
+        else if (contents.bench)
+            FillBenchData(*books, *contents.bench, BookUsers());
+        books->Flush();
+    }
+    target.RebuildBalances();  // also creates the triggers
+    target.CreateIndexes();
+    target.CreateRoutines();
+}
 
 CreatedDatabase CreateDatabase(const CreateRequest& request)
 {
-    if (request.demo && request.bench)
-        throw db::EDatabaseError(QStringLiteral("um banco é criado com os dados de demonstração ou com os de benchmark, não com ambos"));
-    if (request.bench && !BenchSizeValid(*request.bench))
-        throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de benchmark"));
+    CheckContents(request);
     const QString target = QFileInfo(request.file).absoluteFilePath();
     CreationLock lock;
     ReplacedDatabase replaced;
     if (!lock.Acquire(target + QStringLiteral(".criando")))
         throw db::EDatabaseError(QStringLiteral("outra criação de %1 está em andamento").arg(target));
+    RemoveLeftovers(target);
     if (QFileInfo::exists(target) && !request.force)
         throw DatabaseExists(QStringLiteral("%1 já existe").arg(target));
     const bool replacing = QFileInfo::exists(target);
@@ -174,29 +234,31 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
     const QString temp = UniqueTemporary(target);
     QElapsedTimer clock;
     clock.start();
-    CreatedDatabase created{target, kDemoUser, kRole, RandomPassword(20), RandomPassword(29), 0};
+    CreatedDatabase created = NewCredentials(target);
     try {
         const auto connection = db::sqlite::Open(temp);
         sqlite3* db = connection->Native();
         db::sqlite::RunNative(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -200000;"
                                      " PRAGMA temp_store = MEMORY;"));
         sql::Transaction tx(db);
-        CreateTables(db);
-        if (request.demo)
-            FillDemoData(db, QDate::currentDate(), kBookUsers);
-        else if (request.bench)
-            FillBenchData(db, *request.bench, kBookUsers);
-        RebuildBalances(db);  // also creates the triggers
-        CreateIndexes(db);
-        SetUserPassword(db, kDemoUser, created.userPassword);
-        SetRolePassword(db, kRole, created.rolePassword);
+        FileTarget file(db);
+        BuildDatabase(file, request);
+        file.StorePasswords(created);
         tx.Commit();
         db::sqlite::RunNative(db, QStringLiteral("ANALYZE; PRAGMA journal_mode = WAL;"));
+    } catch (const db::EDatabaseError& e) {
+        RemoveDatabaseFiles(temp);
+        throw db::EDatabaseError(QStringLiteral("não foi possível criar %1: %2").arg(target, e.Message()));
     } catch (...) {
         RemoveDatabaseFiles(temp);
         throw;
     }
-    if (replacing) {  // the replaced file's log and shared memory are nobody's now (it is held)
+    if (replacing) {
+        // The new database keeps the permissions the owner gave the one it replaces. The replaced
+        // file's log and shared memory are nobody's now (it is held).
+        struct stat old {};
+        if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+            ::chmod(QFile::encodeName(temp).constData(), old.st_mode & 07777);
         QFile::remove(target + QStringLiteral("-wal"));
         QFile::remove(target + QStringLiteral("-shm"));
     }

@@ -2,6 +2,7 @@
 
 #include "TsvOutput.h"
 #include "output/ExportarPlanilha.h"
+#include "output/ReportTexts.h"
 #include "sheet/Workbook.h"
 #include "balancete/U_RelBalancete.h"
 #include "common/HostSession.h"
@@ -10,6 +11,8 @@
 #include "report/Report.h"
 #include "server/Routines.h"
 #include "toolkit/Exceptions.h"
+#include "toolkit/FileErrors.h"
+#include "toolkit/PendingFile.h"
 #include "toolkit/Variant.h"
 #include "gui/Application.h"
 #include "gui/DBLookupComboBox.h"
@@ -17,16 +20,18 @@
 #include "ui/NumEdit.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
-#include <QUuid>
+#include <cerrno>
 #include <cstdio>
 #include <future>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -161,8 +166,7 @@ void SetControls(TF_RelBalancete& w, const BatchOptions& o)
 class PdfTarget {
 public:
     explicit PdfTarget(const QString& file)
-        : file_(QFileInfo(file).absoluteFilePath()),
-          pending_(file_ + QStringLiteral(".%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)))
+        : file_(QFileInfo(file).absoluteFilePath()), pending_(toolkit::PendingFile::NameBeside(file_))
     {
     }
     ~PdfTarget() { QFile::remove(pending_); }
@@ -172,8 +176,17 @@ public:
     const QString& Pending() const { return pending_; }
     void Commit()
     {
-        if (std::rename(QFile::encodeName(pending_).constData(), QFile::encodeName(file_).constData()) != 0)
-            throw toolkit::Exception(QStringLiteral("Não foi possível gravar %1.").arg(file_));
+        const QByteArray pending = QFile::encodeName(pending_), file = QFile::encodeName(file_);
+        struct stat old {};
+        if ((::stat(file.constData(), &old) == 0 && ::chmod(pending.constData(), old.st_mode & 07777) != 0)
+            || std::rename(pending.constData(), file.constData()) != 0)
+            throw toolkit::Exception(QStringLiteral("Não foi possível gravar %1: %2")
+                                         .arg(file_, toolkit::FileErrorReason(errno, ModuleFileErrorTexts())));
+    }
+    // The user named the target: what was said of the pending file is said of it.
+    QString Named(QString message) const
+    {
+        return message.replace(QDir::toNativeSeparators(pending_), QDir::toNativeSeparators(file_));
     }
 
 private:
@@ -215,9 +228,10 @@ std::optional<QByteArray> Produce(TF_RelBalancete& w, const BatchOptions& o, con
 
 int RunBatch(const BatchOptions& options, QTextStream& err)
 {
-    auto fail = [&err](const QStringList& messages) {
+    std::optional<PdfTarget> pdf;
+    auto fail = [&err, &pdf](const QStringList& messages) {
         for (const QString& m : messages)
-            err << m << "\n";
+            err << (pdf ? pdf->Named(m) : m) << "\n";
         err.flush();
         return kExitFailed;
     };
@@ -231,7 +245,6 @@ int RunBatch(const BatchOptions& options, QTextStream& err)
         module.Bind(session->Handle());
         Unattended unattended;
         std::optional<QByteArray> text;
-        std::optional<PdfTarget> pdf;
         if (options.output == BatchOutput::Pdf)
             pdf.emplace(options.file);
         try {

@@ -2,10 +2,11 @@
 
 #include "common/TabText.h"
 #include "db/Query.h"
+#include "output/ReportTexts.h"
 #include "toolkit/Exceptions.h"
+#include "toolkit/PendingFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QByteArray TsvOf(db::Query& query)
 {
@@ -39,7 +40,8 @@ void WriteWhole(const QString& file, const QByteArray& data)
             throw toolkit::Exception(QStringLiteral("Não foi possível escrever na saída padrão."));
         return;
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        throw toolkit::Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(file, out.errorString()));
+    toolkit::PendingFile out(file);
+    if (!out.Create() || out.write(data) != data.size() || !out.Commit())
+        throw toolkit::Exception(QStringLiteral("Não foi possível gravar %1: %2")
+                                     .arg(file, toolkit::FileErrorReason(out.ErrorNumber(), ModuleFileErrorTexts())));
 }

@@ -5,6 +5,7 @@
 
 #include "data/DeploymentSettings.h"
 #include "common/CreateCommand.h"
+#include "common/FileSizeLimit.h"
 #include "common/HostSession.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ db::ClientSettings PrepareSettings(QTextStream& out, QTextStream& err)
 
 int main(int argc, char** argv)
 {
+    ReportFileSizeLimitAsError();
     if (!HasDisplay()) {
         std::fprintf(stderr, "vorta-host: não há tela disponível (DISPLAY não definido). "
                              "Execute-o numa sessão gráfica ou com xvfb-run.\n");

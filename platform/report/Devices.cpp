@@ -3,6 +3,7 @@
 #include "report/PagePainter.h"
 #include "report/Report.h"
 #include "toolkit/Exceptions.h"
+#include "toolkit/PendingFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace report {
@@ -52,9 +52,9 @@ void WritePdf(const Document& document, const QString& fileName, const PdfSettin
 {
     if (fileName.isEmpty())
         throw toolkit::Exception(texts.noOutputFile);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        FailWrite(texts, fileName, file.errorString());
+    toolkit::PendingFile file(fileName);
+    if (!file.Create())
+        FailWrite(texts, fileName, toolkit::FileErrorReason(file.ErrorNumber(), texts.fileErrors));
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(LayoutFor(document));
@@ -70,10 +70,9 @@ void WritePdf(const Document& document, const QString& fileName, const PdfSettin
         PaintPages(painter, writer, document, pages, texts, [&] { return writer.newPage(); });
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError)
-        FailWrite(texts, fileName, file.errorString());
-    if (!file.commit())
-        FailWrite(texts, fileName, file.errorString());
+    // The PDF writer goes on after a failed write: the first failure is the one to tell.
+    if (!file.Commit())
+        FailWrite(texts, fileName, toolkit::FileErrorReason(file.ErrorNumber(), texts.fileErrors));
     if (settings.OpenAfterWrite)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
 }

@@ -6,6 +6,7 @@
 #include "report/DisplayList.h"
 #include "report/Units.h"
 #include "toolkit/DateTime.h"
+#include "toolkit/FileErrors.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
@@ -58,6 +59,7 @@ struct ReportTexts {
     QString pageNotStarted = QStringLiteral("Could not start a new page");
     QString printNotStarted = QStringLiteral("Could not start printing");
     QString printFailed = QStringLiteral("Printing failed");
+    toolkit::FileErrorTexts fileErrors;  // why an output file could not be written
 };
 
 // The state of a run: owned by the generator that runs it, read through the report while it runs.

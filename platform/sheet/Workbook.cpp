@@ -2,16 +2,18 @@
 
 #include "sheet/ZipCheck.h"
 #include "toolkit/Exceptions.h"
+#include "toolkit/PendingFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace sheet {
@@ -64,6 +66,11 @@ void Worksheet::Clear()
     text_.clear();
     text_.shrink_to_fit();
     widths_.clear();
+    numberFormats_.clear();
+    boldRows_ = 0;
+    frozenColumns_ = 0;
+    frozenRows_ = 0;
+    print_ = PrintSetup();
 }
 
 Worksheet::Cell& Worksheet::At(int column, int row)
@@ -139,6 +146,26 @@ void Worksheet::SetColumnWidth(int column, double characters)
 double Worksheet::ColumnWidth(int column) const
 {
     return column >= 0 && column < int(widths_.size()) ? widths_[size_t(column)] : 0;
+}
+
+void Worksheet::SetColumnNumberFormat(int column, const QString& format)
+{
+    CheckPosition(column, 0);
+    if (column >= int(numberFormats_.size()))
+        numberFormats_.resize(size_t(column) + 1);
+    numberFormats_[size_t(column)] = format;
+}
+
+QString Worksheet::ColumnNumberFormat(int column) const
+{
+    return column >= 0 && column < int(numberFormats_.size()) ? numberFormats_[size_t(column)] : QString();
+}
+
+void Worksheet::FreezePanes(int columns, int rows)
+{
+    CheckPosition(columns, rows);
+    frozenColumns_ = columns;
+    frozenRows_ = rows;
 }
 
 CellKind Worksheet::Kind(int column, int row) const
@@ -220,11 +247,60 @@ namespace {
     Fail(texts.cannotWrite.arg(QDir::toNativeSeparators(path), reason));
 }
 
+// libxlsxwriter tells of its failures on standard error in its own words, besides returning the
+// code that Save words for the user. While a workbook is written, standard error goes to memory;
+// afterwards the library's lines are dropped and anything else the process said meanwhile is
+// passed on.
+class LibraryMessagesHeld {
+public:
+    LibraryMessagesHeld()
+    {
+        std::fflush(stderr);
+        held_ = ::memfd_create("workbook-messages", MFD_CLOEXEC);
+        if (held_ < 0)
+            return;
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (saved_ < 0 || ::dup2(held_, STDERR_FILENO) < 0) {
+            if (saved_ >= 0)
+                ::close(saved_);
+            ::close(held_);
+            saved_ = held_ = -1;
+        }
+    }
+    ~LibraryMessagesHeld()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        QByteArray text;
+        char buffer[4096];
+        ssize_t n;
+        for (off_t at = 0; (n = ::pread(held_, buffer, sizeof buffer, at)) > 0; at += n)
+            text.append(buffer, n);
+        ::close(held_);
+        for (const QByteArray& line : text.split('\n')) {
+            if (line.isEmpty() || line.startsWith("[ERROR]") || line.startsWith("[WARNING]"))
+                continue;
+            const QByteArray out = line + '\n';
+            [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, out.constData(), size_t(out.size()));
+        }
+    }
+    LibraryMessagesHeld(const LibraryMessagesHeld&) = delete;
+    LibraryMessagesHeld& operator=(const LibraryMessagesHeld&) = delete;
+
+private:
+    int held_ = -1;
+    int saved_ = -1;
+};
+
 // One libxlsxwriter workbook being written to a file; closed (and freed) on every path.
 class Writer {
 public:
     Writer(const QString& file, const QString& target, const WorkbookTexts& texts) : target_(target), texts_(texts)
     {
+        errno = 0;  // what Check finds is the library's
         const QByteArray name = QFile::encodeName(file);
         tmpdir_ = QFile::encodeName(QFileInfo(file).absolutePath());
         lxw_workbook_options options{};
@@ -235,13 +311,6 @@ public:
         book_ = workbook_new_opt(name.constData(), &options);
         if (!book_)
             FailSave(texts_, target_, texts_.writerNotStarted);
-        for (int index : {14, 20, 22}) {
-            lxw_format* format = workbook_add_format(book_);
-            if (!format)
-                FailSave(texts_, target_, texts_.formatNotMade);
-            format_set_num_format_index(format, uint8_t(index));
-            dateFormats_.push_back(format);
-        }
     }
     ~Writer()
     {
@@ -249,29 +318,53 @@ public:
             workbook_close(book_);  // after a failure: frees it; the file is discarded anyway
     }
 
-    lxw_format* DateFormat(int index) const { return dateFormats_[index == 14 ? 0 : index == 20 ? 1 : 2]; }
+    // The cell format of a built-in number format (0: general) or of a format text, bold or not;
+    // null for the workbook's default style. Each is made once.
+    lxw_format* Format(int builtIn, const QString& numberFormat, bool bold)
+    {
+        if (builtIn == 0 && numberFormat.isEmpty() && !bold)
+            return nullptr;
+        for (const Made& made : formats_)
+            if (made.builtIn == builtIn && made.numberFormat == numberFormat && made.bold == bold)
+                return made.format;
+        lxw_format* format = workbook_add_format(book_);
+        if (!format)
+            FailSave(texts_, target_, texts_.formatNotMade);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(format, numberFormat.toUtf8().constData());
+        else if (builtIn != 0)
+            format_set_num_format_index(format, uint8_t(builtIn));
+        if (bold)
+            format_set_bold(format);
+        formats_.push_back({builtIn, numberFormat, bold, format});
+        return format;
+    }
     lxw_workbook* Book() const { return book_; }
 
+    // After every call into the library: it writes the rows to its temporary file as they are
+    // complete and does not look at whether the write went through.
     void Check(lxw_error error) const
     {
+        if (spaceError_ == 0 && toolkit::IsSpaceError(errno))
+            spaceError_ = errno;
         if (error != LXW_NO_ERROR)
             FailSave(texts_, target_, QString::fromUtf8(lxw_strerror(error)));
     }
 
-    void Close()
+    // Writes the archive. Returns the errno value of a write of the library's that ran out of
+    // room while it went on regardless (0 when none): the rows it keeps in a temporary file of its
+    // own may have come out short, which only the check of the archive shows.
+    int Close()
     {
         lxw_workbook* book = book_;
         book_ = nullptr;
-        const int savedErrno = errno;
         errno = 0;
         const lxw_error error = workbook_close(book);
-        if (error != LXW_NO_ERROR) {
-            QString reason = QString::fromUtf8(lxw_strerror(error));
-            if (errno != 0)
-                reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-            FailSave(texts_, target_, reason);
-        }
-        errno = savedErrno;
+        const int systemError = errno;
+        if (error != LXW_NO_ERROR)
+            FailSave(texts_, target_, systemError != 0 ? toolkit::FileErrorReason(systemError, texts_.fileErrors)
+                                                       : QString::fromUtf8(lxw_strerror(error)));
+        return spaceError_ != 0 ? spaceError_ : toolkit::IsSpaceError(systemError) ? systemError : 0;
     }
 
 private:
@@ -279,10 +372,17 @@ private:
     const WorkbookTexts& texts_;
     QByteArray tmpdir_;
     lxw_workbook* book_ = nullptr;
-    std::vector<lxw_format*> dateFormats_;
+    struct Made {
+        int builtIn;
+        QString numberFormat;
+        bool bold;
+        lxw_format* format;
+    };
+    std::vector<Made> formats_;
+    mutable int spaceError_ = 0;
 };
 
-void WriteSheet(const Writer& writer, const Worksheet& sheet)
+void WriteSheet(Writer& writer, const Worksheet& sheet)
 {
     const QByteArray sheetName = sheet.Name().toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(writer.Book(), sheetName.constData());
@@ -292,19 +392,35 @@ void WriteSheet(const Writer& writer, const Worksheet& sheet)
     for (size_t c = 0; c < widths.size(); ++c)
         if (widths[c] > 0)
             writer.Check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
+    // Panes and print settings go before the cells: the writer streams the rows out.
+    if (sheet.FrozenColumns() > 0 || sheet.FrozenRows() > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(sheet.FrozenRows()), lxw_col_t(sheet.FrozenColumns()));
+    const Worksheet::PrintSetup& print = sheet.Print();
+    if (print.landscape)
+        worksheet_set_landscape(ws);
+    if (print.fitToWidth)
+        worksheet_fit_to_pages(ws, 1, 0);
+    if (print.repeatedRows > 0)
+        writer.Check(worksheet_repeat_rows(ws, 0, lxw_row_t(print.repeatedRows - 1)));
+    if (print.paper == Worksheet::Paper::A4)
+        worksheet_set_paper(ws, 9);  // the format's number for A4
+    const std::vector<QString>& numberFormats = sheet.ColumnNumberFormats();
     sheet.ForEachCell([&](int column, int row, CellKind kind, double number, const char* text) {
         const auto r = lxw_row_t(row);
         const auto c = lxw_col_t(column);
+        const bool bold = row < sheet.BoldRows();
         switch (kind) {
         case CellKind::Text:
-            writer.Check(worksheet_write_string(ws, r, c, text, nullptr));
+            writer.Check(worksheet_write_string(ws, r, c, text, writer.Format(0, {}, bold)));
             break;
         case CellKind::DateTime:
-            writer.Check(worksheet_write_number(ws, r, c, number, writer.DateFormat(DateTimeFormatIndex(number))));
+            writer.Check(worksheet_write_number(ws, r, c, number, writer.Format(DateTimeFormatIndex(number), {}, bold)));
             break;
-        default:
-            writer.Check(worksheet_write_number(ws, r, c, number, nullptr));
+        default: {
+            const QString format = size_t(column) < numberFormats.size() ? numberFormats[size_t(column)] : QString();
+            writer.Check(worksheet_write_number(ws, r, c, number, writer.Format(0, format, bold)));
             break;
+        }
         }
     });
 }
@@ -323,37 +439,23 @@ void Workbook::Save(const QString& path) const
     if (!target.absoluteDir().exists())
         FailSave(texts_, path, texts_.noFolder);
 
-    // The new workbook goes to a file of its own beside the target first.
-    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!temporary.open())
-        FailSave(texts_, path, temporary.errorString());
-    temporary.close();
-    const QString temporaryName = temporary.fileName();
-    try {
-        Writer writer(temporaryName, path, texts_);
+    // The new workbook goes to a file of its own beside the target first, removed on failure.
+    toolkit::PendingFile temporary(path);
+    if (!temporary.Create())
+        FailSave(texts_, path, toolkit::FileErrorReason(temporary.ErrorNumber(), texts_.fileErrors));
+    int libraryError = 0;
+    {
+        const LibraryMessagesHeld quiet;
+        Writer writer(temporary.Path(), path, texts_);
         for (const auto& sheet : sheets_)
             WriteSheet(writer, *sheet);
-        writer.Close();
-        const QString damage = CheckWorkbookArchive(temporaryName, texts_);
-        if (!damage.isEmpty())
-            FailSave(texts_, path, damage);
-    } catch (...) {
-        QFile::remove(temporaryName);
-        throw;
+        libraryError = writer.Close();
     }
-    // Keep the old file's permissions; then replace it in one step.
-    if (target.exists())
-        QFile::setPermissions(temporaryName, QFile::permissions(path));
-    else
-        QFile::setPermissions(temporaryName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                 | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0) {
-        const int error = errno;
-        QFile::remove(temporaryName);
-        FailSave(texts_, path, QString::fromLocal8Bit(std::strerror(error)));
-    }
-    temporary.setAutoRemove(false);
+    if (const QString damage = CheckWorkbookArchive(temporary.Path(), texts_); !damage.isEmpty())
+        FailSave(texts_, path, toolkit::IsSpaceError(libraryError) ? toolkit::FileErrorReason(libraryError, texts_.fileErrors)
+                                                                   : damage);
+    if (!temporary.Commit())
+        FailSave(texts_, path, toolkit::FileErrorReason(temporary.ErrorNumber(), texts_.fileErrors));
 }
 
 } // namespace sheet

@@ -16,6 +16,7 @@
 #include "ui/NumEdit.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -267,6 +268,15 @@ void TF_RelBalancete::CriaControles()
             w->setFont(FormFont());
     Edit1->setFont(FormFont(7));
 
+    // Each pair of radio buttons is a group of its own: Qt otherwise takes every radio button
+    // under the options' frame for one group, and tabbing to the order's pair would take the
+    // text's pair out of the tab order.
+    for (auto [first, second] : {std::pair{RadioButton1, RadioButton2}, std::pair{RadioButton3, RadioButton4}}) {
+        auto* pair = new QButtonGroup(this);
+        pair->addButton(first);
+        pair->addButton(second);
+    }
+
     // Tab order: company, branches, month, year, then the options from top to bottom.
     QWidget* order[] = {DBLookupComboBox1, MemoFilial, NumEdit3, NumEdit2, CheckBox8, Edit2, CheckBox4, NumEdit1,
                         CheckBox6, CheckBox1, CheckBox5, CheckBox3, CheckBox2, RadioButton1, RadioButton2, CheckBox7,
@@ -342,7 +352,8 @@ double TF_RelBalancete::EmpresaSelecionada() const
 
 toolkit::TDateTime TF_RelBalancete::DataInicial() const
 {
-    return toolkit::StrToDate(QStringLiteral("01/%1/%2").arg(PlainNumber(NumEdit3->Value()), PlainNumber(NumEdit2->Value())));
+    // Built as a date: a text in the desktop's date format would not always read back.
+    return toolkit::EncodeDate(int(NumEdit2->Value()), int(NumEdit3->Value()), 1);
 }
 
 void TF_RelBalancete::DBLookupComboBox1CloseUp(QObject*)
@@ -532,7 +543,17 @@ void TF_RelBalancete::ResolveFiliais()
         Q_Id->Close();
         Q_Id->ParamByName(QStringLiteral("codigo_filial")).SetAsString(linha);
         Q_Id->ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(empresaMatriz_);
-        Q_Id->Open();
+        try {
+            Q_Id->Open();
+        } catch (const db::EDatabaseError& e) {
+            // The line goes to the database as typed and is compared with the numeric branch
+            // codes: the only text of the statement that can fail to read as a number is the
+            // line, and the user is told which one rather than shown the conversion error.
+            constexpr int kNumeroInvalido = 1722;
+            if (e.OraCode() != kNumeroInvalido)
+                throw;
+            FalhaFilial(QStringLiteral("Filial (") + linha + QStringLiteral(") inválida: o código da filial deve ser um número!"));
+        }
         if (Q_Id->IsEmpty())
             FalhaFilial(QStringLiteral("Filial (") + linha + QStringLiteral(") não cadastrada para empresa informada!"));
         const double id = Q_Id->FieldByName(QStringLiteral("Id_Filial")).AsFloat();
@@ -592,6 +613,11 @@ void TF_RelBalancete::AbreRelatorio()
     Layout->MostraAssinaturas(CheckBox1->isChecked(), impressao("CONTADOR_NOME"), impressao("CONTADOR_CRC"),
                               impressao("DIRETOR_NOME"), impressao("DIRETOR_CPF"));
     AbreConsultaDoRelatorio(Q_Relatorio.get(), ppRelatorio);
+    // The amounts read with thousands and two decimals wherever the rows go as they are (the
+    // exported workbook); the report's own columns have their formats.
+    for (const char* valor : {"SALDO_ANTERIOR", "MOVIMENTO", "SALDO_ATUAL", "VALOR_DEBITO", "VALOR_CREDITO"})
+        if (db::Field* campo = Q_Relatorio->FindField(QLatin1String(valor)))
+            campo->DisplayFormat = QStringLiteral("#,##0.00");
 }
 
 void TF_RelBalancete::LeLiberacao()

@@ -19,6 +19,7 @@ void UseModuleReportTexts(report::Report& report)
     texts.pageNotStarted = QStringLiteral("Não foi possível iniciar uma nova página");
     texts.printNotStarted = QStringLiteral("Não foi possível iniciar a impressão");
     texts.printFailed = QStringLiteral("A impressão falhou");
+    texts.fileErrors = ModuleFileErrorTexts();
 }
 
 void UseModuleWorkbookTexts(sheet::Workbook& workbook)
@@ -44,4 +45,16 @@ void UseModuleWorkbookTexts(sheet::Workbook& workbook)
     texts.directoryDamaged = QStringLiteral("diretório do arquivo compactado danificado");
     texts.partDamaged = QStringLiteral("parte %1 danificada");
     texts.partIncomplete = QStringLiteral("parte %1 incompleta");
+    texts.fileErrors = ModuleFileErrorTexts();
+}
+
+toolkit::FileErrorTexts ModuleFileErrorTexts()
+{
+    toolkit::FileErrorTexts texts;
+    texts.diskFull = QStringLiteral("não há espaço em disco");
+    texts.quotaExceeded = QStringLiteral("a cota de disco do usuário se esgotou");
+    texts.tooLarge = QStringLiteral("o arquivo excede o tamanho máximo que o sistema de arquivos admite");
+    texts.sizeLimit = QStringLiteral("o arquivo excede o tamanho máximo que este processo pode gravar "
+                                     "(limite de %1 bytes, ulimit -f)");
+    return texts;
 }

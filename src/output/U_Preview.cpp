@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <climits>
@@ -279,13 +280,18 @@ void TF_Preview::NumEdit1Enter(QObject*)
 {
     if (executed_)
         return;
+    // Generation pumps window messages: a focus change during it must not start a second run
+    // into the same viewer.
+    if (executing_)
+        return;
     report::Report* report = ppViewer1->GetReport();
     if (!report)
         return;
-    // Set before the run: generation pumps window messages, and a focus change during it must
-    // not start a second run into the same viewer.
-    executed_ = true;
+    executing_ = true;
+    const auto done = qScopeGuard([this] { executing_ = false; });
     report->Print();
+    // Only a run that came through counts: after a failure the next entry tries again.
+    executed_ = true;
 }
 
 void TF_Preview::NumEdit1Exit(QObject*)

@@ -21,7 +21,8 @@ public:
     // modally, maximised; returns when the window closes.
     void Execute(report::Report* Report);
 
-    // Whether the report has run to the viewer during the current showing.
+    // Whether the report has run to the viewer during the current showing (a run that failed
+    // does not count: entering the page field again retries it).
     bool Executed() const { return executed_; }
 
     report::Viewer* ppViewer1;
@@ -84,6 +85,7 @@ private:
                       void (TF_Preview::*handler)(QObject*));
 
     bool executed_ = false;
+    bool executing_ = false;  // the report is running to the viewer now
 };
 
 // The preview window while it exists.

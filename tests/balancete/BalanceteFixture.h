@@ -113,9 +113,9 @@ protected:
         window.reset();
     }
 
-    // Opens the window with `current` as the session's current company and shows it; the month
-    // is then set to March 2024 and the company combo left, as a user does.
-    TF_RelBalancete& Open(int current = 1)
+    // Creates the window with `current` as the session's current company and shows it, as the
+    // host does.
+    TF_RelBalancete& Show(int current = 1)
     {
         database.Run(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:e); END;"),
                      {{QStringLiteral("e"), db::Value{double(current)}}});
@@ -123,6 +123,14 @@ protected:
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    // Shows the window (see Show); the month is then set to March 2024 and the company combo
+    // left, as a user does.
+    TF_RelBalancete& Open(int current = 1)
+    {
+        Show(current);
         window->NumEdit3->SetValue(3);
         window->NumEdit2->SetValue(2024);
         window->DBLookupComboBox1CloseUp(window->DBLookupComboBox1);

@@ -121,6 +121,27 @@ TEST_F(BalanceteTest, ValidationsStopTheRunWithTheirMessages)
     EXPECT_EQ(dialogs.Shown()[0].text, QStringLiteral("Filial (9 ) não cadastrada para empresa informada!"));
     EXPECT_EQ(KeySet(), (QStringList{"2"}));
     EXPECT_FALSE(w.Running());  // the next click runs again
+
+    // A line the database cannot read as a number is named in the window's words, not left to
+    // the database's conversion error; what it reads as a number is looked up as before.
+    const std::pair<QString, QString> lines[] = {{QStringLiteral("2\nabc\n0"), QStringLiteral("abc")},
+                                                 {QStringLiteral("2\n2.0"), QStringLiteral("2.0")}};
+    for (const auto& [memo, line] : lines) {
+        dialogs.Clear();
+        SetMemo(memo);
+        Run();
+        ASSERT_EQ(dialogs.Shown().size(), 1u) << line.toStdString();
+        EXPECT_EQ(dialogs.Shown()[0].text, QStringLiteral("Filial (") + line
+                                               + QStringLiteral(") inválida: o código da filial deve ser um número!"));
+        EXPECT_EQ(dialogs.Shown()[0].icon, toolkit::MessageBoxIcon::Error);
+        EXPECT_EQ(QApplication::focusWidget(), w.MemoFilial);
+        EXPECT_EQ(KeySet(), (QStringList{"1"}));
+    }
+    dialogs.Clear();
+    SetMemo(QStringLiteral("+2\n 0"));
+    Run();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(KeySet(), (QStringList{"0", "1"}));
 }
 
 TEST_F(BalanceteTest, BranchCaptionCountsDistinctBranches)

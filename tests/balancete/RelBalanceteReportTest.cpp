@@ -9,14 +9,19 @@
 #include "output/U_Preview.h"
 #include "report/ReportTestSupport.h"
 #include "report/Units.h"
+#include "toolkit/DateTime.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -53,9 +58,34 @@ protected:
         window->CheckBox6->setChecked(false);
     }
 
+    // Another year of the same company and the same year of another company, beside the fiscal
+    // year the fixture configures (company 1, 2024, last page 40).
+    void MoreFiscalYears()
+    {
+        database.Run(QStringLiteral("INSERT INTO vorta_fis.configuracao_exercicio (codigo_empresa, data_inicio, data_final, "
+                                    "numero_livro, ultima_pagina) VALUES (1, TO_DATE('01/01/2023','dd/mm/yyyy'), "
+                                    "TO_DATE('31/12/2023','dd/mm/yyyy'), 6, 90)"));
+        database.Run(QStringLiteral("INSERT INTO vorta_fis.configuracao_exercicio (codigo_empresa, data_inicio, data_final, "
+                                    "numero_livro, ultima_pagina) VALUES (6, TO_DATE('01/01/2024','dd/mm/yyyy'), "
+                                    "TO_DATE('31/12/2024','dd/mm/yyyy'), 2, 12)"));
+    }
+
+    // "company/year: last page" of every fiscal year configured.
+    QStringList StoredLastPages()
+    {
+        QStringList pages;
+        const db::ResultSet r = database.Run(QStringLiteral(
+            "SELECT codigo_empresa, TO_CHAR(data_inicio, 'yyyy'), ultima_pagina FROM vorta_fis.configuracao_exercicio "
+            "ORDER BY 1, 2"));
+        for (const auto& row : r.rows)
+            pages << testsupport::Show(row[0]) + '/' + testsupport::Show(row[1]) + ": " + testsupport::Show(row[2]);
+        return pages;
+    }
+
     QString StoredLastPage()
     {
-        return database.Scalar(QStringLiteral("SELECT ultima_pagina FROM vorta_fis.configuracao_exercicio WHERE codigo_empresa = 1"));
+        return database.Scalar(QStringLiteral("SELECT ultima_pagina FROM vorta_fis.configuracao_exercicio WHERE codigo_empresa = 1 "
+                                              "AND data_inicio = TO_DATE('01/01/2024','dd/mm/yyyy')"));
     }
 
     // Kept in VORTA_SHOT_DIR, when set, for a person to look at.
@@ -84,6 +114,7 @@ QStringList TextsAt(const report::Document& document, int page, double leftMm)
 
 TEST_F(BalanceteReportTest, BookNumberingContinuesTheBookAndStoresItsLastPage)
 {
+    MoreFiscalYears();
     TF_RelBalancete& w = Open();
     LongChart();
     w.CheckBox2->setChecked(true);
@@ -97,7 +128,8 @@ TEST_F(BalanceteReportTest, BookNumberingContinuesTheBookAndStoresItsLastPage)
         EXPECT_EQ(TextsAt(*pages, p, numberLeft), QStringList{QString::number(41 + p)}) << p;
     EXPECT_EQ(UltimaPaginaLivro, 40);
     EXPECT_EQ(UltimaPaginaImpressa, 43);
-    EXPECT_EQ(StoredLastPage(), QStringLiteral("43"));
+    // Only the fiscal year of the company and month printed continues.
+    EXPECT_EQ(StoredLastPages(), (QStringList{"1/2023: 90", "1/2024: 43", "6/2024: 12"}));
 
     // Without book numbering the same report counts from 1 and stores nothing, even with the
     // store option still checked underneath.
@@ -257,6 +289,146 @@ TEST_F(BalanceteReportTest, FirstLevelsPrintAfterABlankStripAndAmountsCarryNoSig
     EXPECT_TRUE(text.contains(QStringLiteral("1.235.907,89 C"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("0 / 2 / 5")));
     EXPECT_TRUE(text.contains(QStringLiteral("12.345.678/0001-90")));
+}
+
+} // namespace
+
+namespace {
+
+using balancetetest::BalanceteTest;
+
+class BalanceteLayoutTest : public BalanceteTest {
+protected:
+    std::shared_ptr<const report::Document> Pages(const QString& pdf)
+    {
+        window->DefineSaida(TF_RelBalancete::Saida::ArquivoPdf, pdf);
+        Run();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        return window->ppRelatorio->Pages();
+    }
+    void SetLogo(int company, const QColor& colour)
+    {
+        QImage logo(30, 10, QImage::Format_RGB32);
+        logo.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        logo.save(&buffer, "PNG");
+        database.Run(QStringLiteral("UPDATE vorta_fis.empresa SET logotipo = :l WHERE codigo_empresa = :c"),
+                     {{QStringLiteral("l"), db::Value{png}}, {QStringLiteral("c"), db::Value{int64_t(company)}}});
+    }
+    // The colour in the middle of the first page's logo; invalid when it printed none.
+    static QColor LogoColour(const report::Document& pages)
+    {
+        for (const report::PageItem& item : pages.PageAt(0).items)
+            if (const auto* image = std::get_if<report::ImageItem>(&item); image && !image->image.isNull())
+                return image->image.pixelColor(image->image.width() / 2, image->image.height() / 2);
+        return QColor();
+    }
+
+    testsupport::TempDir dir;
+};
+
+// The footer as the module's layout prints it, on every page: the maker, the time of printing
+// and the page number, each where the layout puts it.
+TEST_F(BalanceteLayoutTest, FooterCarriesTheMakerThePrintTimeAndThePageNumber)
+{
+    TF_RelBalancete& w = Open();
+    w.CheckBox6->setChecked(false);
+    auto pages = Pages(dir.Path(QStringLiteral("rodape.pdf")));
+    ASSERT_TRUE(pages);
+    const QString printed = toolkit::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), w.ppRelatorio->PrintDateTime());
+    EXPECT_LT(std::abs(w.ppRelatorio->PrintDateTime() - toolkit::Now()), 1.0 / 24 / 60);
+    // The footer band sits on the bottom margin.
+    const double footerTop = w.ppRelatorio->PageSizePoints().height() - w.ppRelatorio->MarginsPoints().bottom()
+        - w.Layout->ppFooterBand1->HeightPoints() + report::MmToPoints(1.323);
+    for (int p = 0; p < pages->PageCount(); ++p) {
+        SCOPED_TRACE(p);
+        const struct {
+            QString text;
+            double left;  // millimetres from the band's left edge
+        } expected[] = {
+            {QStringLiteral("TALVENOR Software"), 0.265}, {QStringLiteral("Usuário:"), 44.979},
+            {QStringLiteral("DEMO"), 56.092},             {QStringLiteral("Emissão:"), 115.623},
+            {printed, 128.059},                           {QStringLiteral("Página:"), 182.298},
+            {QString::number(p + 1), 192.352},
+        };
+        QStringList footer;  // the texts on the footer's line, each with its left edge
+        for (const report::PageItem& item : pages->PageAt(p).items)
+            if (const auto* t = std::get_if<report::TextItem>(&item); t && std::abs(t->rect.top() - footerTop) < 0.05)
+                footer << QStringLiteral("%1@%2").arg(t->text).arg(t->rect.left(), 0, 'f', 1);
+        QStringList wanted;
+        for (const auto& e : expected)
+            wanted << QStringLiteral("%1@%2").arg(e.text).arg(report::MmToPoints(6.35 + e.left), 0, 'f', 1);
+        footer.sort();
+        wanted.sort();
+        EXPECT_EQ(footer, wanted);
+    }
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(printed).hasMatch());
+}
+
+// The logo is that of the session's company, read when the window prints its first report;
+// later reports of the same window keep it, a new window reads it again.
+TEST_F(BalanceteLayoutTest, TheLogoIsReadOncePerWindow)
+{
+    SetLogo(1, Qt::red);
+    Open();
+    EXPECT_EQ(LogoColour(*Pages(dir.Path(QStringLiteral("a.pdf")))), QColor(Qt::red));
+    SetLogo(1, Qt::green);
+    EXPECT_EQ(LogoColour(*Pages(dir.Path(QStringLiteral("b.pdf")))), QColor(Qt::red));
+    Open();
+    EXPECT_EQ(LogoColour(*Pages(dir.Path(QStringLiteral("c.pdf")))), QColor(Qt::green));
+
+    // A company without a logo, or one that cannot be read: the report prints without it.
+    database.Run(QStringLiteral("UPDATE vorta_fis.empresa SET logotipo = :l WHERE codigo_empresa = 1"),
+                 {{QStringLiteral("l"), db::Value{QByteArray("not a picture")}}});
+    Open();
+    auto pages = Pages(dir.Path(QStringLiteral("d.pdf")));
+    EXPECT_FALSE(LogoColour(*pages).isValid());
+    EXPECT_TRUE(testreport::FindText(*pages, 0, QStringLiteral("Balancete")));
+}
+
+// "&Imprime" of the preview goes through the print dialog to the printer: the pages reach the
+// printer device at the paper's size and in the layout's places, as the PDF file has them.
+TEST_F(BalanceteLayoutTest, PreviewPrintsThroughItsPrintDialogAtFullSize)
+{
+    TF_RelBalancete& w = Open();
+    const QString exported = dir.Path(QStringLiteral("exportado.pdf"));
+    Pages(exported);
+    const QString printed = dir.Path(QStringLiteral("impresso.pdf"));
+    QPrinter& printer = w.ppRelatorio->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(w.ppRelatorio->ShowPrintDialog());
+
+    w.DefineSaida(TF_RelBalancete::Saida::PorBotao);
+    bool askedToPrint = false;
+    testoutput::WhenActive([] { return static_cast<QWidget*>(F_Preview); },
+                           [&](QWidget* preview) {
+                               testoutput::WhenActive([] { return QApplication::activeModalWidget(); },
+                                                      [&](QWidget* dialog) {
+                                                          askedToPrint = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+                                                          static_cast<QDialog*>(dialog)->accept();
+                                                      });
+                               QTest::mouseClick(F_Preview->B_Imprime, Qt::LeftButton);
+                               preview->close();
+                           });
+    w.B_Visualiza->Click();
+    ASSERT_TRUE(askedToPrint);
+    ASSERT_EQ(testreport::PdfPageCount(printed), 1);
+    EXPECT_TRUE(testreport::RunTool(QStringLiteral("pdfinfo"), {printed})
+                    .contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts"))));
+    const double captionTop = report::MmToPoints(6.35) + report::InchesToPoints(1.0208);
+    for (const QString& word : {QStringLiteral("Classificação"), QStringLiteral("TALVENOR"), QStringLiteral("Caixa")}) {
+        const auto inPdf = testreport::WordPosition(exported, 1, word);
+        const auto onPrinter = testreport::WordPosition(printed, 1, word);
+        ASSERT_TRUE(inPdf && onPrinter) << word.toStdString();
+        EXPECT_NEAR(onPrinter->x(), inPdf->x(), 0.5) << word.toStdString();
+        EXPECT_NEAR(onPrinter->y(), inPdf->y(), 0.5) << word.toStdString();
+    }
+    const auto caption = testreport::WordPosition(printed, 1, QStringLiteral("Classificação"));
+    EXPECT_NEAR(caption->x(), report::MmToPoints(6.35 + 8.731), 1.0);
+    EXPECT_NEAR(caption->y(), captionTop, 2.0);
 }
 
 } // namespace

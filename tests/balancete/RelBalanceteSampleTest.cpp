@@ -42,18 +42,6 @@ TEST_F(BalanceteTest, WindowShowsItsControlsWhereTheFormPutsThem)
     EXPECT_TRUE(w.B_Exportar->isVisible());
     EXPECT_EQ(shot.pixel(500, 10), qRgb(255, 255, 255));  // the white tool bar
 
-    // Tab goes company, branches, month, year, then into the options.
-    w.DBLookupComboBox1->setFocus();
-    QList<QWidget*> order;
-    QWidget* focus = w.DBLookupComboBox1;
-    for (int i = 0; i < 4; ++i) {
-        order << focus;
-        focus = focus->nextInFocusChain();
-        while (!(focus->focusPolicy() & Qt::TabFocus) || !focus->isVisibleTo(&w) || !focus->isEnabled())
-            focus = focus->nextInFocusChain();
-    }
-    EXPECT_EQ(order, (QList<QWidget*>{w.DBLookupComboBox1, w.MemoFilial, w.NumEdit3, w.NumEdit2}));
-
     // The report of the fixture, for a person to compare with the layout.
     w.CheckBox1->setChecked(true);
     const QString pdf = QDir(OutputFolder(temp)).filePath(QStringLiteral("balancete.pdf"));

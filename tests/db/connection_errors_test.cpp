@@ -3,6 +3,8 @@
 #include "translator_support.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -97,6 +99,34 @@ TEST(ConnectionErrors, NotADatabaseAndLockedSayWhichFile)
     EXPECT_TRUE(locked.startsWith("ORA-00054") && locked.contains(db.Path())) << locked;
     db.conn->ExecNative("COMMIT");
     other->Execute("INSERT INTO T VALUES (1)", {});
+}
+
+// A write the file layer cannot make says which file and why, not just "disk I/O error": the
+// shared-memory file that even a reader of the database must create, and the database's log.
+TEST(ConnectionErrors, AFailedWriteSaysWhichFileAndWhy)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.Path(QStringLiteral("livros.db"));
+    db::sqlite::Open(path)->Execute("CREATE TABLE T (X VARCHAR2(4000))", {});
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QString reading, writing;
+    {
+        const testsupport::FileSizeLimit limit(16 * 1024);
+        reading = ErrorOf([&] { db::sqlite::Open(path); });
+    }
+    EXPECT_EQ(reading, QStringLiteral("ORA-01115: IO error reading or writing database file %1 (%1-shm: %2)").arg(path, tooLarge));
+
+    auto c = db::sqlite::Open(path);
+    {
+        const testsupport::FileSizeLimit limit(64 * 1024);
+        writing = ErrorOf([&] {
+            for (int i = 0; i < 100; ++i)
+                c->Execute("INSERT INTO T VALUES (RPAD('x', 4000, 'x'))", {});
+        });
+    }
+    EXPECT_TRUE(writing.startsWith(QStringLiteral("ORA-01115: IO error reading or writing database file %1 (").arg(path))
+                && writing.endsWith(tooLarge + QLatin1Char(')')))
+        << writing.toStdString();
 }
 
 // Runs one test of this program again as user and group `id`; its exit status (127: it could not

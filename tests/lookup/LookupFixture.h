@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QTest>
 #include <QTimer>
@@ -88,10 +89,17 @@ inline void WhileOpen(QWidget* window, std::function<void()> steps)
             }
             return;
         }
-        if (tries > 0)
+        if (tries > 0) {
             QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-        else
-            ADD_FAILURE() << "the window never became active";
+            return;
+        }
+        ADD_FAILURE() << "the window never became active";
+        // A window that closed while it was being shown leaves its modal loop running for ever;
+        // showing it again and closing it ends the loop.
+        if (auto* dialog = qobject_cast<QDialog*>(window)) {
+            dialog->setVisible(true);
+            dialog->reject();
+        }
     };
     QTimer::singleShot(0, [poll] { (*poll)(300); });
 }
@@ -147,10 +155,10 @@ inline void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {
 // On the indicator: the caption may end before the button's middle.
 inline void ClickRadio(QWidget* radio) { QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2)); }
 
-// Saves a picture of the window where VORTA_SCREENSHOTS points (for looking at under a display).
+// Saves a picture of the window where VORTA_SHOT_DIR points (for looking at under a display).
 inline void Screenshot(QWidget* window, const QString& name)
 {
-    const QByteArray dir = qgetenv("VORTA_SCREENSHOTS");
+    const QByteArray dir = qgetenv("VORTA_SHOT_DIR");
     if (!dir.isEmpty())
         window->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

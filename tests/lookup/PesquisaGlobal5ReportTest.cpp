@@ -2,6 +2,8 @@
 // texts it answers.
 #include "LookupFixture.h"
 
+#include "common/KeyboardSupport.h"
+
 #include "db/Query.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 
 using namespace lookuptest;
 
@@ -78,7 +81,9 @@ TEST_F(PesquisaGlobal5Report, MarkedRowsAreAnswered)
         EXPECT_TRUE(dialog.pnlAtivo->isVisible());
         EXPECT_TRUE(dialog.pnlMultiplasSelecao->isVisible());
         EXPECT_TRUE(dialog.cxGrid1->isColumnHidden(TF_PesquisaGlobal5Report::grdAtivo));
-        EXPECT_TRUE(dialog.cxGrid1->horizontalHeader()->sectionResizeMode(1) == QHeaderView::Stretch);
+        // Two columns to show: they share the grid's width, the last taking what the split leaves.
+        EXPECT_NEAR(dialog.cxGrid1->columnWidth(1), dialog.cxGrid1->columnWidth(2), 2);
+        EXPECT_EQ(dialog.cxGrid1->columnWidth(0), 41);
         Mark(1);
         Mark(3);
         EXPECT_EQ(Checks(), (QStringList{"0", "1", "0", "1"}));
@@ -215,3 +220,146 @@ TEST_F(PesquisaGlobal5Report, CancelAndFailuresAnswerNothingAndReset)
               nullptr);
     EXPECT_EQ(db.errors.size(), 1);
 }
+
+// The search run while the window comes up finds one row: the window stays open, and the row is
+// answered only when the user accepts it.
+TEST_F(PesquisaGlobal5Report, TheSearchOfTheShowingNeverClosesTheWindow)
+{
+    Multiple(QStringLiteral("SELECT 0 SEL, CODIGO, NOME, ATIVO FROM CLIENTE WHERE CODIGO = 4"));
+    bool stayed = false;
+    const auto answer = Open([&] {
+        stayed = dialog.isVisible();
+        EXPECT_EQ(Codes(), QStringList{"4"});
+        Click(dialog.B_OK);
+    });
+    EXPECT_TRUE(stayed);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"0", "4", "D'Ávila & Filhos", "1"}));
+}
+
+// F3 searches from wherever the focus is; narrowed to one row, the search accepts it.
+TEST_F(PesquisaGlobal5Report, F3SearchesForTheTypedWord)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        dialog.Word_Search->setText(QStringLiteral("a"));  // typed, not yet searched
+        dialog.cxGrid1->setFocus();
+        Press(Qt::Key_F3);
+        EXPECT_EQ(Codes(), (QStringList{"1", "2", "4"}));  // the active names holding an A
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.Word_Search->setText(QStringLiteral("peças"));
+        dialog.cxGrid1->setFocus();
+        Press(Qt::Key_F3);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"0", "2", "Sul Peças", "1"}));
+}
+
+// A title click orders the rows in the grid, a second click the other way, and a search keeps
+// the order; the row answered is the one clicked in the ordered grid.
+TEST_F(PesquisaGlobal5Report, TitleClicksOrderTheRowsAndTheAnswerFollowsTheGrid)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        const int name = DataColumn(QStringLiteral("NOME"));
+        ClickTitle(dialog.cxGrid1, name);
+        EXPECT_EQ(Column(dialog.cxGrid1, name),
+                  (QStringList{"50% Desconto", "D'Ávila & Filhos", "Sul Peças", "São João Ltda"}));
+        ClickTitle(dialog.cxGrid1, name);
+        EXPECT_EQ(Codes(), (QStringList{"1", "2", "4", "5"}));
+        Click(dialog.chkInativos);  // every row, still in the clicked order
+        EXPECT_EQ(Codes(), (QStringList{"6", "1", "2", "3", "4", "5"}));
+        Mark(1);
+        DoubleClickRow(dialog.cxGrid1, 3, name);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"1", "3"}));
+}
+
+namespace {
+
+// Marking by keys alone: Space on the current row, Ctrl+T, Ctrl+N and Ctrl+I for all, none and the
+// others; Enter answers the marked rows.
+TEST_F(PesquisaGlobal5Report, RowsAreMarkedByKeysAlone)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        EXPECT_EQ(testsupport::MnemonicClashes(&dialog), "");
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Word_Search);
+        for (int i = 0; i < 5 && QApplication::focusWidget() != dialog.cxGrid1; ++i)
+            Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), dialog.cxGrid1);
+        Press(Qt::Key_Space);            // the first row, whichever of its cells is current
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Space);
+        EXPECT_EQ(Checks(), (QStringList{"1", "1", "0", "0"}));
+        Press(Qt::Key_Space);            // again: unmarked
+        EXPECT_EQ(Checks(), (QStringList{"1", "0", "0", "0"}));
+        Press(Qt::Key_I, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Checks() == QStringList({"0", "1", "1", "1"}); })) << Checks().join(' ').toStdString();
+        Press(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Checks() == QStringList({"0", "0", "0", "0"}); }));
+        Press(Qt::Key_T, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Checks() == QStringList({"1", "1", "1", "1"}); }));
+        Press(Qt::Key_Up);
+        Press(Qt::Key_Space);            // the first row out again
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"2", "4", "5"}));
+}
+
+// The grid's width is used: columns as wide as their texts, the last one taking what is left, the
+// first data column never under 50, and a column the user widens stays so.
+TEST_F(PesquisaGlobal5Report, ColumnsFitTheirTextsWithinTheGrid)
+{
+    const QString longo = QStringLiteral("Comercial Alvorada Distribuidora Ltda ME");
+    db.Run(QStringLiteral("INSERT INTO CLIENTE VALUES (7, '%1', 'Porto Alegre', 1)").arg(longo));
+    dialog.parametrosPesquisa.Sql = QStringLiteral("SELECT CODIGO, NOME, CIDADE, CODIGO * 10 DEZ FROM CLIENTE");
+    const auto answer = Open([&] {
+        QHeaderView* header = dialog.cxGrid1->horizontalHeader();
+        const int nome = DataColumn(QStringLiteral("NOME"));
+        EXPECT_GE(header->sectionSize(DataColumn(QStringLiteral("CODIGO"))), 50);
+        const QFontMetrics metrics(dialog.cxGrid1->font());
+        EXPECT_GE(header->sectionSize(nome), metrics.horizontalAdvance(longo)) << "the whole name shows";
+        int used = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!dialog.cxGrid1->isColumnHidden(c))
+                used += header->sectionSize(c);
+        EXPECT_EQ(used, dialog.cxGrid1->viewport()->width()) << "the last column takes the rest";
+        EXPECT_EQ(dialog.cxGrid1->horizontalScrollBar()->maximum(), 0) << "every column in view";
+
+        // The user widens "NOME" by its right edge; a search shows the same columns again.
+        const int edge = header->sectionViewportPosition(nome) + header->sectionSize(nome) - 1;
+        const int before = header->sectionSize(nome);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, header->height() / 2));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 40, header->height() / 2));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, header->height() / 2));
+        EXPECT_NEAR(header->sectionSize(nome), before + 40, 2);
+        dialog.Word_Search->setFocus();
+        Press(Qt::Key_F3);
+        EXPECT_NEAR(header->sectionSize(nome), before + 40, 2) << "the user's width is kept";
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(answer);
+}
+
+// Texts wider than the grid: the widest column gives way, the others keep their texts whole.
+TEST_F(PesquisaGlobal5Report, AColumnTooWideForTheGridGivesWay)
+{
+    dialog.parametrosPesquisa.Sql =
+        QStringLiteral("SELECT CODIGO, NOME || ' / ' || NOME || ' / ' || NOME || ' / ' || NOME LONGO, CIDADE FROM CLIENTE");
+    const auto answer = Open([&] {
+        const QFontMetrics metrics(dialog.cxGrid1->font());
+        EXPECT_EQ(dialog.cxGrid1->horizontalScrollBar()->maximum(), 0) << "every column in view";
+        EXPECT_LT(dialog.cxGrid1->columnWidth(DataColumn(QStringLiteral("LONGO"))),
+                  metrics.horizontalAdvance(QStringLiteral("D'Ávila & Filhos / D'Ávila & Filhos / D'Ávila & Filhos")));
+        EXPECT_GE(dialog.cxGrid1->columnWidth(DataColumn(QStringLiteral("CIDADE"))),
+                  metrics.horizontalAdvance(QStringLiteral("Caxias do Sul")));
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(answer);
+}
+
+} // namespace

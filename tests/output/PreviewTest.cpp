@@ -7,6 +7,7 @@
 #include "output/U_Preview.h"
 #include "report/ReportTestSupport.h"
 #include "gui/Dialogs.h"
+#include "toolkit/Exceptions.h"
 
 #include <QPointer>
 #include <QPrinter>
@@ -30,10 +31,7 @@ protected:
     // A non-modal showing of what Execute shows modally.
     void Show()
     {
-        preview->show();
-        preview->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
-        QApplication::processEvents();
+        ASSERT_TRUE(testoutput::ShowActive(*preview));
         ASSERT_GE(viewer()->PageCount(), 4);
     }
 
@@ -220,6 +218,48 @@ TEST_F(PreviewTest, MenuPrintsThroughThePrinterAndEscapeCloses)
 
     Key(Qt::Key_Escape);
     EXPECT_FALSE(preview->isVisible());
+}
+
+// Entering the page field runs the report once per showing: a run that failed is tried again on
+// the next entry, and an entry while the report is running starts no second run.
+TEST(PreviewWindow, AFailedRunIsRetriedAndARunningOneIsNotEnteredAgain)
+{
+    testoutput::SampleReport sample;
+    toolkit::DialogRecorder dialogs;
+    TF_Preview preview;
+    int rowsStarted = 0;
+    bool failing = true;
+    sample.Report().Detail().BeforePrint = [&] {
+        if (failing)
+            throw toolkit::Exception("ORA-03113: end-of-file on communication channel");
+        // The user moves to the zoom list and back while the pages are being made.
+        if (++rowsStarted == 5) {
+            preview.AdrockComboBox1->setFocus();
+            preview.NumEdit1->setFocus();
+        }
+    };
+    preview.ppViewer1->SetReport(&sample.Report());
+    preview.resize(900, 700);
+    ASSERT_TRUE(testoutput::ShowActive(preview));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(dialogs.Shown()[0].text.contains("ORA-03113"));
+    EXPECT_FALSE(preview.Executed());
+    EXPECT_EQ(preview.ppViewer1->PageCount(), 0);
+
+    failing = false;
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(preview.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_TRUE(preview.Executed());
+    EXPECT_EQ(sample.runs, 1);
+    EXPECT_EQ(dialogs.Shown().size(), 1u) << dialogs.Shown().back().text.toStdString();
+    EXPECT_GE(preview.ppViewer1->PageCount(), 4);
+    EXPECT_EQ(preview.ppViewer1->AbsolutePageNo(), 1);
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(preview.NumEdit1->hasFocus());
+    EXPECT_EQ(sample.runs, 1);
 }
 
 // The base window's Preview: modal, maximised, released afterwards, also when generation fails.

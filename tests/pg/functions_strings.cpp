@@ -1,33 +1,9 @@
-// String functions of the PostgreSQL run-time on the SQLite engine's case tables, and the
-// functions only the server has: the LIKE ranges and the CONNECT BY loop.
+// String functions of the PostgreSQL run-time that the shared case tables leave out: the LIKE
+// ranges and the CONNECT BY loop.
 #include "functions_support.h"
 
 using namespace functionstest;
 using namespace functionstest::pg;
-
-TEST(PgStrings, SubstrAndInstrPositions)
-{
-    Session s;
-    ExpectAll(s, cases::SubstrAndInstrPositions());
-}
-
-TEST(PgStrings, LengthAndCase)
-{
-    Session s;
-    ExpectAll(s, cases::LengthAndCase());
-}
-
-TEST(PgStrings, TrimPadReplace)
-{
-    Session s;
-    ExpectAll(s, cases::TrimPadReplace());
-}
-
-TEST(PgStrings, ChrAsciiTranslate)
-{
-    Session s;
-    ExpectAll(s, cases::ChrAsciiTranslate());
-}
 
 TEST(PgStrings, TheConnectByLoop)
 {
@@ -65,10 +41,4 @@ TEST(PgStrings, LikeRangesHoldEveryMatch)
             EXPECT_EQ(Check({expr, I(1)}, s.Eval(expr)), "");
         }
     }
-}
-
-TEST(PgStrings, RegularExpressions)
-{
-    Session s;
-    ExpectAll(s, cases::RegularExpressions());
 }

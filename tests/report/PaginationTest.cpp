@@ -1,7 +1,6 @@
 // Page breaking, page numbers and counts in one and two passes, the page limit, and the print
 // events that change band heights and element tops while the report runs.
 #include "ReportTestSupport.h"
-#include "TrialBalanceLayout.h"
 
 #include "report/Pipeline.h"
 #include "report/Report.h"
@@ -166,6 +165,21 @@ TEST(Pagination, LimitSetAtLastRecordKeepsSummaryAndLastsOneRun)
     auto second = r.report.Generate();
     EXPECT_EQ(r.RowsPerPage(*second), (std::vector<int>{10, 10, 10, 5}));
     EXPECT_TRUE(FindText(*second, 3, "END").has_value());
+}
+
+// An element an event hides holds so for the page being made, and the layout is the design's
+// again after the run.
+TEST(Pagination, VisibilitySetByAHeaderEventHoldsForItsPage)
+{
+    SmallReport r(25);
+    r.report.SetTwoPass(true);
+    Element* title = r.report.Header().FindElement("title");
+    r.report.Header().BeforePrint = [&] { title->SetVisible(r.report.PageNo() == 1); };
+    auto document = r.report.Generate();
+    ASSERT_EQ(document->PageCount(), 3);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(FindText(*document, p, "TITLE").has_value(), p == 0) << "page " << p + 1;
+    EXPECT_TRUE(title->Visible());
 }
 
 TEST(Pagination, RowMovedToNextPageIsCountedOnThatPage)

@@ -1,7 +1,7 @@
 // The PDF file and printer devices: texts on the right pages, embedded font subsets, positions in
 // real units on the printer path, page ranges, and failed writes that leave existing files alone.
 #include "ReportTestSupport.h"
-#include "TrialBalanceLayout.h"
+#include "SampleReport.h"
 
 #include "common/TestSupport.h"
 #include "report/Devices.h"
@@ -20,7 +20,8 @@ using testreport::PageTexts;
 using testreport::PdfPageCount;
 using testreport::PdfPageText;
 using testreport::RunTool;
-using testreport::TrialBalanceLayout;
+using testreport::WordPosition;
+using testreport::SampleReport;
 
 namespace {
 
@@ -30,7 +31,7 @@ QByteArray ReadAll(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Descriptions ("CONTA n NIVEL l") printed on a page of the display list.
+// Descriptions ("CONTA n") printed on a page of the display list.
 QStringList Descriptions(const Document& document, int page)
 {
     QStringList found;
@@ -38,18 +39,6 @@ QStringList Descriptions(const Document& document, int page)
         if (text.startsWith("CONTA "))
             found << text;
     return found;
-}
-
-// Position (points from the top left corner) of the first word `word` on page `page` of a PDF.
-std::optional<QPointF> WordPosition(const QString& file, int page, const QString& word)
-{
-    const QString html = RunTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
-    const QRegularExpression re(QString("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
-                                    .arg(QRegularExpression::escape(word)));
-    const auto match = re.match(html);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
 }
 
 void WriteAll(const QString& file, const QByteArray& data)
@@ -62,19 +51,19 @@ void WriteAll(const QString& file, const QByteArray& data)
 TEST(PdfOutput, PagesHoldTheirTextsAndFontsAreEmbeddedSubsets)
 {
     testsupport::TempDir dir;
-    TrialBalanceLayout layout(testreport::ChartLevels(150));
+    SampleReport layout(150);
     layout.report.SetDeviceType("PDFFile");
-    layout.report.SetTextFileName(dir.Path("balancete.pdf"));
+    layout.report.SetTextFileName(dir.Path("contas.pdf"));
     layout.report.Print();
     auto document = layout.report.Pages();
     ASSERT_TRUE(document);
-    const QString file = dir.Path("balancete.pdf");
+    const QString file = dir.Path("contas.pdf");
     ASSERT_EQ(PdfPageCount(file), document->PageCount());
     ASSERT_GE(document->PageCount(), 3);
 
     for (int p = 0; p < document->PageCount(); ++p) {
         const QString text = PdfPageText(file, p + 1);
-        EXPECT_TRUE(text.contains("Classificação")) << "page " << p + 1;
+        EXPECT_TRUE(text.contains("Descrição")) << "page " << p + 1;
         EXPECT_TRUE(text.contains("12.345.678/0001-90"));
         EXPECT_TRUE(QRegularExpression(QString("Página:\\s+%1\\b").arg(p + 1)).match(text).hasMatch()) << text.toStdString();
         const QStringList rows = Descriptions(*document, p);
@@ -87,7 +76,7 @@ TEST(PdfOutput, PagesHoldTheirTextsAndFontsAreEmbeddedSubsets)
             EXPECT_FALSE(text.contains(Descriptions(*document, p + 1).first() + " "));
         }
     }
-    EXPECT_TRUE(PdfPageText(file, document->PageCount()).contains("MARIA DIRETORA"));
+    EXPECT_TRUE(PdfPageText(file, document->PageCount()).contains("FIM DO RELATÓRIO"));
 
     // Arial resolves to Liberation Sans, every face embedded
     const QStringList fonts = RunTool("pdffonts", {file}).split('\n', Qt::SkipEmptyParts).mid(2);
@@ -118,7 +107,7 @@ TEST(PdfOutput, PagesHoldTheirTextsAndFontsAreEmbeddedSubsets)
 TEST(PrinterOutput, PrintsAtRealSizeAndHonoursThePageRange)
 {
     testsupport::TempDir dir;
-    TrialBalanceLayout layout(testreport::ChartLevels(150));
+    SampleReport layout(150);
     layout.report.SetTextFileName(dir.Path("pdf-device.pdf"));
     layout.report.SetDeviceType(DeviceType::PdfFile);
     layout.report.Print();
@@ -133,9 +122,9 @@ TEST(PrinterOutput, PrintsAtRealSizeAndHonoursThePageRange)
     ASSERT_EQ(PdfPageCount(printed), document->PageCount());
     EXPECT_TRUE(RunTool("pdfinfo", {printed}).contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts")));
 
-    const QPointF expected(MmToPoints(6.35 + 8.731), MmToPoints(6.35 + 32.808));
+    const QPointF expected(MmToPoints(SampleReport::kMargin + 22), MmToPoints(SampleReport::kMargin + 22));
     for (const QString& file : {dir.Path("pdf-device.pdf"), printed}) {
-        const auto at = WordPosition(file, 1, "Classificação");
+        const auto at = WordPosition(file, 1, "Descrição");
         ASSERT_TRUE(at.has_value()) << file.toStdString();
         EXPECT_NEAR(at->x(), expected.x(), 1.0) << file.toStdString();
         EXPECT_NEAR(at->y(), expected.y(), 2.0) << file.toStdString();
@@ -163,13 +152,13 @@ TEST(PdfOutput, FailedOrCancelledRunLeavesTheExistingFileUntouched)
     const QString target = dir.Path("relatorio.pdf");
     const QByteArray old = "%PDF-1.4 the previous export\n";
     WriteAll(target, old);
-    TrialBalanceLayout layout(testreport::ChartLevels(150));
+    SampleReport layout(150);
     layout.report.SetDeviceType(DeviceType::PdfFile);
     layout.report.SetTextFileName(target);
 
     // an error while generating (in the second pass, after pages were made)
     layout.report.Detail().AfterPrint = [&] {
-        if (layout.report.SecondPass() && layout.rows.FieldText("CONTA") == "1120")
+        if (layout.report.SecondPass() && layout.rows.FieldText("CODIGO") == "1120")
             throw toolkit::Exception("ORA-01403: no data found");
     };
     EXPECT_THROW(layout.report.Print(), toolkit::Exception);
@@ -177,7 +166,7 @@ TEST(PdfOutput, FailedOrCancelledRunLeavesTheExistingFileUntouched)
 
     // a cancelled run
     layout.report.Detail().AfterPrint = [&] {
-        if (layout.rows.FieldText("CONTA") == "1100")
+        if (layout.rows.FieldText("CODIGO") == "1100")
             layout.report.Cancel();
     };
     layout.report.Print();
@@ -195,6 +184,22 @@ TEST(PdfOutput, FailedOrCancelledRunLeavesTheExistingFileUntouched)
         EXPECT_TRUE(e.Message().contains("relatorio.pdf")) << e.Message().toStdString();
     }
     EXPECT_FALSE(QDir(dir.Path("missing")).exists());
+
+    // a write refused by the file-size limit (`ulimit -f`): said with the limit, nothing left
+    {
+        layout.report.SetTextFileName(target);
+        QString message;
+        try {
+            const testsupport::FileSizeLimit limit(8 * 1024);
+            layout.report.Print();
+        } catch (const toolkit::Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_TRUE(message.contains("relatorio.pdf") && message.endsWith("(limit of 8192 bytes, ulimit -f)"))
+            << message.toStdString();
+        EXPECT_EQ(ReadAll(target), old);
+        EXPECT_EQ(QDir(dir.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{"relatorio.pdf"});
+    }
 
     // a successful run replaces the file, and leaves nothing else behind
     layout.report.SetTextFileName(target);

@@ -1,7 +1,7 @@
 // The progress dialog of long runs: absent from quick runs, shown once half a second has passed,
 // and its cancel button stops generation. The run's clock is the test's: each row takes the time
 // the test says.
-#include "TrialBalanceLayout.h"
+#include "SampleReport.h"
 
 #include "db/sqlite/SqliteDriver.h"
 #include "report/Progress.h"
@@ -27,13 +27,13 @@ QProgressDialog* VisibleProgressDialog()
     return nullptr;
 }
 
-// A trial balance layout whose rows each take `msPerRow` on the run's clock.
+// A report whose rows each take `msPerRow` on the run's clock.
 struct TimedRun {
-    testreport::TrialBalanceLayout layout;
+    testreport::SampleReport layout;
     qint64 now = 0;
     int rows = 0;
 
-    TimedRun(int rowCount, qint64 msPerRow) : layout(testreport::ChartLevels(rowCount))
+    TimedRun(int rowCount, qint64 msPerRow) : layout(rowCount)
     {
         layout.report.SetShowCancelDialog(true);
         layout.report.ProgressClock = [this] { return now; };

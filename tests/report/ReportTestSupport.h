@@ -3,7 +3,9 @@
 
 #include "report/DisplayList.h"
 
+#include <QPointF>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,6 +44,18 @@ inline QString RunTool(const QString& program, const QStringList& arguments)
 inline QString PdfPageText(const QString& file, int page)
 {
     return RunTool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
+}
+
+// Position (points from the top left corner) of the first word `word` on page `page` of a PDF.
+inline std::optional<QPointF> WordPosition(const QString& file, int page, const QString& word)
+{
+    const QString html = RunTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
+    const QRegularExpression re(QString("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
+                                    .arg(QRegularExpression::escape(word)));
+    const auto match = re.match(html);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
 }
 
 inline int PdfPageCount(const QString& file)

@@ -1,7 +1,7 @@
 // The screen device: generating into the viewer, page navigation with its notifications, zoom,
 // the scrolling area the preview window's keys use, painting, and printing what is shown.
 #include "ReportTestSupport.h"
-#include "TrialBalanceLayout.h"
+#include "SampleReport.h"
 
 #include "common/TestSupport.h"
 #include "report/Viewer.h"
@@ -14,12 +14,12 @@
 #include <gtest/gtest.h>
 
 using namespace report;
-using testreport::TrialBalanceLayout;
+using testreport::SampleReport;
 
 namespace {
 
 struct ViewerFixture : ::testing::Test {
-    TrialBalanceLayout layout{testreport::ChartLevels(150)};
+    SampleReport layout{150};
     std::unique_ptr<Viewer> viewer = std::make_unique<Viewer>();
 
     void SetUp() override
@@ -124,8 +124,10 @@ TEST_F(ViewerFixture, PaintsThePageOnItsBackground)
     EXPECT_EQ(shot.pixelColor(dead + 5, dead + 5).rgb(), QColor(Qt::white).rgb());
     if (qEnvironmentVariableIsSet("VORTA_SAVE_SHOTS"))
         shot.save(qEnvironmentVariable("VORTA_SAVE_SHOTS"));
-    const QRect title(dead + int(MmToPoints(100) * scale), dead + int(MmToPoints(15) * scale),
-                      int(MmToPoints(100) * scale), int(MmToPoints(5) * scale));
+    const QRectF box = layout.title->BoundsPoints().translated(layout.report.MarginsPoints().left(),
+                                                                layout.report.MarginsPoints().top());
+    const QRect title(dead + int(box.left() * scale), dead + int(box.top() * scale), int(box.width() * scale),
+                      int(box.height() * scale));
     int dark = 0;
     for (int y = title.top(); y <= title.bottom(); ++y)
         for (int x = title.left(); x <= title.right(); ++x)
@@ -145,7 +147,7 @@ TEST_F(ViewerFixture, PrintsThePagesItShowsWithoutRunningTheEventsAgain)
     viewer->Print();
     EXPECT_EQ(testreport::PdfPageCount(dir.Path("preview.pdf")), viewer->PageCount());
     EXPECT_EQ(events, 0);
-    EXPECT_TRUE(testreport::PdfPageText(dir.Path("preview.pdf"), 1).contains("Balancete"));
+    EXPECT_TRUE(testreport::PdfPageText(dir.Path("preview.pdf"), 1).contains("RELATÓRIO DE CONTAS"));
 }
 
 TEST_F(ViewerFixture, APdfRunWithTheViewerAttachedLeavesItsStatusAlone)
@@ -165,7 +167,7 @@ TEST(Viewer, EitherSideMayGoFirst)
 {
     auto viewer = std::make_unique<Viewer>();
     {
-        TrialBalanceLayout layout(testreport::ChartLevels(10));
+        SampleReport layout(10);
         viewer->SetReport(&layout.report);
         layout.report.Print();
         EXPECT_EQ(viewer->PageCount(), 1);
@@ -174,7 +176,7 @@ TEST(Viewer, EitherSideMayGoFirst)
     EXPECT_EQ(viewer->PageCount(), 1);  // the pages stay on show
     viewer->Print();                   // no report: nothing happens
 
-    TrialBalanceLayout layout(testreport::ChartLevels(10));
+    SampleReport layout(10);
     viewer->SetReport(&layout.report);
     viewer.reset();
     EXPECT_EQ(layout.report.Screen(), nullptr);

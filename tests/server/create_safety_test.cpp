@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,8 +31,10 @@ struct Outcome {
     std::string err;
 };
 
-// Starts vorta-db with the arguments as raw bytes, in `dir`, optionally as another user.
-pid_t Start(const std::vector<std::string>& args, const std::string& dir, int* errPipe, uid_t user = 0)
+// Starts vorta-db with the arguments as raw bytes, in `dir`, optionally as another user and with
+// a file-size limit (bytes; the limit's signal left as it is by default: the end of the program).
+pid_t Start(const std::vector<std::string>& args, const std::string& dir, int* errPipe, uid_t user = 0,
+            rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -43,6 +49,12 @@ pid_t Start(const std::vector<std::string>& args, const std::string& dir, int* e
             ::_exit(126);
         if (user != 0 && (::setgid(user) != 0 || ::setuid(user) != 0))
             ::_exit(126);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit limit {fileSizeLimit, fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(126);
+        }
         std::vector<char*> argv{const_cast<char*>(VORTA_DB)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -69,10 +81,11 @@ Outcome Finish(pid_t pid, int errPipe)
     return run;
 }
 
-Outcome VortaDb(const std::vector<std::string>& args, const std::string& dir = {}, uid_t user = 0)
+Outcome VortaDb(const std::vector<std::string>& args, const std::string& dir = {}, uid_t user = 0,
+                rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     int errPipe = -1;
-    const pid_t pid = Start(args, dir, &errPipe, user);
+    const pid_t pid = Start(args, dir, &errPipe, user, fileSizeLimit);
     return Finish(pid, errPipe);
 }
 
@@ -169,6 +182,50 @@ TEST_F(CreateSafety, ForceNeverReplacesAFileTheUserCannotWrite)
     EXPECT_EQ(EntryCount(path), QStringLiteral("20"));
 }
 
+namespace {
+
+int ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+// The database holds the books and the users' password hashes: only its owner reads it, and its
+// log and shared memory as SQLite makes them; what the owner widened survives a replacement.
+TEST_F(CreateSafety, TheDatabaseIsItsOwnersAlone)
+{
+    const QString path = dir_.Path(QStringLiteral("b.db"));
+    const QStringList create{QStringLiteral("create"), path, QStringLiteral("--bench"), QStringLiteral("30,1,4,5")};
+    QString output;
+    ASSERT_EQ(RunCreate(create, SettingsPath(), &output), 0) << output.toStdString();
+    EXPECT_EQ(ModeOf(path), 0600);
+    {
+        ServerDb connection(path, false);
+        connection.Exec(QStringLiteral("DELETE FROM \"VORTA_FIS.ITEM_LANCAMENTO_CONTABIL\""));
+        EXPECT_EQ(ModeOf(path + QStringLiteral("-wal")), 0600);
+        EXPECT_EQ(ModeOf(path + QStringLiteral("-shm")), 0600);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_EQ(RunCreate(create + QStringList{QStringLiteral("--force")}, SettingsPath(), &output), 0) << output.toStdString();
+    EXPECT_EQ(ModeOf(path), 0640);
+}
+
+// A file-size limit (ulimit -f) stops a creation: said with the file and the reason, not ended
+// by the limit's signal, nothing of it left; what creations of the file that died left is removed.
+TEST_F(CreateSafety, AFileSizeLimitIsReportedAndNothingIsLeft)
+{
+    const QDir dir(dir_.Root());
+    for (const char* left : {"b.db.criando", "b.db.criando-0badf00d", "b.db.criando-0badf00d-wal", "c.db.criando-12345678"})
+        QFile(dir.filePath(QString::fromUtf8(left))).open(QIODevice::WriteOnly);
+    const Outcome run = VortaDb({"create", Path("b.db"), "--bench", "30,1,4,5"}, {}, 0, 64 * 1024);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("não foi possível criar " + Path("b.db") + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("c.db.criando-12345678")}));
+}
+
 // Sizes out of range are refused with the ranges, before anything is built.
 TEST_F(CreateSafety, BenchSizesOutOfRangeAreRefused)
 {
@@ -201,4 +258,32 @@ TEST_F(CreateSafety, FileNamesAreTakenAsTheyAre)
     }
     EXPECT_FALSE(QFile::exists(dir_.Path(QStringLiteral("a.db"))));
     EXPECT_FALSE(QFile::exists(dir_.Path(QStringLiteral("b.db"))));
+}
+
+// Run from a script: a command that works says nothing on standard error; one that does not says
+// why in the program's own words.
+TEST_F(CreateSafety, SpeaksOnlyWhenSomethingIsWrong)
+{
+    const std::string db = Path("quieto.db");
+    for (const std::vector<std::string>& works : std::vector<std::vector<std::string>>{
+             {"create", db}, {"sql", db, "select 1 from dual"}, {"sql", "--types", db, "select :a a from dual", "a=x"}}) {
+        const Outcome run = VortaDb(works);
+        EXPECT_EQ(run.status, 0) << works[0];
+        EXPECT_EQ(run.err, "") << works[0];
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } wrong[] = {
+        {{}, "Uso:\n  vorta-db sql"},
+        {{"sql", db}, "Uso:"},
+        {{"sql", db, "select 1 from dual", "sem-igual"}, "vorta-db: o parâmetro deve ter a forma NOME=VALOR: sem-igual\n"},
+        {{"apaga", db}, "vorta-db: comando desconhecido 'apaga'\n"},
+        {{"sql", "--engine", "oracle", db, "select 1 from dual"}, "Uso:"},
+    };
+    for (const auto& w : wrong) {
+        const Outcome run = VortaDb(w.args);
+        EXPECT_EQ(run.status, 1) << w.says;
+        EXPECT_EQ(run.err.rfind(w.says, 0), 0u) << run.err;
+    }
 }

@@ -8,9 +8,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,43 +176,61 @@ TEST(Workbook, AFailedSaveLeavesTheOldFileAndNoPartialFile)
     testsupport::TempDir dir;
     const QString path = dir.Path("saida.xlsx");
     Write(path, "old contents");
-    Workbook book;
-    sheet::Worksheet& s = book.Sheet(0);
-    // Text that does not compress much, so that the workbook itself is large.
+    // Text that does not compress much, so that the workbook itself is large: one sheet whose
+    // rows alone pass the limit below, and sheets that each stay under it while the archive of
+    // them all does not.
     quint32 seed = 12345;
-    for (int r = 0; r < 20000; ++r) {
-        QString text;
-        for (int i = 0; i < 12; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            text += QString::number(seed, 36);
+    auto fill = [&](sheet::Worksheet& s, int rows) {
+        for (int r = 0; r < rows; ++r) {
+            QString text;
+            for (int i = 0; i < 12; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                text += QString::number(seed, 36);
+            }
+            s.SetText(0, r, text);
         }
-        s.SetText(0, r, text);
-    }
+    };
+    Workbook oneSheet;
+    fill(oneSheet.Sheet(0), 20000);
+    Workbook manySheets;
+    fill(manySheets.Sheet(0), 300);
+    for (int i = 0; i < 9; ++i)
+        fill(manySheets.Add(), 300);
 
-    // A full disk: writes past 64 KiB fail.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool threw = false;
-    try {
-        book.Save(path);
-    } catch (const toolkit::Exception& e) {
-        threw = true;
-        EXPECT_TRUE(QString::fromStdString(e.what()).contains("saida.xlsx")) << e.what();
+    // A file-size limit: writes past 64 KiB fail. What the process says meanwhile is kept, to see
+    // that the writer library's own lines do not reach the user.
+    std::optional<testsupport::FileSizeLimit> limit;
+    limit.emplace(64 * 1024);
+    const int said = ::memfd_create("stderr", MFD_CLOEXEC);
+    const int stderrWas = ::dup(STDERR_FILENO);
+    ::dup2(said, STDERR_FILENO);
+    QStringList messages;
+    for (const Workbook* book : {&oneSheet, &manySheets}) {
+        try {
+            book->Save(path);
+        } catch (const toolkit::Exception& e) {
+            messages << e.Message();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_TRUE(threw);
+    ::dup2(stderrWas, STDERR_FILENO);
+    ::close(stderrWas);
+    char text[4096] = {};
+    [[maybe_unused]] const ssize_t n = ::pread(said, text, sizeof text - 1, 0);
+    ::close(said);
+    limit.reset();
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString& message : messages)
+        EXPECT_EQ(message.toStdString(), ("Could not write the file \"" + QDir::toNativeSeparators(path)
+                                          + "\": the file is larger than this process may write (limit of 65536 bytes, ulimit -f)")
+                                             .toStdString());
+    EXPECT_STREQ(text, "");
     EXPECT_EQ(Contents(path), "old contents");
     EXPECT_EQ(FilesIn(dir.Root()), QStringList({"saida.xlsx"}));
 
     // A folder that does not exist, and a folder where the file should be.
-    EXPECT_THROW(book.Save(dir.Path("nao/existe.xlsx")), toolkit::Exception);
+    EXPECT_THROW(oneSheet.Save(dir.Path("nao/existe.xlsx")), toolkit::Exception);
     QDir(dir.Root()).mkdir("pasta.xlsx");
-    EXPECT_THROW(book.Save(dir.Path("pasta.xlsx")), toolkit::Exception);
+    EXPECT_THROW(oneSheet.Save(dir.Path("pasta.xlsx")), toolkit::Exception);
     EXPECT_TRUE(QFileInfo(dir.Path("pasta.xlsx")).isDir());
     EXPECT_EQ(FilesIn(dir.Root()), QStringList({"saida.xlsx"}));
 }

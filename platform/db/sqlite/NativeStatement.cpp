@@ -1,5 +1,6 @@
 #include "NativeStatement.h"
 
+#include "IoErrors.h"
 #include "Runtime.h"
 #include "SqliteDriver.h"
 
@@ -12,9 +13,10 @@ EDatabaseError SqliteError(sqlite3* db, const QString& message)
     if (!db)
         return EDatabaseError(QStringLiteral("out of memory"));
     const char* file = sqlite3_db_filename(db, "main");
-    return EDatabaseError(DescribeSqliteError(sqlite3_errcode(db),
-                                              message.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : message,
-                                              QString::fromUtf8(file ? file : "")));
+    const int code = sqlite3_errcode(db) & 0xff;
+    const bool io = code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN;
+    return EDatabaseError(DescribeSqliteError(code, message.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : message,
+                                              QString::fromUtf8(file ? file : ""), io ? IoErrorCause(db) : QString()));
 }
 
 void ThrowSqliteError(sqlite3* db)

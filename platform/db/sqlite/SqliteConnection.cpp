@@ -2,6 +2,7 @@
 // Oracle-dialect statements through the translator with cached translations and statements.
 #include "SqliteDriver.h"
 
+#include "IoErrors.h"
 #include "NativeStatement.h"
 #include "SqliteCatalog.h"
 
@@ -263,7 +264,7 @@ void SqliteConnection::SetBusyTimeout(int ms) { sqlite3_busy_timeout(impl_->db, 
 
 bool SqliteConnection::ReadOnly() const { return impl_->readOnly; }
 
-QString DescribeSqliteError(int code, const QString& message, const QString& file)
+QString DescribeSqliteError(int code, const QString& message, const QString& file, const QString& cause)
 {
     const QString name = file.isEmpty() ? QStringLiteral(":memory:") : file;
     switch (code & 0xff) {
@@ -272,9 +273,11 @@ QString DescribeSqliteError(int code, const QString& message, const QString& fil
     case SQLITE_CORRUPT:
         return QStringLiteral("ORA-01578: data block corrupted in database file %1 (the file is damaged)").arg(name);
     case SQLITE_IOERR:
-        return QStringLiteral("ORA-01115: IO error reading or writing database file %1 (disk I/O error)").arg(name);
+        return QStringLiteral("ORA-01115: IO error reading or writing database file %1 (%2)")
+            .arg(name, cause.isEmpty() ? QStringLiteral("disk I/O error") : cause);
     case SQLITE_FULL:
-        return QStringLiteral("ORA-01114: IO error writing database file %1 (the disk is full)").arg(name);
+        return QStringLiteral("ORA-01114: IO error writing database file %1 (the disk is full%2)")
+            .arg(name, cause.isEmpty() ? QString() : QStringLiteral(": ") + cause);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("ORA-00054: resource busy: database file %1 is locked by another connection; "
@@ -282,7 +285,8 @@ QString DescribeSqliteError(int code, const QString& message, const QString& fil
     case SQLITE_READONLY:
         return QStringLiteral("ORA-16000: database file %1 open for read-only access").arg(name);
     case SQLITE_CANTOPEN:
-        return QStringLiteral("ORA-01157: cannot identify/lock database file %1").arg(name);
+        return QStringLiteral("ORA-01157: cannot identify/lock database file %1%2")
+            .arg(name, cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
     case SQLITE_INTERRUPT:
         return QStringLiteral("ORA-01013: user requested cancel of current operation");
     default:
@@ -376,6 +380,8 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user,
     }
     if (sqlite3_open_v2(file.constData(), &d->db, flags, nullptr) != SQLITE_OK) {
         QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QStringLiteral("out of memory");
+        if (const QString cause = IoErrorCause(d->db); !cause.isEmpty())
+            msg += QStringLiteral(" (%1)").arg(cause);
         throw EDatabaseError(QStringLiteral("ORA-12154: cannot open the database %1: %2").arg(path, msg));
     }
     sqlite3* db = d->db;

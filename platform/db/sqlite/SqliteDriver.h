@@ -72,8 +72,9 @@ std::unique_ptr<SqliteConnection> Open(const QString& path, const QString& user 
                                        const QString& sessionName = QStringLiteral("Default"));
 
 // SQLite's error as the accounting database words it, naming the file where it matters
-// (not a database, damaged, I/O, disk full, locked, read-only, cancelled); other messages as they are.
-QString DescribeSqliteError(int code, const QString& message, const QString& file);
+// (not a database, damaged, I/O, disk full, locked, read-only, cancelled); other messages as they
+// are. `cause` (IoErrorCause) says which file an I/O error was about and why.
+QString DescribeSqliteError(int code, const QString& message, const QString& file, const QString& cause = {});
 
 // Runs one Oracle-dialect schema statement (CREATE [GLOBAL TEMPORARY] TABLE, CREATE INDEX,
 // CREATE VIEW, DROP) on a connection opened below the driver, keeping the catalog as the driver

@@ -1,0 +1,8 @@
+#include "FileSizeLimit.h"
+
+#include <csignal>
+
+void ReportFileSizeLimitAsError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
