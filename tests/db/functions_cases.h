@@ -505,6 +505,8 @@ inline std::vector<Case> CeilFloorPowerSqrt()
         {"ora_power(0, -1)", Err("ORA-01476")},
         {"ora_power(NULL, 2)", Null()},
         {"ora_sqrt(2.25)", R(1.5)},
+        {"ora_sqrt(2)", R(1.4142135623730951)},  // the double nearest to Oracle's 40 digits
+        {"ora_power(2, 0.5)", R(1.4142135623730951)},
         {"ora_sqrt(-4)", Err("ORA-01428: argument '-4' is out of range")},
         {"ora_div(1234.56, 3)", R(411.52)},
     };

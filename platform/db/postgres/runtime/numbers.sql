@@ -121,7 +121,11 @@ BEGIN
             RETURN 0;
         END IF;
     END IF;
-    -- numeric's power keeps 16 decimals: a negative power is the inverse of the positive one
+    -- numeric's power keeps 16 decimals: a negative power is the inverse of the positive one; a
+    -- fractional one keeps the base's scale, given 40 decimals as Oracle's (and SQRT's) result has
+    IF n <> trunc(n) AND scale(m) < 40 THEN
+        m := round(m, 40);
+    END IF;
     RETURN vorta_ora.ora_in_range(trim_scale(CASE WHEN n < 0 THEN 1 / power(m, -n) ELSE power(m, n) END));
 END
 $$;
