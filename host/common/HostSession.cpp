@@ -3,6 +3,7 @@
 #include "db/Identifiers.h"
 #include "db/postgres/PgDriver.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "server/Roles.h"
 
 void RegisterDatabaseDrivers()
 {
@@ -18,7 +19,7 @@ HostSession::HostSession(const db::ClientSettings& settings, const QString& lang
     // Preparing the session is part of logging on: within the logon's limit, then the statements
     // run under the settings' limit.
     db::PrepareLogon(*connection_, params, [&] {
-        Run(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + db::QuoteIdentifier(settings.rolePassword));
+        Run(QStringLiteral("SET ROLE %1 IDENTIFIED BY %2").arg(server::kApplicationRole, db::QuoteIdentifier(settings.rolePassword)));
         Run(QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END;"));
         Run(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"),
             {{QStringLiteral("empresa"), db::Value{company.toDouble()}}});
