@@ -3,6 +3,7 @@
 #include "db/Identifiers.h"
 #include "db/postgres/PgDriver.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "server/Roles.h"
 
 void RegisterDatabaseDrivers()
 {
@@ -16,7 +17,7 @@ HostSession::HostSession(const db::ClientSettings& settings, const QString& lang
     db::ConnectionParams params = db::ConnectionParams::FromSettings(settings);
     params.statementTimeoutMs = 0;  // set last (below)
     connection_ = db::Open(params);
-    Run(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + db::QuoteIdentifier(settings.rolePassword));
+    Run(QStringLiteral("SET ROLE %1 IDENTIFIED BY %2").arg(server::kApplicationRole, db::QuoteIdentifier(settings.rolePassword)));
     Run(QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END;"));
     Run(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), db::Value{company.toDouble()}}});
     Run(QStringLiteral("DELETE vorta.vorta_session WHERE name LIKE '*BDE*%'"));

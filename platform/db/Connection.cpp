@@ -25,13 +25,15 @@ std::optional<Engine> EngineNamed(const QString& name)
     return std::nullopt;
 }
 
-const Value& BoundValue(const std::vector<BoundParam>& params, const QString& name)
+const BoundParam& Bound(const std::vector<BoundParam>& params, const QString& name)
 {
     for (const auto& b : params)
         if (b.name.compare(name, Qt::CaseInsensitive) == 0)
-            return b.value;
+            return b;
     throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound: %1").arg(name));
 }
+
+const Value& BoundValue(const std::vector<BoundParam>& params, const QString& name) { return Bound(params, name).value; }
 
 ConnectionParams ConnectionParams::FromSettings(const ClientSettings& settings)
 {

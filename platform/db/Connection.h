@@ -20,10 +20,18 @@ struct ColumnInfo {
     int size = 0;  // declared length of text columns, 0 when unknown
 };
 
+// The type a parameter was given: what an engine that types its parameters takes a NULL as.
+enum class ParamType { Unknown, String, Float, Integer, Date };
+
 struct BoundParam {
     QString name;  // as written after the colon, compared without regard to case
     Value value;   // monostate = NULL
+    ParamType type = ParamType::Unknown;
 };
+
+// The bound parameter of that name (compared without regard to case); Oracle's ORA-01008 when
+// none is.
+const BoundParam& Bound(const std::vector<BoundParam>& params, const QString& name);
 
 // Everything one statement produced. A query fills columns and rows; other statements rowsAffected.
 struct ResultSet {

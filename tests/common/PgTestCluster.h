@@ -3,6 +3,7 @@
 // and scratch databases on it, one per test.
 #pragma once
 
+#include "db/Identifiers.h"
 #include "db/postgres/PgSession.h"
 
 #include <QFile>
@@ -49,13 +50,13 @@ public:
         : name_(QStringLiteral("%1_%2").arg(prefix).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
     {
         auto admin = db::postgres::PgSession::Connect(Superuser());
-        admin->Script(QStringLiteral("CREATE DATABASE %1").arg(db::postgres::PgQuoteIdent(name_)));
+        admin->Script(QStringLiteral("CREATE DATABASE %1").arg(db::SqlIdentifier(name_)));
     }
     ~ScratchDatabase()
     {
         try {
             auto admin = db::postgres::PgSession::Connect(Superuser());
-            admin->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::postgres::PgQuoteIdent(name_)));
+            admin->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::SqlIdentifier(name_)));
         } catch (...) {
         }
     }

@@ -8,6 +8,8 @@
 #include "server/postgres/PgCreate.h"
 #include "server/postgres/PgRoles.h"
 
+#include "db/Identifiers.h"
+
 #include <QElapsedTimer>
 
 #include <thread>
@@ -42,7 +44,7 @@ void EnableRole(PgSession& s, const QString& role, const QString& password)
     s.Exec(QStringLiteral("BEGIN"));
     try {
         s.Exec(QStringLiteral("SELECT vorta_ora.enable_role($1, $2)"), {{role.toUtf8()}, {password.toUtf8()}});
-        s.Script(QStringLiteral("SET ROLE %1").arg(db::postgres::PgQuoteIdent(role.toLower())));
+        s.Script(QStringLiteral("SET ROLE %1").arg(db::SqlIdentifier(role.toLower())));
         s.Exec(QStringLiteral("SELECT vorta_ora.enable_role_done($1)"), {{role.toUtf8()}});
         s.Exec(QStringLiteral("COMMIT"));
     } catch (...) {
@@ -299,12 +301,12 @@ TEST(PgCreate, TheRoleCheckIsTheModuleUsersOnlyHashesInCompiledCodeAndSlowsFailu
 
     // a role of the cluster that is not a user of this database's module
     const QString stranger = QStringLiteral("estranho_%1").arg(scratch.Name().right(8));
-    admin->Script(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Estranho1'").arg(db::postgres::PgQuoteIdent(stranger)));
+    admin->Script(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Estranho1'").arg(db::SqlIdentifier(stranger)));
     {
         auto other = PgSession::Connect(As(scratch, stranger, QStringLiteral("Estranho1")));
         EXPECT_TRUE(ErrorOf([&] { EnableRole(*other, QStringLiteral("VORTA_USER"), created.rolePassword); }).startsWith(QStringLiteral("ORA-01031")));
     }
-    admin->Script(QStringLiteral("DROP ROLE %1").arg(db::postgres::PgQuoteIdent(stranger)));
+    admin->Script(QStringLiteral("DROP ROLE %1").arg(db::SqlIdentifier(stranger)));
 
     // blowfish crypt, salted
     const QString stored = QStringLiteral("SELECT \"SENHA\" FROM \"VORTA\".\"CREDENCIAL\" WHERE \"NOME\" = 'VORTA_USER'");

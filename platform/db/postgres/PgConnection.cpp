@@ -3,6 +3,7 @@
 // progress handler whether to cancel.
 #include "PgDriver.h"
 
+#include "Application.h"
 #include "PgCatalog.h"
 #include "db/CanonicalDate.h"
 
@@ -17,6 +18,20 @@ using oracle::Step;
 namespace {
 
 constexpr size_t kStatementCacheSize = 128;
+
+// A NULL goes as the type its parameter was given; of none, as text (what PostgreSQL takes an
+// unknown value as).
+unsigned TypeOfNull(ParamType type)
+{
+    switch (type) {
+    case ParamType::Float:
+    case ParamType::Integer: return kPgNumeric;
+    case ParamType::Date: return kPgTimestamp;
+    case ParamType::String:
+    case ParamType::Unknown: break;
+    }
+    return kPgText;
+}
 
 oracle::TranslateOptions ServerTranslation()
 {
@@ -140,9 +155,10 @@ struct PgConnection::Impl {
         std::vector<PgParam> params;
         params.reserve(size_t(step.params.size()));
         for (const QString& name : step.params) {
-            PgParam param = PgParamOf(BoundValue(bound, name));
+            const BoundParam& b = Bound(bound, name);
+            PgParam param = PgParamOf(b.value);
             if (!param.type)
-                param.type = kPgText;  // NULL: PostgreSQL takes an unknown value as text
+                param.type = TypeOfNull(b.type);
             params.push_back(std::move(param));
         }
         const QByteArray name = Prepared(step, params);
@@ -166,6 +182,12 @@ struct PgConnection::Impl {
         }
     }
 };
+
+ApplicationHooks& ApplicationHooks::Global()
+{
+    static ApplicationHooks hooks;
+    return hooks;
+}
 
 PgConnection::PgConnection(const QString& sessionName, std::unique_ptr<Impl> impl)
     : ConnectionCore(sessionName, Timing::Engine, ServerTranslation()), impl_(std::move(impl))
@@ -196,15 +218,10 @@ void PgConnection::RollbackAtomic(bool nested) noexcept { RollbackAtomicIn(*impl
 
 void PgConnection::SetRole(const QString& role, const QString& password)
 {
-    // the grant that SET ROLE needs lives only inside this transaction
-    PgSession& session = *impl_->session;
-    const QByteArray name = role.toLower().toUtf8();
-    PgAtomic atomic(session);
-    session.Exec(QStringLiteral("SELECT vorta_ora.enable_role($1, $2)"),
-                 {PgParam{name, kPgText}, PgParam{password.toUtf8(), kPgText}});
-    session.Script(QStringLiteral("SET ROLE %1").arg(PgQuoteIdent(QString::fromUtf8(name))));
-    session.Exec(QStringLiteral("SELECT vorta_ora.enable_role_done($1)"), {PgParam{name, kPgText}});
-    atomic.Commit();
+    const auto& check = ApplicationHooks::Global().setRole;
+    if (!check)
+        throw EDatabaseError(QStringLiteral("ORA-01031: insufficient privileges: this database checks no role's password"));
+    check(*impl_->session, role, password);
 }
 
 const oracle::NlsSettings& PgConnection::Nls() const { return impl_->nls; }

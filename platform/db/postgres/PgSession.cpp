@@ -108,7 +108,6 @@ int PgResult::Rows() const { return r_ ? PQntuples(r_) : 0; }
 int PgResult::Columns() const { return r_ ? PQnfields(r_) : 0; }
 QString PgResult::ColumnName(int c) const { return QString::fromUtf8(PQfname(r_, c)); }
 unsigned PgResult::ColumnType(int c) const { return PQftype(r_, c); }
-int PgResult::ColumnModifier(int c) const { return PQfmod(r_, c); }
 bool PgResult::IsNull(int row, int c) const { return PQgetisnull(r_, row, c); }
 QString PgResult::Text(int row, int c) const
 {
@@ -348,20 +347,6 @@ QString DescribePgError(const char* sqlstate, const QString& message)
         if (state == c.state)
             return QStringLiteral("%1: %2").arg(QLatin1String(c.ora), message);
     return QStringLiteral("ORA-00600: internal error [%1]: %2").arg(QString::fromLatin1(state.c_str()), message);
-}
-
-QString PgQuoteLiteral(const QString& text)
-{
-    QString s = text;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
-}
-
-QString PgQuoteIdent(const QString& name)
-{
-    QString s = name;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
 PgParam PgParamOf(const Value& v)

@@ -64,7 +64,6 @@ public:
     int Columns() const;
     QString ColumnName(int c) const;
     unsigned ColumnType(int c) const;
-    int ColumnModifier(int c) const;  // typmod: varchar(n) -> n + 4, numeric(p,s) -> ((p << 16) | s) + 4
     bool IsNull(int row, int c) const;
     QString Text(int row, int c) const;      // "" for NULL
     QByteArray Bytes(int row, int c) const;  // bytea decoded, else the text's bytes
@@ -139,10 +138,6 @@ private:
 // missing parent, NOT NULL, value too large, division by zero, cancelled, lock, deadlock,
 // serialization, privileges, unknown table...) in front of the server's message.
 QString DescribePgError(const char* sqlstate, const QString& message);
-
-// A text literal / quoted identifier of PostgreSQL's SQL.
-QString PgQuoteLiteral(const QString& text);
-QString PgQuoteIdent(const QString& name);
 
 // Text forms of the layer's values as PostgreSQL reads them back (numbers in C notation,
 // dates 'YYYY-MM-DD HH24:MI:SS'), with the type each is sent as.
