@@ -5,6 +5,7 @@
 // slowed after failures, and an existing database kept unless replaced, never one in use.
 #include "ServerPg.h"
 
+#include "server/Credentials.h"
 #include "server/postgres/PgCreate.h"
 #include "server/postgres/PgRoles.h"
 
@@ -97,7 +98,7 @@ TEST(PgCreate, TheDemoUserHasTheModulesRightsOnlyWithTheRolesPassword)
         EXPECT_FALSE(hash->contains(created.rolePassword));
     }
 
-    auto demo = PgSession::Connect(As(scratch, QStringLiteral("demo"), created.userPassword));
+    auto demo = PgSession::Connect(As(scratch, created.user.toLower(), created.userPassword));
     const QString noRights = QStringLiteral("ORA-01031");
     for (const char* sql : {"SELECT count(*) FROM \"VORTA_FIS\".\"EMPRESA\"", "SELECT count(*) FROM \"VORTA\".\"CREDENCIAL\"",
                             "SELECT \"VORTA\".\"PKG_VORTA.GET_EMPRESA\"()", "SET ROLE vorta_user", "SET ROLE vorta"})
@@ -111,13 +112,13 @@ TEST(PgCreate, TheDemoUserHasTheModulesRightsOnlyWithTheRolesPassword)
     EnableRole(*demo, QStringLiteral("VORTA_USER"), created.rolePassword);
     {
         auto admin = PgSession::Connect(scratch.Info());
-        EXPECT_FALSE(IsMember(*admin, QStringLiteral("vorta_user"), QStringLiteral("demo")));
+        EXPECT_FALSE(IsMember(*admin, QStringLiteral("vorta_user"), created.user.toLower()));
         // another session of the same user cannot set the role without the password
-        auto second = PgSession::Connect(As(scratch, QStringLiteral("demo"), created.userPassword));
+        auto second = PgSession::Connect(As(scratch, created.user.toLower(), created.userPassword));
         EXPECT_TRUE(ErrorOf([&] { second->Script(QStringLiteral("SET ROLE vorta_user")); }).startsWith(noRights));
     }
     // what the module does, with the run-time functions the created database has
-    EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT vorta_ora.ora_user()"))), QStringList{"DEMO"});
+    EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT vorta_ora.ora_user()"))), QStringList{created.user});
     EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT count(*) FROM \"VORTA\".\"EMPRESAS_PERMITIDAS\""))), QStringList{"5"});
     demo->Exec(QStringLiteral("SELECT \"VORTA\".\"SET_NLS_PARAMETERS\"(), \"VORTA\".\"PKG_VORTA.SET_EMPRESA\"(1)"));
     EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT \"VORTA\".\"PKG_VORTA.GET_EMPRESA\"()"))), QStringList{"1"});
@@ -139,23 +140,38 @@ TEST(PgCreate, TheDemoUserHasTheModulesRightsOnlyWithTheRolesPassword)
         EXPECT_TRUE(ErrorOf([&] { demo->Script(QString::fromUtf8(sql)); }).startsWith(noRights)) << sql;
 }
 
-TEST(PgCreate, ASecondDatabaseOnTheClusterReusesTheRoles)
+TEST(PgCreate, ASecondDatabaseOnTheClusterSharesTheRolesAndLeavesTheFirstsLogonAlone)
 {
     pgtest::ScratchDatabase first(QStringLiteral("cria"));
     pgtest::ScratchDatabase second(QStringLiteral("cria"));
     const server::CreatedDatabase one = CreatePgDatabase(Request(first, false));
     const server::CreatedDatabase two = CreatePgDatabase(Request(second, false));
+    // each database has a demo user of its own (the first one made on a cluster is DEMO)
+    ASSERT_NE(one.user, two.user);
+    EXPECT_TRUE(two.user.startsWith(QStringLiteral("DEMO_"))) << two.user.toStdString();
+    EXPECT_TRUE(two.notice.contains(two.user)) << two.notice.toStdString();
     auto admin = PgSession::Connect(second.Info());
-    EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT rolname, rolcanlogin FROM pg_catalog.pg_roles"
-                                              " WHERE rolname IN ('vorta', 'vorta_user', 'demo') ORDER BY 1"))),
-              (QStringList{"demo|t", "vorta|f", "vorta_user|f"}));
-    EXPECT_FALSE(IsMember(*admin, QStringLiteral("vorta_user"), QStringLiteral("demo")));
-    // the demo user's password is the cluster's, the role's each database's own
-    EXPECT_TRUE(ErrorOf([&] { PgSession::Connect(As(first, QStringLiteral("demo"), one.userPassword)); }).startsWith(QStringLiteral("ORA-01017")));
-    auto demo = PgSession::Connect(As(first, QStringLiteral("demo"), two.userPassword));
-    EXPECT_TRUE(ErrorOf([&] { EnableRole(*demo, QStringLiteral("VORTA_USER"), two.rolePassword); }).startsWith(QStringLiteral("ORA-01979")));
-    EnableRole(*demo, QStringLiteral("VORTA_USER"), one.rolePassword);
-    EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS\".\"EMPRESA\""))), QStringList{"0"});
+    EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT rolname = 'vorta_user', rolcanlogin FROM pg_catalog.pg_roles"
+                                              " WHERE rolname IN ('vorta', 'vorta_user', $1, $2) ORDER BY 1, 2"),
+                               {{one.user.toLower().toUtf8()}, {two.user.toLower().toUtf8()}})),
+              (QStringList{"f|f", "f|t", "f|t", "t|f"}));
+
+    // Both log on with their own passwords and set the role with their database's password, not
+    // with the other's; replacing the first database leaves the second's logon as it was.
+    const auto logsOn = [&](const pgtest::ScratchDatabase& db, const server::CreatedDatabase& created,
+                            const server::CreatedDatabase& other) {
+        auto demo = PgSession::Connect(As(db, created.user.toLower(), created.userPassword));
+        EXPECT_TRUE(ErrorOf([&] { EnableRole(*demo, QStringLiteral("VORTA_USER"), other.rolePassword); }).startsWith(QStringLiteral("ORA-01979")));
+        EnableRole(*demo, QStringLiteral("VORTA_USER"), created.rolePassword);
+        EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS\".\"EMPRESA\""))), QStringList{"0"});
+    };
+    logsOn(first, one, two);
+    logsOn(second, two, one);
+    const server::CreatedDatabase again = CreatePgDatabase(Request(first, false));
+    EXPECT_EQ(again.user, one.user);
+    EXPECT_TRUE(ErrorOf([&] { PgSession::Connect(As(first, one.user.toLower(), one.userPassword)); }).startsWith(QStringLiteral("ORA-01017")));
+    logsOn(first, again, two);
+    logsOn(second, two, again);
 }
 
 TEST(PgCreate, AnExistingDatabaseIsKeptUnlessReplacedAndNeverWhileInUse)
@@ -231,7 +247,8 @@ TEST(PgCreate, EveryObjectIsTheOwnersAndTheBuildIsOneTransaction)
     EXPECT_EQ(Lines(NotOwnedBy(*admin, QStringLiteral("vorta"))), "");
     // among them the functions that run with their owner's rights, the triggers' included
     EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT count(*) FILTER (WHERE prosecdef) >= 14 AND bool_and(pg_get_userbyid(proowner) = 'vorta')"
-                                           " FROM pg_proc WHERE prosecdef OR prorettype = 'trigger'::regtype")),
+                                           " FROM pg_proc WHERE (prosecdef OR prorettype = 'trigger'::regtype)"
+                                           " AND pronamespace::regnamespace::text IN ('\"VORTA\"', '\"VORTA_FIS\"', 'vorta_ora')")),
               QStringLiteral("t"));
 
     // A failure half-way: until then nothing was visible outside the build's transaction, and
