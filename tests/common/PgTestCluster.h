@@ -14,10 +14,11 @@
 
 namespace pgtest {
 
-// The cluster's superuser: host (the socket's folder), port, user and password from the folder.
-inline db::postgres::PgConnectInfo Superuser()
+// The cluster's superuser: host (the socket's folder), port, user and password from the folder
+// (`clusterDir`, else the suite's cluster).
+inline db::postgres::PgConnectInfo Superuser(const QString& clusterDir = {})
 {
-    const QString dir = qEnvironmentVariable("VORTA_PG_CLUSTER");
+    const QString dir = clusterDir.isEmpty() ? qEnvironmentVariable("VORTA_PG_CLUSTER") : clusterDir;
     if (dir.isEmpty())
         throw std::runtime_error("VORTA_PG_CLUSTER is not set: run these tests through ctest, which starts the cluster");
     db::postgres::PgConnectInfo info;

@@ -252,6 +252,11 @@ TEST(PgDriver, StatementTimeoutEndsLongStatements)
     EXPECT_TRUE(error.startsWith("ORA-01013")) << error;
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM VORTA.S"), "3000");
+    // the longest limit the settings take is one the server takes, and a longer one is held to it
+    for (const int64_t ms : {int64_t(db::kMaxTimeoutSeconds) * 1000, db::kMaxTimeoutMs + 1000}) {
+        db.conn->SetStatementTimeout(ms);
+        EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM VORTA.S"), "3000") << ms;
+    }
     db.conn->SetStatementTimeout(0);
 }
 

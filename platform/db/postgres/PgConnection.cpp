@@ -9,8 +9,6 @@
 
 #include <libpq-fe.h>
 
-#include <poll.h>
-
 namespace db::postgres {
 
 using oracle::Step;
@@ -53,41 +51,8 @@ struct PgConnection::Impl {
     oracle::Lru<QByteArray, QByteArray> statements{kStatementCacheSize, [this](QByteArray& name) { unused << name; }};
     int statementCounter = 0;
 
-    // Waits for what was just sent, taking the server's answer as it comes so that the progress
-    // handler is asked about every 100 ms and a cancel goes to the server at once.
-    PgResult Wait(int sent)
-    {
-        pg_conn* c = session->Native();
-        if (!sent)
-            return session->Check(nullptr);
-        bool cancelled = false;
-        while (PQisBusy(c)) {
-            if (control->CancelRequested() && !cancelled) {
-                session->Cancel();
-                cancelled = true;
-            }
-            pollfd fd{PQsocket(c), POLLIN, 0};
-            if (::poll(&fd, 1, int(control->MsToNextCheck())) < 0 && errno != EINTR)
-                break;
-            if (!PQconsumeInput(c))
-                break;
-            // once told to stop, the handler is not asked again while the server ends the statement
-            if (!cancelled)
-                control->ShouldStop();
-        }
-        // the first error, else the last result
-        pg_result* kept = nullptr;
-        while (pg_result* r = PQgetResult(c)) {
-            if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
-                PQclear(r);
-                continue;
-            }
-            if (kept)
-                PQclear(kept);
-            kept = r;
-        }
-        return session->Check(kept);
-    }
+    // Waits for what was just sent, asking the progress handler about every 100 ms.
+    PgResult Wait(int sent) { return session->Await(sent, control); }
 
     // The session's statement of a step for these parameter types, prepared when new.
     QByteArray Prepared(const Step& step, const std::vector<PgParam>& params)
@@ -247,10 +212,7 @@ void PgConnection::DropPrepared()
 
 void PgConnection::InterruptStatement() { impl_->session->Cancel(); }
 
-void PgConnection::ApplyStatementTimeout(int64_t ms)
-{
-    impl_->session->Script(QStringLiteral("SET statement_timeout = %1").arg(ms));
-}
+void PgConnection::ApplyStatementTimeout(int64_t ms) { impl_->session->SetStatementTimeout(ms); }
 
 bool PgConnection::RunAgainAfter(const EDatabaseError& e) const
 {
@@ -270,13 +232,21 @@ std::unique_ptr<PgConnection> Open(const PgConnectInfo& info, const QString& ses
         logon.user = logon.user.mid(1, logon.user.size() - 2);
     else
         logon.user = logon.user.toLower();
+    // What the connection reads and creates before it is handed over is part of logging on.
+    logon.statementTimeoutMs = ShorterLimit(info.statementTimeoutMs, info.connectTimeoutMs);
     d->session = PgSession::Connect(logon);
     d->userName = d->session->ServerUser().toUpper();
     PgSession& session = *d->session;
     std::unique_ptr<PgConnection> connection(new PgConnection(sessionName, std::move(d)));
-    connection->SetCatalog(std::make_unique<PgCatalog>(session));
-    connection->Catalog().EnsureCatalogTable();
-    connection->Catalog().CreateTemporaryTables();
+    try {
+        connection->SetCatalog(std::make_unique<PgCatalog>(session));
+        connection->Catalog().EnsureCatalogTable();
+        connection->Catalog().CreateTemporaryTables();
+    } catch (const EDatabaseError& e) {
+        throw LogonError(e, logon.statementTimeoutMs);
+    }
+    if (logon.statementTimeoutMs != info.statementTimeoutMs)
+        connection->SetStatementTimeout(info.statementTimeoutMs);
     return connection;
 }
 
@@ -307,10 +277,10 @@ std::unique_ptr<db::Connection> Connect(const ConnectionParams& params)
     info.port = params.port;
     info.user = params.user;
     info.password = params.password;
-    auto connection = Open(info, params.sessionName);
-    if (params.statementTimeoutMs > 0)
-        connection->SetStatementTimeout(params.statementTimeoutMs);
-    return connection;
+    info.connectTimeoutMs = params.connectTimeoutMs;
+    info.statementTimeoutMs = params.statementTimeoutMs;
+    info.SetTls(params.tls);
+    return Open(info, params.sessionName);
 }
 
 void RegisterDriver() { db::RegisterDriver(Engine::Postgres, &Connect); }
