@@ -165,6 +165,9 @@ const Dialect kPostgresDialect = {
     .derivedAlias = " AS \"_Q\"",
     .comma = " CROSS JOIN ",
     .likeNoEscape = " ESCAPE ''",
+    // the column of the range sorts as its collation says; an index range of a LIKE needs
+    // code point order (the classification is such a column)
+    .codePointOrder = " COLLATE \"C\"",
     .typedNumber = "CAST(%1 AS numeric)",
     .typedText = "CAST(%1 AS text)",
     .typedDate = "CAST(%1 AS timestamp(0))",

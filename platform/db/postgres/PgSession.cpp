@@ -205,9 +205,11 @@ std::unique_ptr<PgSession> PgSession::Connect(const PgConnectInfo& info)
     // the server's notices (NOTICE, WARNING) are not errors and are nobody's output
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     std::unique_ptr<PgSession> session(new PgSession(conn, info));
-    // lc_messages is a superuser's setting: other users keep the server's language.
+    // lc_messages is a superuser's setting: other users keep the server's language. The planner
+    // cannot see into the Oracle functions, so its costs of a report statement are guesses high
+    // enough to start compiling the statement, which costs more than the statement itself.
     session->Script(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
-                                   "SET extra_float_digits = 1; SET TimeZone = 'UTC'; "
+                                   "SET extra_float_digits = 1; SET TimeZone = 'UTC'; SET jit = off; "
                                    "SELECT set_config('lc_messages', 'C', false) FROM pg_catalog.pg_roles "
                                    "WHERE rolname = current_user AND rolsuper"));
     return session;
