@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3
-  postgresql libpq-dev
+  postgresql libpq-dev openssl
   nettle-dev
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev

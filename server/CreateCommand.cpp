@@ -2,7 +2,9 @@
 
 #include "server/BenchData.h"
 #include "server/Credentials.h"
+#include "server/DataWriter.h"
 #include "server/DemoData.h"
+#include "server/Roles.h"
 #include "server/Schema.h"
 #include "server/Sql.h"
 
@@ -28,11 +30,6 @@
 namespace server {
 
 namespace {
-
-const QString kDemoUser = QStringLiteral("DEMO");
-const QString kRole = QStringLiteral("VORTA_USER");
-// The users that may see the companies of the books created.
-const QStringList kBookUsers{kDemoUser, QStringLiteral("VORTA")};
 
 void RemoveDatabaseFiles(const QString& path)
 {
@@ -166,14 +163,59 @@ bool MoveIntoPlace(const QString& from, const QString& to, bool replace)
     return ::link(f.constData(), t.constData()) == 0 && ::unlink(f.constData()) == 0;
 }
 
+// The file's steps: the schema in SQLite's own SQL, the books through prepared statements, the
+// routines are the library's own (nothing to create), the user's and the role's hashes in the file.
+class FileTarget final : public BuildTarget {
+public:
+    explicit FileTarget(sqlite3* db) : db_(db) {}
+    void CreateTables() override { server::CreateTables(db_); }
+    std::unique_ptr<BookWriter> Books() override { return std::make_unique<DataWriter>(db_); }
+    void RebuildBalances() override { server::RebuildBalances(db_); }
+    void CreateIndexes() override { server::CreateIndexes(db_); }
+    void StorePasswords(const CreatedDatabase& created) override
+    {
+        SetUserPassword(db_, created.user, created.userPassword);
+        SetRolePassword(db_, created.role, created.rolePassword);
+    }
+
+private:
+    sqlite3* db_;
+};
+
 } // namespace
+
+void CheckContents(const Contents& contents)
+{
+    if (contents.demo && contents.bench)
+        throw db::EDatabaseError(QStringLiteral("um banco é criado com os dados de demonstração ou com os de benchmark, não com ambos"));
+    if (contents.bench && !BenchSizeValid(*contents.bench))
+        throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de benchmark"));
+}
+
+CreatedDatabase NewCredentials(const QString& where)
+{
+    return CreatedDatabase{where, kDemoUser, kApplicationRole, RandomPassword(20), RandomPassword(29), 0};
+}
+
+void BuildDatabase(BuildTarget& target, const Contents& contents)
+{
+    target.CreateTables();
+    {
+        const std::unique_ptr<BookWriter> books = target.Books();
+        if (contents.demo)
+            FillDemoData(*books, QDate::currentDate(), BookUsers());
+        else if (contents.bench)
+            FillBenchData(*books, *contents.bench, BookUsers());
+        books->Flush();
+    }
+    target.RebuildBalances();  // also creates the triggers
+    target.CreateIndexes();
+    target.CreateRoutines();
+}
 
 CreatedDatabase CreateDatabase(const CreateRequest& request)
 {
-    if (request.demo && request.bench)
-        throw db::EDatabaseError(QStringLiteral("um banco é criado com os dados de demonstração ou com os de benchmark, não com ambos"));
-    if (request.bench && !BenchSizeValid(*request.bench))
-        throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de benchmark"));
+    CheckContents(request);
     const QString target = QFileInfo(request.file).absoluteFilePath();
     CreationLock lock;
     ReplacedDatabase replaced;
@@ -192,22 +234,16 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
     const QString temp = UniqueTemporary(target);
     QElapsedTimer clock;
     clock.start();
-    CreatedDatabase created{target, kDemoUser, kRole, RandomPassword(20), RandomPassword(29), 0};
+    CreatedDatabase created = NewCredentials(target);
     try {
         const auto connection = db::sqlite::Open(temp);
         sqlite3* db = connection->Native();
         db::sqlite::RunNative(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -200000;"
                                      " PRAGMA temp_store = MEMORY;"));
         sql::Transaction tx(db);
-        CreateTables(db);
-        if (request.demo)
-            FillDemoData(db, QDate::currentDate(), kBookUsers);
-        else if (request.bench)
-            FillBenchData(db, *request.bench, kBookUsers);
-        RebuildBalances(db);  // also creates the triggers
-        CreateIndexes(db);
-        SetUserPassword(db, kDemoUser, created.userPassword);
-        SetRolePassword(db, kRole, created.rolePassword);
+        FileTarget file(db);
+        BuildDatabase(file, request);
+        file.StorePasswords(created);
         tx.Commit();
         db::sqlite::RunNative(db, QStringLiteral("ANALYZE; PRAGMA journal_mode = WAL;"));
     } catch (const db::EDatabaseError& e) {

@@ -1,7 +1,9 @@
 #include "server/Routines.h"
 
+#include "server/Roles.h"
 #include "server/RoutineSupport.h"
 #include "server/Sql.h"
+#include "server/postgres/PgRoles.h"
 
 #include <cmath>
 #include <mutex>
@@ -89,13 +91,14 @@ void RegisterRoutines()
     static std::once_flag once;
     std::call_once(once, [] {
         auto& registry = db::sqlite::Registry::Global();
-        registry.schemaOwner = QStringLiteral("VORTA");
+        registry.schemaOwner = kSchemaOwner;
         registry.recognises = IsAccountingDatabase;
         routines::RegisterSessionPackage(registry);
         routines::RegisterErrorPackage(registry);
         routines::RegisterAccountPackage(registry);
         routines::RegisterPostingPackages(registry);
         routines::RegisterLogonChecks(registry);
+        postgres::RegisterPgHooks();
     });
 }
 

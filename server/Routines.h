@@ -8,7 +8,8 @@ struct sqlite3;
 namespace server {
 
 // Registers every routine and hook in db::sqlite::Registry::Global(), for the accounting
-// databases the driver opens. Idempotent. Runs by itself when the library is loaded.
+// databases the file driver opens, and the schemas and role check of the server driver
+// (db::postgres::ApplicationHooks). Idempotent. Runs by itself when the library is loaded.
 void RegisterRoutines();
 
 // The file's schema is the accounting database's (its companies, chart of accounts and session

@@ -2,6 +2,7 @@
 
 #include "server/SessionTables.h"
 #include "server/Sql.h"
+#include "server/Tables.h"
 
 #include "db/sqlite/SqliteDriver.h"
 
@@ -9,142 +10,12 @@ namespace server {
 
 namespace {
 
-// Canonical date text 'YYYY-MM-DD HH:MM:SS': the triggers cut the day out of it.
-#define CANONICAL_DATE(col) \
-    "CHECK (" col " GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')"
-#define AMOUNT(col) "CHECK (typeof(" col ") IN ('integer', 'real'))"
-
-const char* const kTables = R"SQL(
-CREATE TABLE "VORTA_FIS.EMPRESA" (
-  CODIGO_EMPRESA      NUMBER NOT NULL PRIMARY KEY,
-  RAZAO_SOCIAL        VARCHAR2(100) NOT NULL,
-  NOME_FANTASIA       VARCHAR2(60),
-  CGC                 VARCHAR2(14),
-  INSCRICAO_ESTADUAL  VARCHAR2(20),
-  CIDADE              VARCHAR2(60),
-  UF                  CHAR(2),
-  LOGOTIPO            BLOB
-);
-
-CREATE TABLE "VORTA_FIS.FILIAL" (
-  ID_FILIAL             NUMBER NOT NULL PRIMARY KEY CHECK (ID_FILIAL >= 1),
-  CODIGO_EMPRESA        NUMBER NOT NULL REFERENCES "VORTA_FIS.EMPRESA"(CODIGO_EMPRESA),
-  CODIGO_EMPRESA_FILIAL NUMBER NOT NULL REFERENCES "VORTA_FIS.EMPRESA"(CODIGO_EMPRESA),
-  CODIGO_FILIAL         NUMBER NOT NULL CHECK (CODIGO_FILIAL > 0),
-  ATIVO                 NUMBER(1) DEFAULT 1 NOT NULL CHECK (ATIVO IN (0, 1)),
-  PADRAO                NUMBER(1) DEFAULT 1 NOT NULL CHECK (PADRAO IN (0, 1)),
-  COLIGADA              NUMBER(1) DEFAULT 0 NOT NULL CHECK (COLIGADA IN (0, 1)),
-  UNIQUE (CODIGO_EMPRESA, CODIGO_FILIAL)
-);
-
-CREATE TABLE "VORTA_FIS.CONTA_CONTABIL" (
-  CODIGO_CONTA_CONTABIL NUMBER NOT NULL PRIMARY KEY,
-  CODIGO_EMPRESA        NUMBER NOT NULL REFERENCES "VORTA_FIS.EMPRESA"(CODIGO_EMPRESA),
-  CLASSIFICACAO         VARCHAR2(40) NOT NULL,
-  DESCRICAO             VARCHAR2(100) NOT NULL,
-  CONTA                 VARCHAR2(10) CHECK (CONTA NOT GLOB '*[^0-9]*'),
-  ATIVA                 NUMBER(1) DEFAULT 1 NOT NULL CHECK (ATIVA IN (0, 1)),
-  UNIQUE (CODIGO_EMPRESA, CLASSIFICACAO)
-);
-
-CREATE TABLE "VORTA_FIS.LANCAMENTO_CONTABIL" (
-  ID_LANCAMENTO_CONTABIL NUMBER NOT NULL PRIMARY KEY,
-  CODIGO_EMPRESA         NUMBER NOT NULL,
-  DATA                   DATE NOT NULL )SQL" CANONICAL_DATE("DATA") R"SQL(,
-  ORIGEM                 NUMBER DEFAULT 0 NOT NULL,
-  HISTORICO              VARCHAR2(250),
-  ESPECIE                VARCHAR2(30),
-  DOCUMENTO              VARCHAR2(20)
-);
-
-CREATE TABLE "VORTA_FIS.ITEM_LANCAMENTO_CONTABIL" (
-  ID_LANCAMENTO_CONTABIL NUMBER NOT NULL,
-  CODIGO_CONTA_CONTABIL  NUMBER NOT NULL,
-  ID_FILIAL              NUMBER,
-  TIPO                   CHAR(1) NOT NULL CHECK (TIPO IN ('D', 'C')),
-  VALOR                  NUMBER(15,2) NOT NULL )SQL" AMOUNT("VALOR") R"SQL(,
-  HISTORICO              VARCHAR2(250)
-);
-
-CREATE TABLE "VORTA_FIS.SALDO_CONTA" (
-  CODIGO_CONTA_CONTABIL NUMBER NOT NULL,
-  DATA                  DATE NOT NULL )SQL" CANONICAL_DATE("DATA") R"SQL(,
-  ID_FILIAL             NUMBER,
-  TOTAL_DEBITO          NUMBER(15,2) DEFAULT 0 NOT NULL )SQL" AMOUNT("TOTAL_DEBITO") R"SQL(,
-  TOTAL_CREDITO         NUMBER(15,2) DEFAULT 0 NOT NULL )SQL" AMOUNT("TOTAL_CREDITO") R"SQL(,
-  PRIMARY KEY (CODIGO_CONTA_CONTABIL, DATA, ID_FILIAL)
-);
-
--- Running balance in cents of every (account, branch) through each day that has totals, kept
--- by the triggers of SALDO_CONTA: the previous balance at any date is one index seek.
--- The day is its Julian day number, which compares faster than the date text.
-CREATE TABLE "VORTA_FIS.SALDO_CONTA_ACUMULADO" (
-  CODIGO_CONTA_CONTABIL INTEGER NOT NULL,
-  ID_FILIAL             INTEGER NOT NULL,
-  DIA                   INTEGER NOT NULL,
-  SALDO_CENTAVOS        INTEGER NOT NULL,
-  PRIMARY KEY (CODIGO_CONTA_CONTABIL, ID_FILIAL, DIA)
-) WITHOUT ROWID;
-
-CREATE TABLE "VORTA_FIS.CONFIGURACAO_EXERCICIO" (
-  CODIGO_EMPRESA NUMBER NOT NULL,
-  DATA_INICIO    DATE NOT NULL,
-  DATA_FINAL     DATE NOT NULL,
-  NUMERO_LIVRO   NUMBER,
-  ULTIMA_PAGINA  NUMBER DEFAULT 0,
-  CONTADOR_NOME  VARCHAR2(60),
-  CONTADOR_CRC   VARCHAR2(20),
-  DIRETOR_NOME   VARCHAR2(60),
-  DIRETOR_CPF    VARCHAR2(14),
-  PRIMARY KEY (CODIGO_EMPRESA, DATA_INICIO),
-  CHECK (DATA_FINAL >= DATA_INICIO)
-);
-
-CREATE TABLE "VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO" (
-  CODIGO_EMPRESA NUMBER,
-  DATA           DATE,
-  CHAVE          NUMBER,
-  ESPECIE        VARCHAR2(30),
-  DOCUMENTO      VARCHAR2(20),
-  DESCRICAO_ERRO VARCHAR2(4000)
-);
-
-CREATE TABLE "VORTA_FIS.LIBERACAO_FECHAMENTO" (
-  CODIGO_EMPRESA NUMBER NOT NULL,
-  DATA           DATE NOT NULL,
-  REPROCESSADO   NUMBER(1) DEFAULT 0 NOT NULL CHECK (REPROCESSADO IN (0, 1)),
-  PRIMARY KEY (CODIGO_EMPRESA, DATA)
-);
-
-CREATE TABLE "VORTA.USUARIO_EMPRESA" (
-  USUARIO        VARCHAR2(30) NOT NULL,
-  CODIGO_EMPRESA NUMBER NOT NULL,
-  PRIMARY KEY (USUARIO, CODIGO_EMPRESA)
-);
-
--- Salted password hashes of database users ('U') and roles ('R').
-CREATE TABLE "VORTA.CREDENCIAL" (
-  TIPO  CHAR(1) NOT NULL CHECK (TIPO IN ('U', 'R')),
-  NOME  VARCHAR2(30) NOT NULL,
-  SENHA VARCHAR2(200) NOT NULL,
-  PRIMARY KEY (TIPO, NOME)
-);
-
+// What the file has of its own: the view of the companies the connection's user may see.
+const char* const kViews = R"SQL(
 CREATE VIEW "VORTA.EMPRESAS_PERMITIDAS" AS
   SELECT CODIGO_EMPRESA FROM "VORTA.USUARIO_EMPRESA" WHERE upper(USUARIO) = ora_user();
 
 PRAGMA user_version = 1;
-)SQL";
-
-const char* const kIndexes = R"SQL(
-CREATE INDEX IF NOT EXISTS "VORTA_FIS.FILIAL_EMPRESA_FILIAL" ON "VORTA_FIS.FILIAL" (CODIGO_EMPRESA_FILIAL);
-CREATE INDEX IF NOT EXISTS "VORTA_FIS.LANCAMENTO_CONTABIL_DATA" ON "VORTA_FIS.LANCAMENTO_CONTABIL" (DATA);
-CREATE INDEX IF NOT EXISTS "VORTA_FIS.LANCAMENTO_CONTABIL_EMPRESA" ON "VORTA_FIS.LANCAMENTO_CONTABIL" (CODIGO_EMPRESA, DATA);
-CREATE INDEX IF NOT EXISTS "VORTA_FIS.ITEM_LANCAMENTO_LANCAMENTO" ON "VORTA_FIS.ITEM_LANCAMENTO_CONTABIL" (ID_LANCAMENTO_CONTABIL);
-CREATE INDEX IF NOT EXISTS "VORTA_FIS.ITEM_LANCAMENTO_CONTA" ON "VORTA_FIS.ITEM_LANCAMENTO_CONTABIL" (CODIGO_CONTA_CONTABIL);
-CREATE INDEX IF NOT EXISTS "VORTA_FIS.SALDO_CONTA_DATA" ON "VORTA_FIS.SALDO_CONTA"
-  (DATA, ID_FILIAL, CODIGO_CONTA_CONTABIL, TOTAL_DEBITO, TOTAL_CREDITO);
-CREATE INDEX IF NOT EXISTS "VORTA_FIS.INCONSISTENCIA_DATA" ON "VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO" (DATA, ESPECIE);
 )SQL";
 
 // The day of an entry as SALDO_CONTA keeps it.
@@ -266,14 +137,20 @@ const char* const kTriggerNames[] = {
 
 void CreateTables(sqlite3* db)
 {
-    db::sqlite::RunNative(db, QString::fromUtf8(kTables));
+    for (const QString& statement : TableStatements(db::Engine::Sqlite))
+        db::sqlite::RunNative(db, statement);
+    db::sqlite::RunNative(db, QString::fromUtf8(kViews));
     // The session tables are the engine's global temporary tables: the catalog remembers them
     // and every connection gets its own empty copy.
     for (const char* statement : kSessionTableStatements)
         db::sqlite::ExecuteSchemaStatement(db, QString::fromUtf8(statement));
 }
 
-void CreateIndexes(sqlite3* db) { db::sqlite::RunNative(db, QString::fromUtf8(kIndexes)); }
+void CreateIndexes(sqlite3* db)
+{
+    for (const QString& statement : IndexStatements(db::Engine::Sqlite))
+        db::sqlite::RunNative(db, statement);
+}
 
 void CreateTriggers(sqlite3* db) { db::sqlite::RunNative(db, Triggers()); }
 

@@ -107,9 +107,13 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
             pg.force = request.force;
             created = server::postgres::CreatePgDatabase(pg);
             settings.engine = db::Engine::Postgres;
-            settings.host = pg.admin.host;
+            settings.host = pg.admin.host.isEmpty() ? pg.admin.Option("hostaddr") : pg.admin.host;
             settings.port = pg.admin.port;
             settings.server = pg.admin.database;
+            // how the server is recognised; a client certificate is the administrator's own
+            settings.tls.mode = pg.admin.Option("sslmode");
+            settings.tls.rootCert = pg.admin.Option("sslrootcert");
+            settings.tls.crl = pg.admin.Option("sslcrl");
         } else {
             created = server::CreateDatabase(request);
             settings.server = created.path;
@@ -135,10 +139,12 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
     settings.user = created.user;
     settings.password = created.userPassword;
     settings.rolePassword = created.rolePassword;
-    // The statement time limit is the user's choice, not the database's: it stays.
+    // The time limits are the user's choice, not the database's: they stay.
     if (QFileInfo::exists(settingsPath)) {
         try {
-            settings.statementTimeout = db::ClientSettings::Load(settingsPath, DeploymentSettingsTexts()).statementTimeout;
+            const db::ClientSettings earlier = db::ClientSettings::Load(settingsPath, DeploymentSettingsTexts());
+            settings.statementTimeout = earlier.statementTimeout;
+            settings.connectTimeout = earlier.connectTimeout;
         } catch (const db::EDatabaseError&) {
         }
     }

@@ -12,8 +12,8 @@ void RegisterDatabaseDrivers();
 
 // Logs on with the deployment settings, sets the application role, the national settings and the
 // current company, and writes the session parameter rows (language, default company) that the
-// module takes over when it is bound to this connection. Statements then run under the settings'
-// time limit. The engine is the settings' (the database file, or a PostgreSQL server). Throws
+// module takes over when it is bound to this connection, all within the logon's time limit.
+// Statements then run under the settings' time limit. The engine is the settings' (the database file, or a PostgreSQL server). Throws
 // db::EDatabaseError.
 class HostSession {
 public:

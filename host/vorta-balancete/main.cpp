@@ -10,6 +10,22 @@
 #include <QApplication>
 #include <QTextStream>
 
+#include <cstdio>
+
+namespace {
+
+// Qt's own notes (a session without a runtime folder, fonts, the platform plugin) are no message
+// of this program: run from cron or a service, a report that succeeds says nothing on standard
+// error, and one that fails says why in the program's words. Whoever looks into Qt itself turns
+// them back on with QT_LOGGING_RULES.
+void QtNotes(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     PreferLargeHeapPages();
@@ -32,6 +48,8 @@ int main(int argc, char** argv)
     // The window is never shown: no display is needed, whatever the environment says. The rows
     // alone draw nothing, and need neither fonts nor a painting surface.
     qputenv("QT_QPA_PLATFORM", line.options.output == BatchOutput::Tsv ? "minimal" : "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qInstallMessageHandler(QtNotes);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorta-balancete"));
     RegisterDatabaseDrivers();

@@ -17,21 +17,21 @@
 namespace {
 
 const char* const kUsage =
-    "Usage:\n"
-    "  vorta-db sql [--types] FILE STATEMENT [NAME=VALUE]...\n"
-    "  vorta-db sql [--types] --engine postgres --dsn \"host=... dbname=... user=...\" STATEMENT [NAME=VALUE]...\n"
-    "      Runs one statement, written in the Oracle dialect, on FILE (created if missing) or on\n"
-    "      the PostgreSQL database the DSN names (its password from PGPASSFILE or ~/.pgpass).\n"
-    "      Each NAME=VALUE binds the parameter :NAME as text; an empty VALUE binds NULL.\n"
-    "      A query prints a header line of field names and one line per row, tab-separated\n"
-    "      (NULL prints as nothing, dates as YYYY-MM-DD HH:MM:SS, text with \\t \\n \\\\ escaped);\n"
-    "      --types adds a second line with each field's type (FLOAT, STRING, DATETIME, BLOB).\n"
-    "      Any other statement prints the number of rows affected.\n"
-    "  vorta-db create FILE [--demo | --bench LEAVES,BRANCHES,DAYS,ENTRIES] [--force]\n"
-    "  vorta-db create --engine postgres --dsn \"host=... dbname=NEW user=ADMIN\" [--demo | --bench ...] [--force]\n"
-    "      Creates the accounting database in FILE or on the server: --demo fills it with the books of a demo\n"
-    "      group of companies, --bench with deterministic data for benchmarks\n"
-    "      (default 2000,10,1095,200). An existing FILE is kept unless --force is given.\n"
+    "Uso:\n"
+    "  vorta-db sql [--types] ARQUIVO COMANDO [NOME=VALOR]...\n"
+    "  vorta-db sql [--types] --engine postgres --dsn \"host=... dbname=... user=...\" COMANDO [NOME=VALOR]...\n"
+    "      Executa um comando, escrito no dialeto Oracle, no ARQUIVO (criado se não existir) ou no\n"
+    "      banco PostgreSQL que o DSN indica (a senha vem de PGPASSFILE ou de ~/.pgpass).\n"
+    "      Cada NOME=VALOR liga o parâmetro :NOME como texto; um VALOR vazio liga NULL.\n"
+    "      Uma consulta imprime uma linha com os nomes dos campos e uma linha por registro, separados\n"
+    "      por tabulação (NULL como nada, datas como AAAA-MM-DD HH:MM:SS, texto com \\t \\n \\\\\n"
+    "      escapados); --types acrescenta uma segunda linha com o tipo de cada campo (FLOAT, STRING,\n"
+    "      DATETIME, BLOB). Qualquer outro comando imprime o número de linhas afetadas.\n"
+    "  vorta-db create ARQUIVO [--demo | --bench FOLHAS,FILIAIS,DIAS,LANCAMENTOS] [--force]\n"
+    "  vorta-db create --engine postgres --dsn \"host=... dbname=NOVO user=ADMIN\" [--demo | --bench ...] [--force]\n"
+    "      Cria o banco contábil no ARQUIVO ou no servidor: --demo o preenche com os livros de um grupo\n"
+    "      de empresas de demonstração, --bench com dados determinísticos para as medições de\n"
+    "      desempenho (padrão 2000,10,1095,200). Um ARQUIVO existente é mantido, a menos que se dê --force.\n"
     "  vorta-db --help\n";
 
 int RunSql(QStringList args, QTextStream& out, QTextStream& err)
@@ -65,7 +65,7 @@ int RunSql(QStringList args, QTextStream& out, QTextStream& err)
     for (int i = 2; i < args.size(); ++i) {
         const int eq = args[i].indexOf(QLatin1Char('='));
         if (eq <= 0) {
-            err << "vorta-db: parameter must be NAME=VALUE: " << args[i] << "\n";
+            err << "vorta-db: o parâmetro deve ter a forma NOME=VALOR: " << args[i] << "\n";
             return 1;
         }
         const QString value = args[i].mid(eq + 1);
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     for (int i = 1; i < argc; ++i) {
         if (!ValidUtf8(argv[i])) {
-            err << "vorta-db: argument is not valid UTF-8 (file names and statements must be UTF-8): "
+            err << "vorta-db: argumento que não é UTF-8 válido (nomes de arquivo e comandos devem estar em UTF-8): "
                 << QString::fromUtf8(argv[i]) << "\n";
             return 1;
         }
@@ -146,6 +146,6 @@ int main(int argc, char** argv)
         return RunSql(args, out, err);
     if (command == QLatin1String("create"))
         return RunCreateCommand(args, DeploymentSettingsPath(), out, err);
-    err << "vorta-db: unknown command '" << command << "'\n" << kUsage;
+    err << "vorta-db: comando desconhecido '" << command << "'\n" << kUsage;
     return 1;
 }

@@ -21,6 +21,17 @@ QString ClientSettings::PathIn(const char* environmentVariable, const QString& r
     return base + QLatin1Char('/') + relativePath;
 }
 
+namespace {
+
+// A value as written: QSettings reads an unquoted value with a comma as a list.
+QString TextOf(const QSettings& ini, const QString& key)
+{
+    const QVariant raw = ini.value(key);
+    return raw.metaType().id() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(',')) : raw.toString();
+}
+
+} // namespace
+
 ClientSettings ClientSettings::Load(const QString& path, const ClientSettingsTexts& texts)
 {
     const QFileInfo info(path);
@@ -37,22 +48,35 @@ ClientSettings ClientSettings::Load(const QString& path, const ClientSettingsTex
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         throw EDatabaseError(texts.invalid.arg(path));
-    ClientSettings s;
     ini.beginGroup(QStringLiteral("database"));
-    s.server = ini.value(QStringLiteral("server")).toString();
-    s.user = ini.value(QStringLiteral("user")).toString();
-    s.password = ini.value(QStringLiteral("password")).toString();
-    s.rolePassword = ini.value(QStringLiteral("role_password")).toString();
-    const QString engine = ini.value(QStringLiteral("engine")).toString().trimmed();
-    s.host = ini.value(QStringLiteral("host")).toString().trimmed();
-    const QString port = ini.value(QStringLiteral("port")).toString().trimmed();
-    // QSettings reads a value with a comma as a list
-    const QVariant rawTimeout = ini.value(QStringLiteral("statement_timeout"));
-    const QString timeout = (rawTimeout.metaType().id() == QMetaType::QStringList
-                                 ? rawTimeout.toStringList().join(QLatin1Char(','))
-                                 : rawTimeout.toString())
-                                .trimmed();
-    ini.endGroup();
+    const auto text = [&](const char* key) { return TextOf(ini, QString::fromLatin1(key)); };
+    const auto trimmed = [&](const char* key) { return text(key).trimmed(); };
+    // Whole seconds within the range every engine takes; absent or empty: `absent`.
+    const auto seconds = [&](const char* key, int absent) {
+        const QString value = trimmed(key);
+        if (value.isEmpty())
+            return absent;
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 0 || n > kMaxTimeoutSeconds)
+            throw EDatabaseError(texts.badTimeout.arg(path, QLatin1String(key) + QLatin1Char('=') + value,
+                                                      QString::number(kMaxTimeoutSeconds)));
+        return n;
+    };
+    ClientSettings s;
+    s.server = text("server");
+    s.user = text("user");
+    s.password = text("password");
+    s.rolePassword = text("role_password");
+    const QString engine = trimmed("engine");
+    s.host = trimmed("host");
+    const QString port = trimmed("port");
+    s.tls.mode = trimmed("sslmode").toLower();
+    s.tls.rootCert = trimmed("sslrootcert");
+    s.tls.crl = trimmed("sslcrl");
+    s.tls.cert = trimmed("sslcert");
+    s.tls.key = trimmed("sslkey");
+    s.tls.keyPassword = text("sslpassword");
     if (s.server.isEmpty())
         throw EDatabaseError(texts.noServer.arg(path));
     if (!engine.isEmpty()) {
@@ -67,11 +91,11 @@ ClientSettings ClientSettings::Load(const QString& path, const ClientSettingsTex
         if (!portOk || s.port < 1 || s.port > 65535)
             throw EDatabaseError(texts.badPort.arg(path, port));
     }
-    bool ok = true;
-    if (!timeout.isEmpty())
-        s.statementTimeout = timeout.toInt(&ok);
-    if (!ok || s.statementTimeout < 0)
-        throw EDatabaseError(texts.badTimeout.arg(path, timeout));
+    s.statementTimeout = seconds("statement_timeout", 0);
+    s.connectTimeout = seconds("connect_timeout", kDefaultConnectTimeoutSeconds);
+    if (!s.tls.mode.isEmpty() && !TlsModes().contains(s.tls.mode))
+        throw EDatabaseError(texts.badTlsMode.arg(path, trimmed("sslmode")));
+    ini.endGroup();
     return s;
 }
 
@@ -110,6 +134,15 @@ void ClientSettings::Save(const QString& path, const ClientSettingsTexts& texts)
         text += QStringLiteral("host=%1\n").arg(IniValue(host));
     if (port > 0)
         text += QStringLiteral("port=%1\n").arg(port);
+    if (connectTimeout != kDefaultConnectTimeoutSeconds)
+        text += QStringLiteral("connect_timeout=%1\n").arg(connectTimeout);
+    const std::pair<const char*, const QString*> tlsLines[] = {
+        {"sslmode", &tls.mode}, {"sslrootcert", &tls.rootCert}, {"sslcrl", &tls.crl},
+        {"sslcert", &tls.cert}, {"sslkey", &tls.key}, {"sslpassword", &tls.keyPassword},
+    };
+    for (const auto& [key, value] : tlsLines)
+        if (!value->isEmpty())
+            text += QStringLiteral("%1=%2\n").arg(QLatin1String(key), IniValue(*value));
     file.write(text.toUtf8());
     if (!file.commit())
         throw EDatabaseError(texts.notWritten.arg(path, file.errorString()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "ServerAccess.h"
 
 #include <QString>
 
@@ -20,8 +21,11 @@ struct ClientSettingsTexts {
     QString badEngine = QStringLiteral("The connection settings file %1 names an unknown database engine "
                                        "(engine=%2): use sqlite or postgres.");
     QString badPort = QStringLiteral("The connection settings file %1 gives an invalid port (port=%2).");
+    // %2: the setting as written ("statement_timeout=..."), %3: the longest limit
     QString badTimeout = QStringLiteral("The connection settings file %1 gives an invalid time limit "
-                                        "(statement_timeout=%2): use whole seconds, 0 for none.");
+                                        "(%2): use whole seconds from 0 (none) to %3.");
+    QString badTlsMode = QStringLiteral("The connection settings file %1 names an unknown TLS mode (sslmode=%2): "
+                                        "use disable, allow, prefer, require, verify-ca or verify-full.");
     QString folderNotMade = QStringLiteral("Could not create the folder %1");
     QString notWritten = QStringLiteral("Could not write %1: %2");
 };
@@ -32,16 +36,19 @@ struct ClientSettings {
     QString password;
     QString rolePassword;  // password of the application role set after logon
     int statementTimeout = 0;  // seconds a statement may run before it is cancelled; 0: no limit
+    // seconds reaching the server and logging on (the role, the session's settings) may take; 0: no limit
+    int connectTimeout = kDefaultConnectTimeoutSeconds;
     Engine engine = Engine::Sqlite;  // a database file, or a server
     QString host{};  // postgres: the server's name or the folder of its socket; empty: libpq's default
     int port = 0;  // postgres: 0 is libpq's default
+    TlsOptions tls{};  // postgres
 
     // Where a program keeps its settings file: $`environmentVariable` when set, else
     // `relativePath` under $XDG_CONFIG_HOME (~/.config).
     static QString PathIn(const char* environmentVariable, const QString& relativePath);
 
     // Reads section [database] (engine, server, host, port, user, password, role_password,
-    // statement_timeout).
+    // statement_timeout, connect_timeout, sslmode, sslrootcert, sslcrl, sslcert, sslkey, sslpassword).
     // Throws EDatabaseError naming the file when it is missing, unreadable or readable by others
     // than its owner, or when a value is not what it should be.
     static ClientSettings Load(const QString& path, const ClientSettingsTexts& texts = {});

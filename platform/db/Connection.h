@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "ServerAccess.h"
 #include "Value.h"
 
 #include <QString>
@@ -20,10 +21,18 @@ struct ColumnInfo {
     int size = 0;  // declared length of text columns, 0 when unknown
 };
 
+// The type a parameter was given: what an engine that types its parameters takes a NULL as.
+enum class ParamType { Unknown, String, Float, Integer, Date };
+
 struct BoundParam {
     QString name;  // as written after the colon, compared without regard to case
     Value value;   // monostate = NULL
+    ParamType type = ParamType::Unknown;
 };
+
+// The bound parameter of that name (compared without regard to case); Oracle's ORA-01008 when
+// none is.
+const BoundParam& Bound(const std::vector<BoundParam>& params, const QString& name);
 
 // Everything one statement produced. A query fills columns and rows; other statements rowsAffected.
 struct ResultSet {
@@ -62,7 +71,8 @@ public:
 
     // Ends the running statement with ORA-01013, keeping nothing of it; safe from any thread.
     virtual void Cancel() {}
-    // Every statement from now on ends with ORA-01013 after `ms` milliseconds (0: no limit).
+    // Every statement from now on ends with ORA-01013 after `ms` milliseconds (0: no limit; at
+    // most kMaxTimeoutMs).
     virtual void SetStatementTimeout(int64_t) {}
 };
 
@@ -76,14 +86,31 @@ struct ConnectionParams {
     QString user;
     QString password;
     int64_t statementTimeoutMs = 0;  // 0: no limit
+    // reaching the server and logging on, the preparation of the session included; 0: no limit
+    int64_t connectTimeoutMs = int64_t(kDefaultConnectTimeoutSeconds) * 1000;
+    TlsOptions tls;  // a server's
     QString sessionName = QStringLiteral("Default");
+
+    // The limit of each statement that logging on runs: the shorter of the two limits set.
+    int64_t LogonTimeoutMs() const;
 
     static ConnectionParams FromSettings(const ClientSettings& settings);
     // NAME=value lines (names in any case): "SERVER NAME" (the database), "USER NAME", "PASSWORD",
-    // "ENGINE" (SQLITE, the default, or POSTGRES), "HOST NAME", "PORT", "STATEMENT TIMEOUT"
-    // (seconds); other lines are the caller's. Throws EDatabaseError for an unknown engine.
+    // "ENGINE" (SQLITE, the default, or POSTGRES), "HOST NAME", "PORT", "STATEMENT TIMEOUT" and
+    // "CONNECT TIMEOUT" (seconds), "SSL MODE", "SSL ROOT CERT", "SSL CRL", "SSL CERT", "SSL KEY",
+    // "SSL KEY PASSWORD"; other lines are the caller's. Throws EDatabaseError for an unknown engine.
     static ConnectionParams FromList(const QStringList& params, const QString& sessionName);
+    // The lines FromList reads back into everything but the database, the user and the password.
+    QStringList ServerLines() const;
 };
+
+// Runs `steps`, what prepares a connection just opened (its role, the session's settings), each
+// within the logon's limit, and then leaves the connection under the statement limit. A step
+// that the limit ends is a logon that timed out (ORA-12170). Throws EDatabaseError.
+void PrepareLogon(Connection& connection, const ConnectionParams& params, const std::function<void()>& steps);
+// A logon step's error: the end of its time limit (ORA-01013) said as a logon that took longer
+// than `limitMs` (ORA-12170); any other error as it is.
+EDatabaseError LogonError(const EDatabaseError& e, int64_t limitMs);
 
 // A driver opens a connection of its engine, or throws EDatabaseError saying why not.
 using Driver = std::unique_ptr<Connection> (*)(const ConnectionParams& params);

@@ -108,7 +108,7 @@ void ConnectionCore::Cancel()
 
 void ConnectionCore::SetStatementTimeout(int64_t ms)
 {
-    timeoutMs_ = std::max<int64_t>(0, ms);
+    timeoutMs_ = std::clamp<int64_t>(ms, 0, kMaxTimeoutMs);
     if (timing_ == Timing::Engine)
         ApplyStatementTimeout(timeoutMs_);
 }

@@ -101,12 +101,14 @@ void Database::Open()
         return;
     if (BeforeConnect)
         BeforeConnect(this);
-    own_ = db::Open(ConnectionParams::FromList(params_, SessionName()));
+    const ConnectionParams params = ConnectionParams::FromList(params_, SessionName());
+    own_ = db::Open(params);
     connection_ = own_.get();
     owned_ = true;
     if (AfterConnect) {
         try {
-            AfterConnect(this);
+            // the after-connect event is part of logging on: it may not hang it
+            PrepareLogon(*own_, params, [this] { AfterConnect(this); });
         } catch (...) {
             Close();
             throw;

@@ -14,4 +14,18 @@ QString QuoteIdentifier(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+QString SqlIdentifier(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString SqlString(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
 } // namespace db

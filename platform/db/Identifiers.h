@@ -1,4 +1,5 @@
-// Writing a name or password into a statement where the dialect wants an identifier.
+// Writing a name, a password or a text into a statement: as a quoted identifier or a string
+// literal of SQL.
 #pragma once
 
 #include <QString>
@@ -9,5 +10,10 @@ namespace db {
 // SQL. Text that a quoted identifier cannot hold (a double quote, a line break, NUL) is refused
 // with EDatabaseError.
 QString QuoteIdentifier(const QString& text);
+
+// SQL's quoted identifier ("name") and string literal ('text'), the quotes inside doubled: for
+// names and texts the program itself writes into its statements.
+QString SqlIdentifier(const QString& name);
+QString SqlString(const QString& text);
 
 } // namespace db

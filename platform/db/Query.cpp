@@ -371,7 +371,7 @@ std::vector<BoundParam> Query::Bindings() const
     std::vector<BoundParam> bound;
     bound.reserve(params_.size());
     for (const Param& p : params_)
-        bound.push_back({p.Name(), p.GetValue()});
+        bound.push_back({p.Name(), p.GetValue(), p.DataType()});
     return bound;
 }
 

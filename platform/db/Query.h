@@ -39,8 +39,6 @@ private:
     QStringList lines_;
 };
 
-enum class ParamType { Unknown, String, Float, Integer, Date };
-
 class Param {
 public:
     explicit Param(QString name) : name_(std::move(name)) {}

@@ -251,6 +251,11 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
         if (OnTitleClick && !isSortingEnabled())
             Application::Run(this, [&] { OnTitleClick(this, column); });
     });
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int newSize) { SectionResized(column, newSize); });
 }
 
 // The query may be gone already (its owner's members go before the owner's child widgets); the
@@ -293,6 +298,7 @@ void DataGrid::Opened()
     for (int c = 0; c < ColumnCount(); ++c)
         setColumnHidden(c, HasPersistentColumns() ? !columns_[c].visible : !query_->Fields(c).Visible);
     SyncWithDataSet();
+    FitColumns();
 }
 
 void DataGrid::Closing()
@@ -336,6 +342,7 @@ void DataGrid::ColumnsChanged()
     for (int c = 0; c < ColumnCount(); ++c)
         setColumnHidden(c, HasPersistentColumns() ? !columns_[c].visible : false);
     SyncWithDataSet();
+    FitColumns();
 }
 
 void DataGrid::SetClientSorting(bool on)
@@ -348,12 +355,127 @@ void DataGrid::SetClientSorting(bool on)
 
 void DataGrid::SetAutoWidth(bool shareWidth)
 {
-    if (shareWidth) {
-        horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    } else {
-        horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-        resizeColumnsToContents();
+    shareWidth_ = shareWidth;
+    FitColumns();
+}
+
+void DataGrid::SetColumnMinimumWidth(int column, int width)
+{
+    if (column < 0)
+        return;
+    if (column >= int(minimumWidths_.size()))
+        minimumWidths_.resize(size_t(column) + 1, 0);
+    minimumWidths_[size_t(column)] = width;
+}
+
+void DataGrid::SetColumnFixedWidth(int column, int width)
+{
+    if (column < 0)
+        return;
+    if (column >= int(fixedWidths_.size()))
+        fixedWidths_.resize(size_t(column) + 1, 0);
+    fixedWidths_[size_t(column)] = width;
+    setColumnWidth(column, width);
+}
+
+int DataGrid::MinimumWidth(int column) const
+{
+    const int own = column < int(minimumWidths_.size()) ? minimumWidths_[size_t(column)] : 0;
+    return qMax(own, horizontalHeader()->minimumSectionSize());
+}
+
+void DataGrid::FitColumns()
+{
+    QStringList fields;
+    for (int c = 0; c < ColumnCount(); ++c)
+        fields << ColumnFieldName(c);
+    if (fields != fittedFields_) {
+        fittedFields_ = fields;
+        widthsByUser_ = false;
     }
+    if (widthsByUser_)
+        return;
+    std::vector<int> columns;  // visible, not fixed
+    int room = viewport()->width();
+    for (int c = 0; c < ColumnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int fixed = c < int(fixedWidths_.size()) ? fixedWidths_[size_t(c)] : 0;
+        if (fixed > 0)
+            room -= fixed;
+        else
+            columns.push_back(c);
+    }
+    if (columns.empty())
+        return;
+    // What each column would like: its widest cell or its title, and never below its minimum.
+    std::vector<int> wanted;
+    for (int c : columns) {
+        const int content = shareWidth_ ? 0 : qMax(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        wanted.push_back(qMax(content, MinimumWidth(c)));
+    }
+    if (shareWidth_) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            wanted[i] = qMax(room / int(columns.size()), MinimumWidth(columns[i]));
+    } else {
+        // More than fits: the widest columns give way, down to a common width, so that every
+        // column stays in view (a column narrower than that keeps its own width).
+        auto total = [&](int cap) {
+            int sum = 0;
+            for (size_t i = 0; i < wanted.size(); ++i)
+                sum += qMax(qMin(wanted[i], cap), MinimumWidth(columns[i]));
+            return sum;
+        };
+        int widest = 0;
+        for (int w : wanted)
+            widest = qMax(widest, w);
+        if (total(widest) > room && room > 0) {
+            int low = 0, high = widest;
+            while (low < high) {
+                const int mid = (low + high + 1) / 2;
+                if (total(mid) <= room)
+                    low = mid;
+                else
+                    high = mid - 1;
+            }
+            for (size_t i = 0; i < wanted.size(); ++i)
+                wanted[i] = qMax(qMin(wanted[i], low), MinimumWidth(columns[i]));
+        }
+    }
+    fitting_ = true;
+    for (size_t i = 0; i < columns.size(); ++i)
+        setColumnWidth(columns[i], wanted[i]);
+    fitting_ = false;
+    // The last visible column takes what is left (the header stretches it).
+}
+
+void DataGrid::SectionResized(int column, int newSize)
+{
+    if (fitting_ || !titleDragged_)
+        return;
+    widthsByUser_ = true;
+    if (newSize < MinimumWidth(column)) {
+        fitting_ = true;
+        setColumnWidth(column, MinimumWidth(column));
+        fitting_ = false;
+    }
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            titleDragged_ = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            titleDragged_ = false;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    FitColumns();
 }
 
 int DataGrid::RecNoOfRow(int row) const

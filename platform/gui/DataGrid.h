@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -83,8 +84,17 @@ public:
 
     // Rows are sorted by a click on a title, on the client; the query's order stays.
     void SetClientSorting(bool on);
-    // Fit every column to its content, or let the columns share the grid's width.
+    // How the columns use the grid's width, each time rows are shown and when the grid is
+    // resized: fitted to their content (titles included) within the grid's width, or sharing it
+    // alike; either way the last column takes what is left. Once the user resizes a column by
+    // hand, the widths are the user's until the rows come with other columns.
     void SetAutoWidth(bool shareWidth);
+    // A column never narrower than this, whether fitted or resized by the user.
+    void SetColumnMinimumWidth(int column, int width);
+    // A column that keeps this width when the others are fitted (a check-box column).
+    void SetColumnFixedWidth(int column, int width);
+    // Applies the widths now.
+    void FitColumns();
 
     // Makes the row of the query's current record the grid's current row (after the program
     // moved the query) and repaints edited rows.
@@ -106,11 +116,15 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class DataGridModel;
     void Opened();
     void Closing();
+    void SectionResized(int column, int newSize);
+    int MinimumWidth(int column) const;
 
     db::Query* query_ = nullptr;
     bool open_ = false;  // the query is open and the model shows it
@@ -119,6 +133,13 @@ private:
     QSortFilterProxyModel* proxy_;
     int indicatorRow_ = -1;  // the model row of the current record
     bool syncing_ = false;
+    bool shareWidth_ = false;
+    bool fitting_ = false;
+    bool titleDragged_ = false;   // a mouse button is down on the titles
+    bool widthsByUser_ = false;   // the user resized a column of these fields
+    QStringList fittedFields_;    // the fields the widths were fitted to
+    std::vector<int> minimumWidths_;
+    std::vector<int> fixedWidths_;
 };
 
 } // namespace toolkit

@@ -66,6 +66,11 @@ void Worksheet::Clear()
     text_.clear();
     text_.shrink_to_fit();
     widths_.clear();
+    numberFormats_.clear();
+    boldRows_ = 0;
+    frozenColumns_ = 0;
+    frozenRows_ = 0;
+    print_ = PrintSetup();
 }
 
 Worksheet::Cell& Worksheet::At(int column, int row)
@@ -141,6 +146,26 @@ void Worksheet::SetColumnWidth(int column, double characters)
 double Worksheet::ColumnWidth(int column) const
 {
     return column >= 0 && column < int(widths_.size()) ? widths_[size_t(column)] : 0;
+}
+
+void Worksheet::SetColumnNumberFormat(int column, const QString& format)
+{
+    CheckPosition(column, 0);
+    if (column >= int(numberFormats_.size()))
+        numberFormats_.resize(size_t(column) + 1);
+    numberFormats_[size_t(column)] = format;
+}
+
+QString Worksheet::ColumnNumberFormat(int column) const
+{
+    return column >= 0 && column < int(numberFormats_.size()) ? numberFormats_[size_t(column)] : QString();
+}
+
+void Worksheet::FreezePanes(int columns, int rows)
+{
+    CheckPosition(columns, rows);
+    frozenColumns_ = columns;
+    frozenRows_ = rows;
 }
 
 CellKind Worksheet::Kind(int column, int row) const
@@ -286,13 +311,6 @@ public:
         book_ = workbook_new_opt(name.constData(), &options);
         if (!book_)
             FailSave(texts_, target_, texts_.writerNotStarted);
-        for (int index : {14, 20, 22}) {
-            lxw_format* format = workbook_add_format(book_);
-            if (!format)
-                FailSave(texts_, target_, texts_.formatNotMade);
-            format_set_num_format_index(format, uint8_t(index));
-            dateFormats_.push_back(format);
-        }
     }
     ~Writer()
     {
@@ -300,7 +318,27 @@ public:
             workbook_close(book_);  // after a failure: frees it; the file is discarded anyway
     }
 
-    lxw_format* DateFormat(int index) const { return dateFormats_[index == 14 ? 0 : index == 20 ? 1 : 2]; }
+    // The cell format of a built-in number format (0: general) or of a format text, bold or not;
+    // null for the workbook's default style. Each is made once.
+    lxw_format* Format(int builtIn, const QString& numberFormat, bool bold)
+    {
+        if (builtIn == 0 && numberFormat.isEmpty() && !bold)
+            return nullptr;
+        for (const Made& made : formats_)
+            if (made.builtIn == builtIn && made.numberFormat == numberFormat && made.bold == bold)
+                return made.format;
+        lxw_format* format = workbook_add_format(book_);
+        if (!format)
+            FailSave(texts_, target_, texts_.formatNotMade);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(format, numberFormat.toUtf8().constData());
+        else if (builtIn != 0)
+            format_set_num_format_index(format, uint8_t(builtIn));
+        if (bold)
+            format_set_bold(format);
+        formats_.push_back({builtIn, numberFormat, bold, format});
+        return format;
+    }
     lxw_workbook* Book() const { return book_; }
 
     // After every call into the library: it writes the rows to its temporary file as they are
@@ -334,11 +372,17 @@ private:
     const WorkbookTexts& texts_;
     QByteArray tmpdir_;
     lxw_workbook* book_ = nullptr;
-    std::vector<lxw_format*> dateFormats_;
+    struct Made {
+        int builtIn;
+        QString numberFormat;
+        bool bold;
+        lxw_format* format;
+    };
+    std::vector<Made> formats_;
     mutable int spaceError_ = 0;
 };
 
-void WriteSheet(const Writer& writer, const Worksheet& sheet)
+void WriteSheet(Writer& writer, const Worksheet& sheet)
 {
     const QByteArray sheetName = sheet.Name().toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(writer.Book(), sheetName.constData());
@@ -348,19 +392,35 @@ void WriteSheet(const Writer& writer, const Worksheet& sheet)
     for (size_t c = 0; c < widths.size(); ++c)
         if (widths[c] > 0)
             writer.Check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
+    // Panes and print settings go before the cells: the writer streams the rows out.
+    if (sheet.FrozenColumns() > 0 || sheet.FrozenRows() > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(sheet.FrozenRows()), lxw_col_t(sheet.FrozenColumns()));
+    const Worksheet::PrintSetup& print = sheet.Print();
+    if (print.landscape)
+        worksheet_set_landscape(ws);
+    if (print.fitToWidth)
+        worksheet_fit_to_pages(ws, 1, 0);
+    if (print.repeatedRows > 0)
+        writer.Check(worksheet_repeat_rows(ws, 0, lxw_row_t(print.repeatedRows - 1)));
+    if (print.paper == Worksheet::Paper::A4)
+        worksheet_set_paper(ws, 9);  // the format's number for A4
+    const std::vector<QString>& numberFormats = sheet.ColumnNumberFormats();
     sheet.ForEachCell([&](int column, int row, CellKind kind, double number, const char* text) {
         const auto r = lxw_row_t(row);
         const auto c = lxw_col_t(column);
+        const bool bold = row < sheet.BoldRows();
         switch (kind) {
         case CellKind::Text:
-            writer.Check(worksheet_write_string(ws, r, c, text, nullptr));
+            writer.Check(worksheet_write_string(ws, r, c, text, writer.Format(0, {}, bold)));
             break;
         case CellKind::DateTime:
-            writer.Check(worksheet_write_number(ws, r, c, number, writer.DateFormat(DateTimeFormatIndex(number))));
+            writer.Check(worksheet_write_number(ws, r, c, number, writer.Format(DateTimeFormatIndex(number), {}, bold)));
             break;
-        default:
-            writer.Check(worksheet_write_number(ws, r, c, number, nullptr));
+        default: {
+            const QString format = size_t(column) < numberFormats.size() ? numberFormats[size_t(column)] : QString();
+            writer.Check(worksheet_write_number(ws, r, c, number, writer.Format(0, format, bold)));
             break;
+        }
         }
     });
 }

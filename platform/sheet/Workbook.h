@@ -59,7 +59,8 @@ public:
 
     const QString& Name() const { return name_; }
 
-    // Cells, column widths, everything: an empty sheet of the same name.
+    // Cells, column widths and formats, panes, print setup, everything: an empty sheet of the same
+    // name.
     void Clear();
 
     // Columns and rows count from 0. A position outside the format's sheet, or a text longer than
@@ -72,6 +73,32 @@ public:
     // Width of a column in characters; 0 leaves the default width.
     void SetColumnWidth(int column, double characters);
     double ColumnWidth(int column) const;  // 0 when not set
+
+    // How the numbers of a column show: a number format of the workbook format ("#,##0.00"), or
+    // empty for the general format. Date-time cells keep their date formats.
+    void SetColumnNumberFormat(int column, const QString& format);
+    QString ColumnNumberFormat(int column) const;
+
+    // The first `rows` rows in bold (a header).
+    void SetBoldRows(int rows) { boldRows_ = qMax(0, rows); }
+    int BoldRows() const { return boldRows_; }
+
+    // The rows above and the columns left of the cell (columns, rows) stay in view while the rest
+    // scrolls; (0, 0) freezes nothing.
+    void FreezePanes(int columns, int rows);
+    int FrozenColumns() const { return frozenColumns_; }
+    int FrozenRows() const { return frozenRows_; }
+
+    // How the sheet prints.
+    enum class Paper : uint8_t { PrinterDefault, A4 };
+    struct PrintSetup {
+        bool landscape = false;
+        bool fitToWidth = false;  // one page wide, as many pages tall as it takes
+        int repeatedRows = 0;     // the first rows again at the top of every page
+        Paper paper = Paper::PrinterDefault;
+    };
+    PrintSetup& Print() { return print_; }
+    const PrintSetup& Print() const { return print_; }
 
     int RowCount() const { return int(rows_.size()); }  // one past the last row written
     CellKind Kind(int column, int row) const;
@@ -94,6 +121,7 @@ public:
         }
     }
     const std::vector<double>& ColumnWidths() const { return widths_; }
+    const std::vector<QString>& ColumnNumberFormats() const { return numberFormats_; }
 
 private:
     friend class Workbook;
@@ -117,6 +145,11 @@ private:
     std::vector<std::vector<Cell>> rows_;
     std::string text_;
     std::vector<double> widths_;
+    std::vector<QString> numberFormats_;
+    int boldRows_ = 0;
+    int frozenColumns_ = 0;
+    int frozenRows_ = 0;
+    PrintSetup print_;
 };
 
 class Workbook {

@@ -8,6 +8,7 @@
 #include "server/postgres/PgRoutines.h"
 #include "server/postgres/PgSchema.h"
 
+#include "db/Identifiers.h"
 #include "db/postgres/Runtime.h"
 
 #include <QDate>
@@ -18,14 +19,10 @@ namespace server::postgres {
 
 using db::postgres::PgConnectInfo;
 using db::postgres::PgParam;
-using db::postgres::PgQuoteIdent;
+using db::SqlIdentifier;
 using db::postgres::PgSession;
 
 namespace {
-
-const QString kDemoUser = QStringLiteral("DEMO");
-const QString kRole = QStringLiteral("VORTA_USER");
-const QStringList kBookUsers{kDemoUser, QStringLiteral("VORTA")};
 
 bool DatabaseExists(PgSession& s, const QString& name)
 {
@@ -41,23 +38,35 @@ PgConnectInfo Maintenance(const PgConnectInfo& admin)
     return info;
 }
 
+// The server's steps, run as the owner: the schemas and tables in PostgreSQL's SQL, the books in
+// batches, the routines and the role check as server functions, the role's hash in the database
+// (the demo user logs on with the server's own password).
+class ServerTarget final : public BuildTarget {
+public:
+    ServerTarget(PgSession& s, const PgRoleNames& names) : s_(s), names_(names) {}
+    void CreateTables() override { CreatePgTables(s_, names_.owner); }
+    std::unique_ptr<BookWriter> Books() override { return std::make_unique<PgDataWriter>(s_); }
+    void RebuildBalances() override { RebuildPgBalances(s_); }
+    void CreateIndexes() override { CreatePgIndexes(s_); }
+    void CreateRoutines() override
+    {
+        CreatePgRoutines(s_);
+        CreateRoleChecks(s_);
+    }
+    void StorePasswords(const CreatedDatabase& created) override { SetPgRolePassword(s_, created.role, created.rolePassword); }
+
+private:
+    PgSession& s_;
+    const PgRoleNames& names_;
+};
+
 void Fill(PgSession& s, const PgCreateRequest& request, const PgRoleNames& names, CreatedDatabase& created)
 {
     s.Exec(QStringLiteral("BEGIN"));
-    s.Script(QStringLiteral("SET LOCAL ROLE %1").arg(PgQuoteIdent(names.owner)));
-    CreatePgTables(s, names.owner);
-    {
-        PgDataWriter writer(s);
-        if (request.demo)
-            FillDemoData(writer, QDate::currentDate(), kBookUsers);
-        else if (request.bench)
-            FillBenchData(writer, *request.bench, kBookUsers);
-    }
-    RebuildPgBalances(s);  // also creates the triggers
-    CreatePgIndexes(s);
-    CreatePgRoutines(s);
-    CreateRoleChecks(s);
-    SetPgRolePassword(s, kRole, created.rolePassword);
+    s.Script(QStringLiteral("SET LOCAL ROLE %1").arg(SqlIdentifier(names.owner)));
+    ServerTarget server(s, names);
+    BuildDatabase(server, request);
+    server.StorePasswords(created);
     s.Script(QStringLiteral("RESET ROLE"));
     GrantPgPrivileges(s, names);
     s.Exec(QStringLiteral("COMMIT"));
@@ -68,10 +77,7 @@ void Fill(PgSession& s, const PgCreateRequest& request, const PgRoleNames& names
 
 CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
 {
-    if (request.demo && request.bench)
-        throw db::EDatabaseError(QStringLiteral("um banco é criado com os dados de demonstração ou com os de benchmark, não com ambos"));
-    if (request.bench && !BenchSizeValid(*request.bench))
-        throw db::EDatabaseError(QStringLiteral("tamanho inválido para os dados de benchmark"));
+    CheckContents(request);
     const QString target = request.admin.database;
     if (target.isEmpty())
         throw db::EDatabaseError(QStringLiteral("o endereço do servidor não nomeia o banco de dados a criar (dbname)"));
@@ -82,7 +88,7 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
     clock.start();
     PgConnectInfo where = request.admin;
     where.password.clear();
-    CreatedDatabase created{where.Describe(), kDemoUser, kRole, RandomPassword(20), RandomPassword(29), 0};
+    CreatedDatabase created = NewCredentials(where.Describe());
     const PgRoleNames names;
 
     auto maintenance = PgSession::Connect(Maintenance(request.admin));
@@ -94,7 +100,7 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
 
     // Built under a name of its own and renamed into place once complete.
     const QString temporary = QStringLiteral("%1_criando_%2").arg(target.left(40)).arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    maintenance->Script(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(PgQuoteIdent(temporary)));
+    maintenance->Script(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(SqlIdentifier(temporary)));
     try {
         EnsurePgRoles(*maintenance, names, created.userPassword);
         {
@@ -108,15 +114,15 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
         if (DatabaseExists(*maintenance, target)) {
             // Refused while anyone works in it: their work would go on in a database nobody sees.
             try {
-                maintenance->Script(QStringLiteral("DROP DATABASE %1").arg(PgQuoteIdent(target)));
+                maintenance->Script(QStringLiteral("DROP DATABASE %1").arg(SqlIdentifier(target)));
             } catch (const db::EDatabaseError& e) {
                 throw db::EDatabaseError(QStringLiteral("o banco de dados %1 não pode ser substituído: %2").arg(target, e.Message()));
             }
         }
-        maintenance->Script(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(PgQuoteIdent(temporary), PgQuoteIdent(target)));
+        maintenance->Script(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(SqlIdentifier(temporary), SqlIdentifier(target)));
     } catch (...) {
         try {
-            maintenance->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(PgQuoteIdent(temporary)));
+            maintenance->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(SqlIdentifier(temporary)));
         } catch (const db::EDatabaseError&) {
         }
         throw;

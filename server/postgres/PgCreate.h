@@ -9,10 +9,8 @@
 
 namespace server::postgres {
 
-struct PgCreateRequest {
+struct PgCreateRequest : Contents {
     db::postgres::PgConnectInfo admin;  // a superuser; `database` names the database to create
-    bool demo = false;
-    std::optional<BenchSize> bench;
     bool force = false;  // replace an existing database (never one in use)
 };
 

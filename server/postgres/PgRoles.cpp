@@ -1,14 +1,17 @@
 #include "server/postgres/PgRoles.h"
 
+#include "db/Identifiers.h"
+#include "db/postgres/Application.h"
 #include "db/postgres/PgSession.h"
+#include "db/postgres/Runtime.h"
 
 #include <libpq-fe.h>
 
 namespace server::postgres {
 
 using db::postgres::PgParam;
-using db::postgres::PgQuoteIdent;
-using db::postgres::PgQuoteLiteral;
+using db::SqlIdentifier;
+using db::SqlString;
 
 namespace {
 
@@ -28,9 +31,9 @@ QString ScramVerifier(PgSession& s, const QString& user, const QString& password
 void EnsureRole(PgSession& s, const QString& role, const QString& options)
 {
     if (s.Scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1"), {PgParam{role.toUtf8()}}))
-        s.Script(QStringLiteral("ALTER ROLE %1 %2").arg(PgQuoteIdent(role), options));
+        s.Script(QStringLiteral("ALTER ROLE %1 %2").arg(SqlIdentifier(role), options));
     else
-        s.Script(QStringLiteral("CREATE ROLE %1 %2").arg(PgQuoteIdent(role), options));
+        s.Script(QStringLiteral("CREATE ROLE %1 %2").arg(SqlIdentifier(role), options));
 }
 
 // PBKDF2-HMAC-SHA256 as server/Credentials.cpp computes it, and the check of a stored
@@ -161,11 +164,27 @@ const char* const kRead[] = {
 
 } // namespace
 
+void RegisterPgHooks()
+{
+    auto& hooks = db::postgres::ApplicationHooks::Global();
+    hooks.schemas = {kSchemaOwner, QStringLiteral("VORTA_FIS")};
+    hooks.setRole = [](PgSession& session, const QString& role, const QString& password) {
+        // the grant that SET ROLE needs lives only inside this transaction
+        const QByteArray name = role.toLower().toUtf8();
+        db::postgres::PgAtomic atomic(session);
+        session.Exec(QStringLiteral("SELECT vorta_ora.enable_role($1, $2)"),
+                     {PgParam{name, db::postgres::kPgText}, PgParam{password.toUtf8(), db::postgres::kPgText}});
+        session.Script(QStringLiteral("SET ROLE %1").arg(SqlIdentifier(QString::fromUtf8(name))));
+        session.Exec(QStringLiteral("SELECT vorta_ora.enable_role_done($1)"), {PgParam{name, db::postgres::kPgText}});
+        atomic.Commit();
+    };
+}
+
 void EnsurePgRoles(PgSession& admin, const PgRoleNames& names, const QString& demoPassword)
 {
     EnsureRole(admin, names.owner, QStringLiteral("NOLOGIN"));
     EnsureRole(admin, names.application, QStringLiteral("NOLOGIN"));
-    EnsureRole(admin, names.demo, QStringLiteral("LOGIN PASSWORD %1").arg(PgQuoteLiteral(ScramVerifier(admin, names.demo, demoPassword))));
+    EnsureRole(admin, names.demo, QStringLiteral("LOGIN PASSWORD %1").arg(SqlString(ScramVerifier(admin, names.demo, demoPassword))));
     // The owner grants the application role for a session that gave the role's password; the
     // demo user has no membership of its own.
     const auto membership = [&](const QString& role, const QString& member) {
@@ -175,33 +194,32 @@ void EnsurePgRoles(PgSession& admin, const PgRoleNames& names, const QString& de
                             {PgParam{role.toUtf8()}, PgParam{member.toUtf8()}});
     };
     if (membership(names.application, names.owner) != QStringLiteral("t"))
-        admin.Script(QStringLiteral("GRANT %1 TO %2 WITH ADMIN OPTION").arg(PgQuoteIdent(names.application), PgQuoteIdent(names.owner)));
+        admin.Script(QStringLiteral("GRANT %1 TO %2 WITH ADMIN OPTION").arg(SqlIdentifier(names.application), SqlIdentifier(names.owner)));
     for (const QString& role : {names.application, names.owner}) {
         if (membership(role, names.demo))
-            admin.Script(QStringLiteral("REVOKE %1 FROM %2").arg(PgQuoteIdent(role), PgQuoteIdent(names.demo)));
+            admin.Script(QStringLiteral("REVOKE %1 FROM %2").arg(SqlIdentifier(role), SqlIdentifier(names.demo)));
     }
 }
 
 void PrepareOwner(PgSession& admin, const PgRoleNames& names)
 {
-    const QString owner = PgQuoteIdent(names.owner);
+    const QString owner = SqlIdentifier(names.owner);
+    db::postgres::EnsureRuntimeSchema(admin);
     admin.Script(QStringLiteral(
         "GRANT CREATE ON DATABASE %1 TO %2;\n"
-        "CREATE SCHEMA IF NOT EXISTS vorta_ora;\n"
-        "GRANT USAGE ON SCHEMA vorta_ora TO PUBLIC;\n"
         "GRANT CREATE ON SCHEMA vorta_ora TO %2;\n"
         "CREATE SCHEMA IF NOT EXISTS vorta_crypto;\n"
         "REVOKE ALL ON SCHEMA vorta_crypto FROM PUBLIC;\n"
         "GRANT USAGE ON SCHEMA vorta_crypto TO %2;\n"
         "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA vorta_crypto;\n")
-                     .arg(PgQuoteIdent(admin.Info().database), owner));
+                     .arg(SqlIdentifier(admin.Info().database), owner));
 }
 
 void CreateRoleChecks(PgSession& s) { s.Script(QString::fromUtf8(kRoleChecks)); }
 
 void GrantPgPrivileges(PgSession& s, const PgRoleNames& names)
 {
-    const QString app = PgQuoteIdent(names.application);
+    const QString app = SqlIdentifier(names.application);
     QString sql = QStringLiteral(
         "REVOKE ALL ON SCHEMA \"VORTA\", \"VORTA_FIS\" FROM PUBLIC;\n"
         "REVOKE ALL ON ALL TABLES IN SCHEMA \"VORTA\", \"VORTA_FIS\" FROM PUBLIC;\n"

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "server/Credentials.h"
+#include "server/Roles.h"
 
 #include <QString>
 
@@ -23,9 +24,9 @@ namespace server::postgres {
 using db::postgres::PgSession;
 
 struct PgRoleNames {
-    QString owner = QStringLiteral("vorta");
-    QString application = QStringLiteral("vorta_user");
-    QString demo = QStringLiteral("demo");
+    QString owner = kSchemaOwner.toLower();
+    QString application = kApplicationRole.toLower();
+    QString demo = kDemoUser.toLower();
 };
 
 // Creates the roles that are missing, leaves those there as they are, and gives the demo user
@@ -39,6 +40,10 @@ void PrepareOwner(PgSession& admin, const PgRoleNames& names);
 // vorta_ora.enable_role / enable_role_done and the salted-hash check behind them (run as the
 // owner, who holds the application role with the right to grant it).
 void CreateRoleChecks(PgSession& s);
+
+// The accounting database's schemas and its role check (SET ROLE ... IDENTIFIED BY through
+// vorta_ora.enable_role), for every connection of the server driver.
+void RegisterPgHooks();
 
 // The application role's privileges on this database's objects; nothing for anyone else.
 void GrantPgPrivileges(PgSession& s, const PgRoleNames& names);

@@ -3,13 +3,14 @@
 #include "server/ErrorMessages.h"
 #include "server/postgres/PgSchema.h"
 
+#include "db/Identifiers.h"
 #include "db/postgres/PgSession.h"
 
 #include <QStringList>
 
 namespace server::postgres {
 
-using db::postgres::PgQuoteLiteral;
+using db::SqlString;
 
 namespace {
 
@@ -258,10 +259,10 @@ QString MensagemErroFunction()
 {
     QStringList known, patterns;
     for (const auto& [code, text] : KnownEngineErrors())
-        known << QStringLiteral("(%1, %2)").arg(code).arg(PgQuoteLiteral(text));
+        known << QStringLiteral("(%1, %2)").arg(code).arg(SqlString(text));
     int order = 0;
     for (const auto& [pattern, text] : EngineMessagePatterns())
-        patterns << QStringLiteral("(%1, %2, %3)").arg(++order).arg(PgQuoteLiteral(pattern), PgQuoteLiteral(text));
+        patterns << QStringLiteral("(%1, %2, %3)").arg(++order).arg(SqlString(pattern), SqlString(text));
     return QStringLiteral(R"SQL(
 CREATE OR REPLACE FUNCTION "VORTA"."PKG_ERRO.MENSAGEM_ERRO"(mensagem text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $f$

@@ -1,7 +1,9 @@
 #include "server/postgres/PgSchema.h"
 
 #include "server/SessionTables.h"
+#include "server/Tables.h"
 
+#include "db/Identifiers.h"
 #include "db/postgres/PgDriver.h"
 #include "db/postgres/PgSession.h"
 
@@ -9,87 +11,13 @@
 
 namespace server::postgres {
 
-using db::postgres::PgQuoteIdent;
+using db::SqlIdentifier;
 
 namespace {
 
-const char* const kTables = R"SQL(
-CREATE SCHEMA "VORTA" AUTHORIZATION $OWNER;
-CREATE SCHEMA "VORTA_FIS" AUTHORIZATION $OWNER;
-
-CREATE TABLE "VORTA_FIS"."EMPRESA" (
-  "CODIGO_EMPRESA"      numeric NOT NULL PRIMARY KEY,
-  "RAZAO_SOCIAL"        varchar(100) NOT NULL,
-  "NOME_FANTASIA"       varchar(60),
-  "CGC"                 varchar(14),
-  "INSCRICAO_ESTADUAL"  varchar(20),
-  "CIDADE"              varchar(60),
-  "UF"                  char(2),
-  "LOGOTIPO"            bytea
-);
-
-CREATE TABLE "VORTA_FIS"."FILIAL" (
-  "ID_FILIAL"             numeric NOT NULL PRIMARY KEY CHECK ("ID_FILIAL" >= 1),
-  "CODIGO_EMPRESA"        numeric NOT NULL REFERENCES "VORTA_FIS"."EMPRESA" ("CODIGO_EMPRESA"),
-  "CODIGO_EMPRESA_FILIAL" numeric NOT NULL REFERENCES "VORTA_FIS"."EMPRESA" ("CODIGO_EMPRESA"),
-  "CODIGO_FILIAL"         numeric NOT NULL CHECK ("CODIGO_FILIAL" > 0),
-  "ATIVO"                 numeric(1) DEFAULT 1 NOT NULL CHECK ("ATIVO" IN (0, 1)),
-  "PADRAO"                numeric(1) DEFAULT 1 NOT NULL CHECK ("PADRAO" IN (0, 1)),
-  "COLIGADA"              numeric(1) DEFAULT 0 NOT NULL CHECK ("COLIGADA" IN (0, 1)),
-  UNIQUE ("CODIGO_EMPRESA", "CODIGO_FILIAL")
-);
-
--- Classifications compare byte by byte: a sub-account sorts after "parent." and before "parent/".
-CREATE TABLE "VORTA_FIS"."CONTA_CONTABIL" (
-  "CODIGO_CONTA_CONTABIL" numeric NOT NULL PRIMARY KEY,
-  "CODIGO_EMPRESA"        numeric NOT NULL REFERENCES "VORTA_FIS"."EMPRESA" ("CODIGO_EMPRESA"),
-  "CLASSIFICACAO"         varchar(40) COLLATE "C" NOT NULL,
-  "DESCRICAO"             varchar(100) NOT NULL,
-  "CONTA"                 varchar(10) CHECK ("CONTA" ~ '^[0-9]*$'),
-  "ATIVA"                 numeric(1) DEFAULT 1 NOT NULL CHECK ("ATIVA" IN (0, 1)),
-  UNIQUE ("CODIGO_EMPRESA", "CLASSIFICACAO")
-);
-
-CREATE TABLE "VORTA_FIS"."LANCAMENTO_CONTABIL" (
-  "ID_LANCAMENTO_CONTABIL" numeric NOT NULL PRIMARY KEY,
-  "CODIGO_EMPRESA"         numeric NOT NULL,
-  "DATA"                   timestamp(0) NOT NULL,
-  "ORIGEM"                 numeric DEFAULT 0 NOT NULL,
-  "HISTORICO"              varchar(250),
-  "ESPECIE"                varchar(30),
-  "DOCUMENTO"              varchar(20)
-);
-
-CREATE TABLE "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" (
-  "ID_LANCAMENTO_CONTABIL" numeric NOT NULL,
-  "CODIGO_CONTA_CONTABIL"  numeric NOT NULL,
-  "ID_FILIAL"              numeric,
-  "TIPO"                   char(1) NOT NULL CHECK ("TIPO" IN ('D', 'C')),
-  "VALOR"                  numeric(15,2) NOT NULL,
-  "HISTORICO"              varchar(250)
-);
-
--- The day totals of every account and branch (0: the head office), kept by the triggers.
-CREATE TABLE "VORTA_FIS"."SALDO_CONTA" (
-  "CODIGO_CONTA_CONTABIL" numeric NOT NULL,
-  "DATA"                  timestamp(0) NOT NULL,
-  "ID_FILIAL"             numeric NOT NULL,
-  "TOTAL_DEBITO"          numeric(15,2) DEFAULT 0 NOT NULL,
-  "TOTAL_CREDITO"         numeric(15,2) DEFAULT 0 NOT NULL,
-  PRIMARY KEY ("CODIGO_CONTA_CONTABIL", "DATA", "ID_FILIAL")
-);
-
--- Running balance in cents of every (account, branch) through each day that has totals, kept
--- by the triggers of SALDO_CONTA: the previous balance at any date is one index seek. The day
--- is its Julian day number.
-CREATE TABLE "VORTA_FIS"."SALDO_CONTA_ACUMULADO" (
-  "CODIGO_CONTA_CONTABIL" numeric NOT NULL,
-  "ID_FILIAL"             numeric NOT NULL,
-  "DIA"                   integer NOT NULL,
-  "SALDO_CENTAVOS"        bigint NOT NULL,
-  PRIMARY KEY ("CODIGO_CONTA_CONTABIL", "ID_FILIAL", "DIA")
-);
-
+// What the server has of its own: the queue of the running balances' changes, and the view of
+// the companies the user logged on may see.
+const char* const kOwnTables = R"SQL(
 -- Changes of the running balances made by a transaction and not applied yet: a transaction
 -- applies its own at commit (rows of other transactions are never visible to it).
 CREATE TABLE "VORTA_FIS"."SALDO_CONTA_PENDENTE" (
@@ -102,64 +30,12 @@ CREATE INDEX "SALDO_CONTA_PENDENTE_CONTA" ON "VORTA_FIS"."SALDO_CONTA_PENDENTE" 
 -- One row per transaction that has pending changes: its deferred trigger applies them at commit.
 CREATE TABLE "VORTA_FIS"."SALDO_CONTA_PENDENTE_TX" ("TX" bigint NOT NULL);
 
-CREATE TABLE "VORTA_FIS"."CONFIGURACAO_EXERCICIO" (
-  "CODIGO_EMPRESA" numeric NOT NULL,
-  "DATA_INICIO"    timestamp(0) NOT NULL,
-  "DATA_FINAL"     timestamp(0) NOT NULL,
-  "NUMERO_LIVRO"   numeric,
-  "ULTIMA_PAGINA"  numeric DEFAULT 0,
-  "CONTADOR_NOME"  varchar(60),
-  "CONTADOR_CRC"   varchar(20),
-  "DIRETOR_NOME"   varchar(60),
-  "DIRETOR_CPF"    varchar(14),
-  PRIMARY KEY ("CODIGO_EMPRESA", "DATA_INICIO"),
-  CHECK ("DATA_FINAL" >= "DATA_INICIO")
-);
-
-CREATE TABLE "VORTA_FIS"."INCONSISTENCIA_CONTABILIZACAO" (
-  "CODIGO_EMPRESA" numeric,
-  "DATA"           timestamp(0),
-  "CHAVE"          numeric,
-  "ESPECIE"        varchar(30),
-  "DOCUMENTO"      varchar(20),
-  "DESCRICAO_ERRO" varchar(4000)
-);
-
-CREATE TABLE "VORTA_FIS"."LIBERACAO_FECHAMENTO" (
-  "CODIGO_EMPRESA" numeric NOT NULL,
-  "DATA"           timestamp(0) NOT NULL,
-  "REPROCESSADO"   numeric(1) DEFAULT 0 NOT NULL CHECK ("REPROCESSADO" IN (0, 1)),
-  PRIMARY KEY ("CODIGO_EMPRESA", "DATA")
-);
-
-CREATE TABLE "VORTA"."USUARIO_EMPRESA" (
-  "USUARIO"        varchar(30) NOT NULL,
-  "CODIGO_EMPRESA" numeric NOT NULL,
-  PRIMARY KEY ("USUARIO", "CODIGO_EMPRESA")
-);
-
--- Salted password hashes of the roles ('R'; users log on with the server's own passwords).
-CREATE TABLE "VORTA"."CREDENCIAL" (
-  "TIPO"  char(1) NOT NULL CHECK ("TIPO" IN ('U', 'R')),
-  "NOME"  varchar(30) NOT NULL,
-  "SENHA" varchar(200) NOT NULL,
-  PRIMARY KEY ("TIPO", "NOME")
-);
-
 -- The user logged on, whatever role the session has set since.
 CREATE VIEW "VORTA"."EMPRESAS_PERMITIDAS" AS
   SELECT "CODIGO_EMPRESA" FROM "VORTA"."USUARIO_EMPRESA" WHERE upper("USUARIO") = upper(session_user::text);
 )SQL";
 
-const char* const kIndexes = R"SQL(
-CREATE INDEX IF NOT EXISTS "FILIAL_EMPRESA_FILIAL" ON "VORTA_FIS"."FILIAL" ("CODIGO_EMPRESA_FILIAL");
-CREATE INDEX IF NOT EXISTS "LANCAMENTO_CONTABIL_DATA" ON "VORTA_FIS"."LANCAMENTO_CONTABIL" ("DATA");
-CREATE INDEX IF NOT EXISTS "LANCAMENTO_CONTABIL_EMPRESA" ON "VORTA_FIS"."LANCAMENTO_CONTABIL" ("CODIGO_EMPRESA", "DATA");
-CREATE INDEX IF NOT EXISTS "ITEM_LANCAMENTO_LANCAMENTO" ON "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" ("ID_LANCAMENTO_CONTABIL");
-CREATE INDEX IF NOT EXISTS "ITEM_LANCAMENTO_CONTA" ON "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" ("CODIGO_CONTA_CONTABIL");
-CREATE INDEX IF NOT EXISTS "SALDO_CONTA_DATA" ON "VORTA_FIS"."SALDO_CONTA"
-  ("DATA", "ID_FILIAL", "CODIGO_CONTA_CONTABIL", "TOTAL_DEBITO", "TOTAL_CREDITO");
-CREATE INDEX IF NOT EXISTS "INCONSISTENCIA_DATA" ON "VORTA_FIS"."INCONSISTENCIA_CONTABILIZACAO" ("DATA", "ESPECIE");
+const char* const kKeys = R"SQL(
 -- Items belong to an entry: the key locks the entry while an item is written, so that no item
 -- is left without its entry by a concurrent delete. An entry takes its items with it (the
 -- trigger below deletes them first, while the entry still gives their day); its number cannot
@@ -245,34 +121,21 @@ END $f$;
 CREATE OR REPLACE FUNCTION "VORTA_FIS".item_lancamento_ai() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
-  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY(
-    SELECT ROW(i."CODIGO_CONTA_CONTABIL", date_trunc('day', l."DATA"), coalesce(i."ID_FILIAL", 0),
-               CASE i."TIPO" WHEN 'D' THEN i."VALOR" ELSE 0 END, CASE i."TIPO" WHEN 'C' THEN i."VALOR" ELSE 0 END)::"VORTA_FIS".saldo_delta
-    FROM novos i JOIN "VORTA_FIS"."LANCAMENTO_CONTABIL" l ON l."ID_LANCAMENTO_CONTABIL" = i."ID_LANCAMENTO_CONTABIL"));
+  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY($ITEMS(novos, )));
   RETURN NULL;
 END $f$;
 
 CREATE OR REPLACE FUNCTION "VORTA_FIS".item_lancamento_ad() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
-  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY(
-    SELECT ROW(i."CODIGO_CONTA_CONTABIL", date_trunc('day', l."DATA"), coalesce(i."ID_FILIAL", 0),
-               CASE i."TIPO" WHEN 'D' THEN -i."VALOR" ELSE 0 END, CASE i."TIPO" WHEN 'C' THEN -i."VALOR" ELSE 0 END)::"VORTA_FIS".saldo_delta
-    FROM velhos i JOIN "VORTA_FIS"."LANCAMENTO_CONTABIL" l ON l."ID_LANCAMENTO_CONTABIL" = i."ID_LANCAMENTO_CONTABIL"));
+  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY($ITEMS(velhos, -)));
   RETURN NULL;
 END $f$;
 
 CREATE OR REPLACE FUNCTION "VORTA_FIS".item_lancamento_au() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
-  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY(
-    SELECT ROW(i."CODIGO_CONTA_CONTABIL", date_trunc('day', l."DATA"), coalesce(i."ID_FILIAL", 0),
-               CASE i."TIPO" WHEN 'D' THEN -i."VALOR" ELSE 0 END, CASE i."TIPO" WHEN 'C' THEN -i."VALOR" ELSE 0 END)::"VORTA_FIS".saldo_delta
-    FROM velhos i JOIN "VORTA_FIS"."LANCAMENTO_CONTABIL" l ON l."ID_LANCAMENTO_CONTABIL" = i."ID_LANCAMENTO_CONTABIL"
-    UNION ALL
-    SELECT ROW(i."CODIGO_CONTA_CONTABIL", date_trunc('day', l."DATA"), coalesce(i."ID_FILIAL", 0),
-               CASE i."TIPO" WHEN 'D' THEN i."VALOR" ELSE 0 END, CASE i."TIPO" WHEN 'C' THEN i."VALOR" ELSE 0 END)::"VORTA_FIS".saldo_delta
-    FROM novos i JOIN "VORTA_FIS"."LANCAMENTO_CONTABIL" l ON l."ID_LANCAMENTO_CONTABIL" = i."ID_LANCAMENTO_CONTABIL"));
+  PERFORM "VORTA_FIS".soma_saldo_conta(ARRAY($ITEMS(velhos, -) UNION ALL $ITEMS(novos, )));
   RETURN NULL;
 END $f$;
 
@@ -332,9 +195,7 @@ END $f$;
 CREATE OR REPLACE FUNCTION "VORTA_FIS".saldo_conta_ai() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
-  INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE"
-    SELECT s."CODIGO_CONTA_CONTABIL", s."ID_FILIAL", $JULIAN(s."DATA"), ((s."TOTAL_DEBITO" - s."TOTAL_CREDITO") * 100)::bigint
-    FROM novos s;
+  INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE" $TOTALS(novos, );
   PERFORM "VORTA_FIS".saldo_pendente_arma();
   RETURN NULL;
 END $f$;
@@ -342,9 +203,7 @@ END $f$;
 CREATE OR REPLACE FUNCTION "VORTA_FIS".saldo_conta_ad() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
-  INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE"
-    SELECT s."CODIGO_CONTA_CONTABIL", s."ID_FILIAL", $JULIAN(s."DATA"), -((s."TOTAL_DEBITO" - s."TOTAL_CREDITO") * 100)::bigint
-    FROM velhos s;
+  INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE" $TOTALS(velhos, -);
   PERFORM "VORTA_FIS".saldo_pendente_arma();
   RETURN NULL;
 END $f$;
@@ -352,12 +211,7 @@ END $f$;
 CREATE OR REPLACE FUNCTION "VORTA_FIS".saldo_conta_au() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
-  INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE"
-    SELECT s."CODIGO_CONTA_CONTABIL", s."ID_FILIAL", $JULIAN(s."DATA"), -((s."TOTAL_DEBITO" - s."TOTAL_CREDITO") * 100)::bigint
-    FROM velhos s
-    UNION ALL
-    SELECT s."CODIGO_CONTA_CONTABIL", s."ID_FILIAL", $JULIAN(s."DATA"), ((s."TOTAL_DEBITO" - s."TOTAL_CREDITO") * 100)::bigint
-    FROM novos s;
+  INSERT INTO "VORTA_FIS"."SALDO_CONTA_PENDENTE" $TOTALS(velhos, -) UNION ALL $TOTALS(novos, );
   PERFORM "VORTA_FIS".saldo_pendente_arma();
   RETURN NULL;
 END $f$;
@@ -388,7 +242,7 @@ REVOKE ALL ON FUNCTION "VORTA_FIS".saldo_pendente_arma() FROM PUBLIC;
 RESET client_min_messages;
 )SQL";
 
-QString Owner(const QString& owner) { return PgQuoteIdent(owner); }
+QString Owner(const QString& owner) { return SqlIdentifier(owner); }
 
 } // namespace
 
@@ -399,22 +253,46 @@ QString PgJulianDay(const QString& timestampExpr)
 
 void CreatePgTables(PgSession& s, const QString& owner)
 {
-    s.Script(QString::fromUtf8(kTables).replace(QStringLiteral("$OWNER"), Owner(owner)));
+    QString sql = QStringLiteral("CREATE SCHEMA \"VORTA\" AUTHORIZATION %1;\nCREATE SCHEMA \"VORTA_FIS\" AUTHORIZATION %1;\n")
+                      .arg(Owner(owner));
+    for (const QString& statement : TableStatements(db::Engine::Postgres))
+        sql += statement + QStringLiteral(";\n");
+    s.Script(sql + QString::fromUtf8(kOwnTables));
     // The session tables are global temporary tables: the driver's catalog keeps them and every
     // session gets its own empty copy.
     for (const char* statement : kSessionTableStatements)
         db::postgres::ExecuteSchemaStatement(s, QString::fromUtf8(statement));
 }
 
-void CreatePgIndexes(PgSession& s) { s.Script(QString::fromUtf8(kIndexes)); }
+void CreatePgIndexes(PgSession& s)
+{
+    QString sql;
+    for (const QString& statement : IndexStatements(db::Engine::Postgres))
+        sql += statement + QStringLiteral(";\n");
+    s.Script(sql + QString::fromUtf8(kKeys));
+}
 
 void CreatePgTriggers(PgSession& s)
 {
     QString sql = QString::fromUtf8(kTriggers);
-    // $JULIAN(x) -> the Julian day expression of x
-    static const QRegularExpression julian(QStringLiteral("\\$JULIAN\\(([^()]*)\\)"));
-    for (auto m = julian.match(sql); m.hasMatch(); m = julian.match(sql))
-        sql.replace(m.capturedStart(), m.capturedLength(), PgJulianDay(m.captured(1)));
+    // $ITEMS(rows, sign): the day totals' changes of changed items; $TOTALS(rows, sign): the
+    // running balances' changes of changed day totals. Each trigger adds the new rows and
+    // takes away the old ones.
+    static const QRegularExpression piece(QStringLiteral("\\$(ITEMS|TOTALS)\\((\\w+), (-?)\\)"));
+    for (auto m = piece.match(sql); m.hasMatch(); m = piece.match(sql)) {
+        const QString rows = m.captured(2), sign = m.captured(3);
+        const QString text = m.captured(1) == QLatin1String("ITEMS")
+            ? QStringLiteral("SELECT ROW(i.\"CODIGO_CONTA_CONTABIL\", date_trunc('day', l.\"DATA\"), coalesce(i.\"ID_FILIAL\", 0),\n"
+                             "               CASE i.\"TIPO\" WHEN 'D' THEN %2i.\"VALOR\" ELSE 0 END, "
+                             "CASE i.\"TIPO\" WHEN 'C' THEN %2i.\"VALOR\" ELSE 0 END)::\"VORTA_FIS\".saldo_delta\n"
+                             "    FROM %1 i JOIN \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\" l "
+                             "ON l.\"ID_LANCAMENTO_CONTABIL\" = i.\"ID_LANCAMENTO_CONTABIL\"")
+                  .arg(rows, sign)
+            : QStringLiteral("SELECT s.\"CODIGO_CONTA_CONTABIL\", s.\"ID_FILIAL\", %3, "
+                             "%2((s.\"TOTAL_DEBITO\" - s.\"TOTAL_CREDITO\") * 100)::bigint FROM %1 s")
+                  .arg(rows, sign, PgJulianDay(QStringLiteral("s.\"DATA\"")));
+        sql.replace(m.capturedStart(), m.capturedLength(), text);
+    }
     s.Script(sql);
 }
 

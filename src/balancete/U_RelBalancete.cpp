@@ -352,7 +352,8 @@ double TF_RelBalancete::EmpresaSelecionada() const
 
 toolkit::TDateTime TF_RelBalancete::DataInicial() const
 {
-    return toolkit::StrToDate(QStringLiteral("01/%1/%2").arg(PlainNumber(NumEdit3->Value()), PlainNumber(NumEdit2->Value())));
+    // Built as a date: a text in the desktop's date format would not always read back.
+    return toolkit::EncodeDate(int(NumEdit2->Value()), int(NumEdit3->Value()), 1);
 }
 
 void TF_RelBalancete::DBLookupComboBox1CloseUp(QObject*)
@@ -612,6 +613,11 @@ void TF_RelBalancete::AbreRelatorio()
     Layout->MostraAssinaturas(CheckBox1->isChecked(), impressao("CONTADOR_NOME"), impressao("CONTADOR_CRC"),
                               impressao("DIRETOR_NOME"), impressao("DIRETOR_CPF"));
     AbreConsultaDoRelatorio(Q_Relatorio.get(), ppRelatorio);
+    // The amounts read with thousands and two decimals wherever the rows go as they are (the
+    // exported workbook); the report's own columns have their formats.
+    for (const char* valor : {"SALDO_ANTERIOR", "MOVIMENTO", "SALDO_ATUAL", "VALOR_DEBITO", "VALOR_CREDITO"})
+        if (db::Field* campo = Q_Relatorio->FindField(QLatin1String(valor)))
+            campo->DisplayFormat = QStringLiteral("#,##0.00");
 }
 
 void TF_RelBalancete::LeLiberacao()

@@ -61,7 +61,7 @@ TDataModule_Library::~TDataModule_Library()
 
 QStringList TDataModule_Library::ConfiguredParams(const db::ClientSettings* settings)
 {
-    return {
+    return QStringList{
         kServerName + QLatin1Char('=') + (settings ? settings->server : QString()),
         QStringLiteral("NET PROTOCOL=TNS"),
         QStringLiteral("OPEN MODE=READ/WRITE"),
@@ -82,13 +82,11 @@ QStringList TDataModule_Library::ConfiguredParams(const db::ClientSettings* sett
         QStringLiteral("BLOB SIZE=8192"),
         QStringLiteral("USER NAME=") + (settings ? settings->user : QString()),
         QStringLiteral("PASSWORD=") + (settings ? settings->password : QString()),
-        QStringLiteral("STATEMENT TIMEOUT=") + QString::number(settings ? settings->statementTimeout : 0),
         QStringLiteral("DEFAULT COMPANY=1"),
-        // the engine and, for a server, where it is (the database is the server name above)
-        QStringLiteral("ENGINE=") + (settings ? db::EngineName(settings->engine).toUpper() : QStringLiteral("SQLITE")),
-        QStringLiteral("HOST NAME=") + (settings ? settings->host : QString()),
-        QStringLiteral("PORT=") + (settings && settings->port > 0 ? QString::number(settings->port) : QString()),
-    };
+    }
+    // the engine and, for a server, where it is (the database is the server name above), the
+    // time limits and TLS
+    + (settings ? db::ConnectionParams::FromSettings(*settings) : db::ConnectionParams{}).ServerLines();
 }
 
 QString TDataModule_Library::TranslationFilePath()

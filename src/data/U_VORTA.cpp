@@ -74,24 +74,31 @@ void LimpaClausulaIn(int32_t chave)
 void GravaClausulaIn(int32_t chave, toolkit::Variant dado)
 {
     using toolkit::VarType;
-    QString coluna;
+    enum class Coluna { Numero, Data, Caracter } tipo;
     switch (dado.Type()) {
     case VarType::SmallInt:
     case VarType::Integer:
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
-    case VarType::Byte: coluna = QStringLiteral("NUMERO ) "); break;
-    case VarType::Date: coluna = QStringLiteral("DATA )"); break;
+    case VarType::Byte: tipo = Coluna::Numero; break;
+    case VarType::Date: tipo = Coluna::Data; break;
     case VarType::String:
-    case VarType::UString: coluna = QStringLiteral("CARACTER ) "); break;
+    case VarType::UString: tipo = Coluna::Caracter; break;
     default: throw toolkit::Exception(QStringLiteral("Tipo de dado inválido!"));
     }
+    static const QString colunas[] = {QStringLiteral("NUMERO ) "), QStringLiteral("DATA )"), QStringLiteral("CARACTER ) ")};
     db::Query q(kDatabase);
-    q.SQL().SetText(module_sql::Text(module_sql::GravaClausulaIn(coluna)));
+    q.SQL().SetText(module_sql::Text(module_sql::GravaClausulaIn(colunas[int(tipo)])));
     q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
-    // The server converts the text with the session's formats, which match the module's.
-    q.ParamByName(QStringLiteral("DADOS")).SetAsString(dado.ToString());
+    // Bound as what it is: a number or a date written as text would have to be read back with
+    // the session's formats, which need not be the desktop's.
+    db::Param& dados = q.ParamByName(QStringLiteral("DADOS"));
+    switch (tipo) {
+    case Coluna::Numero: dados.SetAsFloat(dado.ToDouble()); break;
+    case Coluna::Data: dados.SetAsDateTime(dado.ToDateTime()); break;
+    case Coluna::Caracter: dados.SetAsString(dado.ToString()); break;
+    }
     q.ExecSQL();
 }
 

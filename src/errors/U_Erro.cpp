@@ -145,6 +145,10 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
+    // By keys too: Ctrl+C of the memo copies what is selected in it, so this one takes Shift.
+    Copiarinformaestcnicas1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    Copiarinformaestcnicas1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Copiarinformaestcnicas1);
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     // Either Enter key; the menu names the first.

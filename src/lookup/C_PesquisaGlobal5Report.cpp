@@ -94,8 +94,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : TPesquisaF
     columns[grdAtivo].name = QStringLiteral("grdAtivo");
     columns[grdAtivo].visible = false;
     cxGrid1->SetColumns(std::move(columns));
-    cxGrid1->setColumnWidth(grdColunSelecionado, 41);
     cxGrid1->horizontalHeader()->setMinimumSectionSize(20);
+    cxGrid1->SetColumnFixedWidth(grdColunSelecionado, 41);
+    cxGrid1->SetColumnMinimumWidth(1, 50);
 
     pnlMultiplasSelecao = new QFrame(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
@@ -114,9 +115,13 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : TPesquisaF
         marks->addWidget(button);
         return button;
     };
-    b_SelecionarTodos = marker("b_SelecionarTodos", QStringLiteral("Selecionar Todos"), GlifoSelecionarTodos());
-    b_DesmarcarTodos = marker("b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"), GlifoDesmarcarTodos());
-    b_InverterSelecao = marker("b_InverterSelecao", QStringLiteral("Inverter Seleção"), GlifoInverterSelecao());
+    b_SelecionarTodos = marker("b_SelecionarTodos", QStringLiteral("Selecionar Todos (Ctrl+T)"), GlifoSelecionarTodos());
+    b_DesmarcarTodos = marker("b_DesmarcarTodos", QStringLiteral("Desmarcar Todos (Ctrl+N)"), GlifoDesmarcarTodos());
+    b_InverterSelecao = marker("b_InverterSelecao", QStringLiteral("Inverter Seleção (Ctrl+I)"), GlifoInverterSelecao());
+    // The marking buttons take no focus: their keys work wherever the focus is in the window.
+    b_SelecionarTodos->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    b_DesmarcarTodos->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    b_InverterSelecao->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     marks->addStretch();
 
     Dispoe(Panel_ToolBar, cxGrid1, pnlMultiplasSelecao);
@@ -149,6 +154,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : TPesquisaF
     cxGrid1->SetDataSet(Query.get());
 
     AoTeclar(Word_Search, [this](int& k, Qt::KeyboardModifiers shift) { Word_SearchKeyDown(Word_Search, k, shift); });
+    AoTeclar(cxGrid1, [this](int& k, Qt::KeyboardModifiers shift) { cxGrid1KeyDown(cxGrid1, k, shift); });
     Word_Search->setFocus();
     toolkit::Fire([this](QObject* s) { FormCreate(s); }, this);
 }
@@ -219,7 +225,6 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
         cxGrid1->ColumnsChanged();
         cxGrid1->SetColumnVisible(grdColunSelecionado, multipla);
         cxGrid1->SetAutoWidth(ComboBox1->count() <= 3);
-        cxGrid1->setColumnWidth(grdColunSelecionado, 41);
         RemoveItem(ComboBox1, sel);
         SelecionaItem(ComboBox1, int(parametrosPesquisa.DefaultField.ToInt64()) - 1);
         SelecionaItem(ComboBox2, int(parametrosPesquisa.DefaultOperator.ToInt64()) - 1);
@@ -381,6 +386,19 @@ void TF_PesquisaGlobal5Report::MarcaLinhas(TipoMarca tipo)
     }
     Query->GotoBookmark(bookmark);
     Query->FreeBookmark(bookmark);
+    cxGrid1->SyncWithDataSet();
+}
+
+void TF_PesquisaGlobal5Report::cxGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
+{
+    // The space bar marks or unmarks the current row, whichever of its cells is current.
+    if (Key != Qt::Key_Space || Shift != Qt::NoModifier || !parametrosPesquisa.utilizaMultiplasSelecao || !TemLinhas())
+        return;
+    Key = 0;
+    Query->Edit();
+    db::Field& sel = Query->FieldByName(kSel);
+    sel.SetAsFloat(sel.AsFloat() != 0 ? 0 : 1);
+    Query->Post();
     cxGrid1->SyncWithDataSet();
 }
 

@@ -74,6 +74,8 @@ public:
     void B_LocalizaClick(QObject* Sender);
     void Word_SearchChange(QObject* Sender);
     void Word_SearchKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // Space marks or unmarks the current row (multiple selection).
+    void cxGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void chkAtivosClick(QObject* Sender);
     void chkInativosClick(QObject* Sender);
     void cxGrid1DBTableView1DblClick(QObject* Sender);

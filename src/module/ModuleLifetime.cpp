@@ -14,8 +14,10 @@
 #include "gui/Dialogs.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <memory>
+#include <vector>
 
 namespace {
 // Frees a module-wide instance after clearing its pointer, so nothing reaches it while it goes.
@@ -33,6 +35,9 @@ constexpr double kToleranciaRelogio = 0.125;  // days
 // its boxes.
 constexpr const char* kNomePrograma = "vorta";
 ModuleState g_state = ModuleState::Released;
+// The modeless trial balance windows still alive: closing one only hides it, and LibExit takes
+// them down, since their code goes with the library.
+std::vector<QPointer<TF_RelBalancete>> g_independentes;
 // Why the start-up block could not create the module (empty when it did). The library is being
 // loaded when that happens, so the failure waits here for the first call of the host.
 QString g_startUpError;
@@ -47,9 +52,29 @@ void TrataExcecao(QObject* sender, const std::exception& error)
         toolkit::Application::Instance().ShowException(error);
 }
 
+// LibExit ran since the module last started: its windows and instances are gone.
+bool g_liberado = false;
+
+[[noreturn]] void FalhaInicio()
+{
+    throw toolkit::Exception(QStringLiteral("O módulo não pôde ser iniciado: ") + g_startUpError);
+}
+
+[[noreturn]] void FalhaLiberado()
+{
+    throw toolkit::Exception(QStringLiteral("O módulo já foi liberado (LibExit) e não pode ser usado."));
+}
+
 // Frees every module-wide instance that exists, windows first and the data module last.
 void LiberaInstancias()
 {
+    // The host unloads the library next: nothing of its code may be left behind, neither a window
+    // (with its slot on the application's quit) nor a release still waiting in the event queue.
+    for (QPointer<TF_RelBalancete>& janela : g_independentes)
+        delete janela.data();
+    g_independentes.clear();
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Libera(F_PesquisaGlobal);
     Libera(F_PesquisaGlobal2);
     Libera(F_PesquisaGlobal5);
@@ -89,6 +114,7 @@ void IniciaModulo()
         captions.no = QStringLiteral("&Não");
         toolkit::SetMessageBoxCaptions(captions);
         g_startUpError.clear();
+        g_liberado = false;
         g_state = ModuleState::Loaded;
     } catch (const std::exception& e) {
         // An exception must not leave a library constructor: the host would be aborted. What was
@@ -104,9 +130,9 @@ QString ErroInicializacao() { return g_startUpError; }
 void SincronizaModulo(db::Connection* handle)
 {
     if (!g_startUpError.isEmpty())
-        throw toolkit::Exception(QStringLiteral("O módulo não pôde ser iniciado: ") + g_startUpError);
+        FalhaInicio();
     if (g_state == ModuleState::Released)
-        throw toolkit::Exception(QStringLiteral("O módulo já foi liberado (LibExit) e não pode ser usado."));
+        FalhaLiberado();
     toolkit::Application::EnsureQtApplication(kNomePrograma);
     toolkit::Application::Instance().OnException = TrataExcecao;
     g_handlerInstalled = true;
@@ -120,6 +146,7 @@ void FinalizaModulo()
         return;
     LiberaInstancias();
     g_state = ModuleState::Released;
+    g_liberado = true;
 }
 
 bool RelogioDiverge(double servidor, double local)
@@ -129,6 +156,11 @@ bool RelogioDiverge(double servidor, double local)
 
 void AbreBalancete(bool modal)
 {
+    // Its windows' code goes with the library the host unloads after LibExit.
+    if (!g_startUpError.isEmpty())
+        FalhaInicio();
+    if (g_liberado)
+        FalhaLiberado();
     toolkit::Application::EnsureQtApplication(kNomePrograma);
     auto janela = std::make_unique<TF_RelBalancete>();
     F_RelBalancete = janela.get();
@@ -143,9 +175,11 @@ void AbreBalancete(bool modal)
         janela->exec();
         return;
     }
-    // A modeless window only hides when closed; it goes when the application's event loop ends,
-    // while the application can still take a window down.
+    // A modeless window only hides when closed; it goes at LibExit, or when the application's
+    // event loop ends in a host that never calls it, while the application can still take a
+    // window down.
     TF_RelBalancete* independente = janela.release();
+    g_independentes.emplace_back(independente);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, independente, [independente] { delete independente; });
     independente->show();
 }

@@ -22,12 +22,15 @@ QString ErroInicializacao();
 void SincronizaModulo(db::Connection* handle);
 
 // Ex_F_RelBalancete: a new trial balance window. Modal: shown after the server clock check and freed
-// when it closes. Modeless: shown at once; closing it hides it, and it lives as long as the module's
-// application object. Failures propagate to the caller.
+// when it closes. Modeless: shown at once; closing it hides it, and it lives until LibExit (or the
+// end of the application's event loop). Refused once the module is released; failures propagate
+// to the caller.
 void AbreBalancete(bool modal);
 // Whether the server's clock is too far from the local one for a modal trial balance (strictly
 // more than 0.125 day either way).
 bool RelogioDiverge(double servidor, double local);
 
-// LibExit: frees the module-wide instances in creation order; a second call does nothing.
+// LibExit: frees the modeless trial balance windows still alive, then the module-wide instances
+// in creation order; a second call does nothing. Afterwards no code of the library is referenced
+// from the application, so the host may unload it.
 void FinalizaModulo();

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 
@@ -189,7 +190,14 @@ void TF_Print_Form5::Executa(const toolkit::Event& handler, QObject* Sender)
     if (left && QApplication::focusWidget() == left)
         toolkit::Abort();
     BotaoClicado = true;
-    const auto reset = qScopeGuard([this] { BotaoClicado = false; });
+    const QPointer<QWidget> editing(left);
+    const auto reset = qScopeGuard([this, editing] {
+        BotaoClicado = false;
+        // Whoever works by keys finds the focus where it was before the run.
+        QWidget* now = QApplication::focusWidget();
+        if (editing && isVisible() && editing->isVisible() && editing->isEnabled() && (!now || now->window() != this))
+            editing->setFocus(Qt::OtherFocusReason);
+    });
     if (handler)
         handler(Sender);
 }
@@ -310,6 +318,14 @@ void TF_Print_Form5::exportar_pdf(report::Report* ppRelatorio, const QString& ca
         return;
     if (!ppRelatorio)
         throw toolkit::Exception(QStringLiteral("Nenhum relatório para exportar"));
+    // The export borrows the report's output settings: afterwards, whatever the outcome, a print
+    // asks for its printer and pages again, as it did before the export.
+    const auto restore = qScopeGuard([ppRelatorio, device = ppRelatorio->Device(), file = ppRelatorio->TextFileName(),
+                                      dialog = ppRelatorio->ShowPrintDialog()] {
+        ppRelatorio->SetDeviceType(device);
+        ppRelatorio->SetTextFileName(file);
+        ppRelatorio->SetShowPrintDialog(dialog);
+    });
     ppRelatorio->SetDeviceType(report::DeviceType::PdfFile);
     ppRelatorio->SetTextFileName(caminho);
     ppRelatorio->SetShowPrintDialog(false);

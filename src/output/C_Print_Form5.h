@@ -101,7 +101,8 @@ public:
     // The query's leading fields (all when NumeroTotalColunas is 0) as a plain table, cells typed
     // by how their text reads; asks before replacing an existing file.
     void exportar_excel(db::Query* Q_Registro, const QString& caminho, int NumeroTotalColunas);
-    // The report as a PDF file; asks before replacing an existing file.
+    // The report as a PDF file; asks before replacing an existing file. The report's device, file
+    // and print dialog are what they were before, whatever the outcome.
     void exportar_pdf(report::Report* ppRelatorio, const QString& caminho);
 
     // The workbook of exportar_excel2, kept by the window: each export through the same window

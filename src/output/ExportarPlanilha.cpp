@@ -8,6 +8,32 @@
 #include <limits>
 #include <vector>
 
+namespace {
+
+// Column widths of the report sheet, in characters: the widest text of a column and a little
+// room, neither a sliver nor wider than a screen.
+constexpr double kLarguraMinima = 6;
+constexpr double kLarguraMaxima = 60;
+constexpr double kFolga = 2;
+
+} // namespace
+
+QString FormatoNumericoPlanilha(const QString& displayFormat)
+{
+    // The positive section says it all: grouping when it has a comma, and its decimals.
+    const QString positive = displayFormat.section(QLatin1Char(';'), 0, 0);
+    if (!positive.contains(QLatin1Char('0')) && !positive.contains(QLatin1Char('#')))
+        return {};
+    int decimals = 0;
+    if (const int point = positive.indexOf(QLatin1Char('.')); point >= 0)
+        for (int i = point + 1; i < positive.size() && (positive[i] == QLatin1Char('0') || positive[i] == QLatin1Char('#')); ++i)
+            ++decimals;
+    QString format = positive.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return format;
+}
+
 void PreencheRelatorio(sheet::Workbook& XLS, db::Query& Q_Registro, const QString& caminho)
 {
     XLS.Sheet(0).Clear();
@@ -19,13 +45,21 @@ void PreencheRelatorio(sheet::Workbook& XLS, db::Query& Q_Registro, const QStrin
     Q_Registro.First();
     const int fieldCount = Q_Registro.FieldCount();
     std::vector<db::Field*> fields;
+    std::vector<qsizetype> widest;
     for (int c = 0; c < fieldCount; ++c) {
         fields.push_back(&Q_Registro.Fields(c));
         sheet.SetText(c, 0, fields.back()->DisplayLabel());
+        widest.push_back(fields.back()->DisplayLabel().size() + 1);  // the header is bold
+        // A number the query shows with a display format (amounts) keeps its look as a format,
+        // so that it stays a number to add up.
+        if (fields.back()->DataType() == db::FieldType::Float && !fields.back()->DisplayFormat.isEmpty())
+            sheet.SetColumnNumberFormat(c, FormatoNumericoPlanilha(fields.back()->DisplayFormat));
     }
     for (int row = 1; !Q_Registro.Eof(); ++row, Q_Registro.Next()) {
         for (int c = 0; c < fieldCount; ++c) {
             const db::Field& field = *fields[size_t(c)];
+            if (!field.IsNull())
+                widest[size_t(c)] = qMax(widest[size_t(c)], field.DisplayText().size());
             switch (field.DataType()) {
             case db::FieldType::Float:
                 sheet.SetFloat(c, row, field.AsFloat());
@@ -48,6 +82,16 @@ void PreencheRelatorio(sheet::Workbook& XLS, db::Query& Q_Registro, const QStrin
             }
         }
     }
+    for (int c = 0; c < fieldCount; ++c)
+        sheet.SetColumnWidth(c, qBound(kLarguraMinima, double(widest[size_t(c)]) + kFolga, kLarguraMaxima));
+    // Ready to read and to print: the header in bold, in view while scrolling and on every page.
+    sheet.SetBoldRows(1);
+    sheet.FreezePanes(0, 1);
+    sheet::Worksheet::PrintSetup& print = sheet.Print();
+    print.landscape = true;
+    print.fitToWidth = true;
+    print.repeatedRows = 1;
+    print.paper = sheet::Worksheet::Paper::A4;
 }
 
 void PreencheTabela(sheet::Worksheet& sheet, db::Query& Q_Registro, int NumeroTotalColunas)

@@ -21,7 +21,15 @@ inline const QString kSheetRelatorio = QStringLiteral("Relatório");
 // record from the first: floats as numbers, 32-bit integers as integers, dates as date-times,
 // anything else as its display text; a null is 0, the date-time 0, or an empty text. The query is
 // left at its end. Throws on any failure.
+// The sheet is made to be read: a float field with a display format shows its numbers in the
+// matching number format (a thousands separator and its decimals), the columns are as wide as
+// their widest text (within bounds), the header row is bold and stays in view, and the sheet
+// prints on A4 landscape, one page wide, with the header on every page.
 void PreencheRelatorio(sheet::Workbook& XLS, db::Query& Q_Registro, const QString& caminho);
+
+// The workbook's number format for a display format of the toolkit's FormatFloat: "#,##0.00"
+// for ",0.00" or "#,##0.00;-#,##0.00", "0" for "0"; empty when it shows no digits.
+QString FormatoNumericoPlanilha(const QString& displayFormat);
 
 // Writes the first `NumeroTotalColunas` fields (all when 0) into `sheet`: on the first record the
 // header, then per record a number when the text reads as one under the format settings, else a

@@ -1,8 +1,10 @@
 #include "output/U_RelatorioExportar.h"
 
 #include "output/C_Print_Form5.h"
+#include "gui/Application.h"
 #include "gui/Dialogs.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -19,6 +21,9 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
 
     B_Localiza->setText(QStringLiteral("&Salvar"));
     B_Localiza->setToolTip(QStringLiteral("Salvar"));
+    // Alt+S saves: the window is left with Esc, so "Sair" gives its letter to "Salvar".
+    B_Sair->setText(QStringLiteral("Sair"));
+    B_Sair->setToolTip(QStringLiteral("Fechar a janela (Esc)"));
     B_Localiza->setIcon(Glyph(GlyphKind::Save, 12));
     B_Localiza->OnClick = [this](QObject* sender) { B_LocalizaClick(sender); };
     b_detalhe->setVisible(false);
@@ -46,12 +51,21 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
     b_arquivo->setIconSize(QSize(16, 16));
     b_arquivo->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b_arquivo->setGeometry(412, 103, 20, 22);
+    b_arquivo->setToolTip(QStringLiteral("Procurar o arquivo (F3)"));
     b_arquivo->OnClick = [this](QObject* sender) { b_arquivoClick(sender); };
+    // The browse button takes no focus: F3 in the path browses, as F3 looks up in other fields.
+    auto* procurar = new QAction(caminho);
+    procurar->setObjectName(QStringLiteral("Procurar1"));
+    procurar->setShortcut(QKeySequence(Qt::Key_F3));
+    procurar->setShortcutContext(Qt::WidgetShortcut);
+    caminho->addAction(procurar);
+    connect(procurar, &QAction::triggered, this, [this] { toolkit::Fire(b_arquivo->OnClick, b_arquivo); });
     setTabOrder(cxComboFormaExportar, caminho);
     Label1->setBuddy(cxComboFormaExportar);
     Label11->setBuddy(caminho);
 
     OnShow = [this](QObject* sender) { FormShow(sender); };
+    OnKeyPress = [this](QObject* sender, QChar& key) { FormKeyPress(sender, key); };
     FormCreate(this);
 }
 
@@ -71,6 +85,17 @@ void TF_RelatorioExportar::FormShow(QObject* Sender)
 {
     TF_Consult_Form5::FormShow(Sender);
     cxComboFormaExportar->setCurrentIndex(0);
+}
+
+void TF_RelatorioExportar::FormKeyPress(QObject* Sender, QChar& Key)
+{
+    // Enter in the path saves: it is the last field, and saving is what the path is typed for.
+    if (Key == QChar(13) && caminho->hasFocus()) {
+        Key = QChar();
+        toolkit::Fire(B_Localiza->OnClick, B_Localiza);
+        return;
+    }
+    TF_Consult_Form5::FormKeyPress(Sender, Key);
 }
 
 void TF_RelatorioExportar::FormDestroy(QObject* Sender)
@@ -113,6 +138,8 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject* Sender)
         caminho->setFocus();
         return;
     }
+    // The path keeps the focus afterwards, also when the export fails, for the next try or Esc.
+    const auto refocus = qScopeGuard([this] { caminho->setFocus(Qt::OtherFocusReason); });
     if (cxComboFormaExportar->currentIndex() != 0)
         F_Print_Form5->exportar_pdf(ppRelatorio, CaminhoPdf(caminho->text()));
     else

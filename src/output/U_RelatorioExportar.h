@@ -1,6 +1,7 @@
 // TF_RelatorioExportar: the export dialog of the report windows. The user picks "Excel" or "PDF"
 // and a path and saves: the query goes to a workbook, the report to a PDF file, both through a
-// hidden report window that the dialog keeps while it is open.
+// hidden report window that the dialog keeps while it is open. By keys: Tab between the format
+// and the path, F3 in the path browses, Enter in it or Alt+S saves, Esc closes.
 #pragma once
 
 #include "ui/C_Consult_Form5.h"
@@ -41,6 +42,8 @@ public:
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void FormDestroy(QObject* Sender);
+    // Enter in the path saves; other keys as in every consultation window.
+    void FormKeyPress(QObject* Sender, QChar& Key);
     void b_arquivoClick(QObject* Sender);
     void B_LocalizaClick(QObject* Sender);
 

@@ -9,6 +9,9 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -77,10 +80,14 @@ INSERT INTO "VORTA_FIS.CONFIGURACAO_EXERCICIO" (CODIGO_EMPRESA, DATA_INICIO, DAT
     const QString& SettingsPath() const { return settingsPath_; }
     QString File(const QString& name) const { return dir_.Path(name); }
 
+    // Variables set for a run (a value) or taken out of its environment (none).
+    using Environment = std::vector<std::pair<QString, std::optional<QString>>>;
+
     // Runs the built command with these arguments and the settings given (ours by default);
     // `fileSizeLimit` (bytes) is the limit `ulimit -f` sets, with the signal it sends left as it is
     // by default: the end of the program.
-    Result Run(const QStringList& args, const QString& settings = {}, rlim_t fileSizeLimit = RLIM_INFINITY) const
+    Result Run(const QStringList& args, const QString& settings = {}, const Environment& environment = {},
+               rlim_t fileSizeLimit = RLIM_INFINITY) const
     {
         QProcess process;
         if (fileSizeLimit != RLIM_INFINITY)
@@ -92,6 +99,12 @@ INSERT INTO "VORTA_FIS.CONFIGURACAO_EXERCICIO" (CODIGO_EMPRESA, DATA_INICIO, DAT
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VORTA_SETTINGS"), settings.isEmpty() ? settingsPath_ : settings);
         env.remove(QStringLiteral("DISPLAY"));
+        for (const auto& [name, value] : environment) {
+            if (value)
+                env.insert(name, *value);
+            else
+                env.remove(name);
+        }
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(VORTA_BALANCETE), args);
         Result r;

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using batchtest::BatchDatabase;
@@ -269,12 +271,21 @@ TEST(BatchCommand, XlsxIsTheExportDialogsWorkbook)
         {0, 0, "text", QStringLiteral("CLASSIFICACAO"), 0},
         {0, 20, "text", QStringLiteral("USUARIO"), 0},
         {1, 0, "text", QStringLiteral("1"), 0},
-        {1, 3, "number", 1250.5, 0},
+        {1, 3, "number", 1250.5, 4},  // amounts: #,##0.00
         {1, 4, "text", QStringLiteral("D"), 0},
-        {1, 7, "number", 2485.06, 0},
-        {6, 7, "number", -2134.56, 0},
+        {1, 5, "number", 1234.56, 4},
+        {1, 7, "number", 2485.06, 4},
+        {1, 10, "number", 1534.56, 4},
+        {1, 11, "number", 300, 4},
+        {1, 12, "number", 1, 0},      // the level is no amount
+        {6, 7, "number", -2134.56, 4},
         {6, 8, "text", QStringLiteral("C"), 0},
     });
+    EXPECT_TRUE(sheet.At(0, 3)->bold);
+    EXPECT_EQ(sheet.freeze, QStringLiteral("A2"));
+    EXPECT_TRUE(sheet.print.landscape);
+    EXPECT_EQ(sheet.print.titleRows, QStringLiteral("1:1"));
+    EXPECT_GE(sheet.widths.at(QStringLiteral("T")), QStringLiteral("Referência: Março de 2025").size());
 
     // A failed validation writes nothing and keeps the old workbook.
     const QByteArray before = [&] { QFile f(xlsx); f.open(QIODevice::ReadOnly); return f.readAll(); }();
@@ -285,6 +296,75 @@ TEST(BatchCommand, XlsxIsTheExportDialogsWorkbook)
     QFile after(xlsx);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
+}
+
+// Run from cron or a service: no display, no session folder, whatever regional settings. A report
+// that is made says nothing on standard error; one that is not says why in the program's words.
+TEST(BatchCommand, SpeaksOnlyWhenSomethingIsWrong)
+{
+    BatchDatabase db;
+    const struct {
+        const char* lcAll;
+        const char* output;
+    } runs[] = {
+        {"C.UTF-8", "--tsv"}, {"C.UTF-8", "--pdf"}, {"C.UTF-8", "--xlsx"},
+        {"de_DE.UTF-8", "--pdf"}, {"sv_SE.UTF-8", "--xlsx"}, {"en_US.UTF-8", "--tsv"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run.lcAll) + " " + run.output);
+        const BatchDatabase::Environment cron = {{QStringLiteral("XDG_RUNTIME_DIR"), std::nullopt},
+                                                 {QStringLiteral("LANG"), std::nullopt},
+                                                 {QStringLiteral("LC_ALL"), QString::fromLatin1(run.lcAll)}};
+        const QString file = db.File(QStringLiteral("saida"));
+        const Result r = db.Run(kMarch + QStringList{QString::fromLatin1(run.output), file}, {}, cron);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err.toStdString(), "");
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_GT(QFileInfo(file).size(), 0);
+        QFile::remove(file);
+
+        const Result wrong = db.Run(kMarch + QStringList{QStringLiteral("--branch"), QStringLiteral("9"),
+                                                         QString::fromLatin1(run.output), file},
+                                    {}, cron);
+        EXPECT_EQ(wrong.status, 1);
+        EXPECT_EQ(wrong.err.toStdString(), "Filial (9) não cadastrada para empresa informada!\n");
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+// The workbook as an office suite reads it: the amounts shown with their thousands and decimals.
+TEST(BatchCommand, XlsxOpensInTheOfficeSuite)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "no LibreOffice on this machine";
+    BatchDatabase db;
+    const QString xlsx = db.File(QStringLiteral("marco.xlsx"));
+    const Result r = db.Run(kMarch + QStringList{QStringLiteral("--xlsx"), xlsx});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+
+    testsupport::TempDir profile;
+    QProcess convert;
+    convert.setWorkingDirectory(db.File(QString()));
+    // CSV in UTF-8, each cell as the sheet shows it.
+    convert.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.Root(), QStringLiteral("--headless"),
+                            QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"),
+                            QStringLiteral("--outdir"), db.File(QString()), xlsx});
+    ASSERT_TRUE(convert.waitForFinished(180000));
+    QFile csv(db.File(QStringLiteral("marco.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("CLASSIFICACAO,CONTA,DESCRICAO,SALDO_ANTERIOR"))) << lines[0].toStdString();
+    // The first group's previous balance and current balance as shown, by the suite's locale
+    // "1,250.50" or "1.250,50"; the text columns as they were written.
+    for (const char* shown : {"1,250.50", "2,485.06"}) {
+        const QString english = QString::fromLatin1(shown);
+        QString other = english;
+        other.replace(QLatin1Char(','), QLatin1Char('#')).replace(QLatin1Char('.'), QLatin1Char(',')).replace(QLatin1Char('#'), QLatin1Char('.'));
+        EXPECT_TRUE(lines[1].contains('"' + english + '"') || lines[1].contains('"' + other + '"')) << lines[1].toStdString();
+    }
+    EXPECT_TRUE(lines[1].contains(QString::fromUtf8("Referência: Março de 2025"))) << lines[1].toStdString();
 }
 
 // A file-size limit (ulimit -f) below the output's size: the write fails, the run says so naming
@@ -305,7 +385,7 @@ TEST(BatchCommand, AFileSizeLimitIsReportedAndLeavesNothing)
     for (const QString& output : {QStringLiteral("--tsv"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
         for (const QString& file : {db.File(QStringLiteral("novo.") + output.mid(2)), old}) {
             SCOPED_TRACE((output + QLatin1Char(' ') + file).toStdString());
-            const Result r = db.Run(kMarch + QStringList{output, file}, {}, 256);
+            const Result r = db.Run(kMarch + QStringList{output, file}, {}, {}, 256);
             EXPECT_EQ(r.status, 1);
             EXPECT_TRUE(r.err.contains(QFileInfo(file).fileName()) && !r.err.contains(QStringLiteral(".partial")))
                 << r.err.toStdString();

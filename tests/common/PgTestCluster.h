@@ -3,6 +3,7 @@
 // and scratch databases on it, one per test.
 #pragma once
 
+#include "db/Identifiers.h"
 #include "db/postgres/PgSession.h"
 
 #include <QFile>
@@ -13,10 +14,11 @@
 
 namespace pgtest {
 
-// The cluster's superuser: host (the socket's folder), port, user and password from the folder.
-inline db::postgres::PgConnectInfo Superuser()
+// The cluster's superuser: host (the socket's folder), port, user and password from the folder
+// (`clusterDir`, else the suite's cluster).
+inline db::postgres::PgConnectInfo Superuser(const QString& clusterDir = {})
 {
-    const QString dir = qEnvironmentVariable("VORTA_PG_CLUSTER");
+    const QString dir = clusterDir.isEmpty() ? qEnvironmentVariable("VORTA_PG_CLUSTER") : clusterDir;
     if (dir.isEmpty())
         throw std::runtime_error("VORTA_PG_CLUSTER is not set: run these tests through ctest, which starts the cluster");
     db::postgres::PgConnectInfo info;
@@ -49,13 +51,13 @@ public:
         : name_(QStringLiteral("%1_%2").arg(prefix).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
     {
         auto admin = db::postgres::PgSession::Connect(Superuser());
-        admin->Script(QStringLiteral("CREATE DATABASE %1").arg(db::postgres::PgQuoteIdent(name_)));
+        admin->Script(QStringLiteral("CREATE DATABASE %1").arg(db::SqlIdentifier(name_)));
     }
     ~ScratchDatabase()
     {
         try {
             auto admin = db::postgres::PgSession::Connect(Superuser());
-            admin->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::postgres::PgQuoteIdent(name_)));
+            admin->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::SqlIdentifier(name_)));
         } catch (...) {
         }
     }

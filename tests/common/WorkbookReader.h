@@ -21,12 +21,25 @@ struct ReadCell {
     QJsonValue value;
     double serial = 0;  // numbers and dates
     int format = -1;    // built-in number format id; -1 when none of them
+    QString numberFormat;
+    bool bold = false;
+};
+
+// How a sheet prints, as the reader finds it.
+struct ReadPrint {
+    bool landscape = false;
+    int paper = 0;  // the format's paper number; 9 is A4
+    bool fitToPage = false;
+    int fitToWidth = 1, fitToHeight = 1;  // pages; 0: as many as it takes
+    QString titleRows;                    // rows repeated on every page, "1:1"
 };
 
 struct ReadSheet {
     QString name;
     std::map<std::pair<int, int>, ReadCell> cells;  // (row, column)
     std::map<QString, double> widths;               // column letter -> characters
+    QString freeze;                                 // the first cell that scrolls ("A2"); empty: none
+    ReadPrint print;
     const ReadCell* At(int row, int column) const
     {
         auto found = cells.find({row, column});
@@ -86,7 +99,12 @@ inline ReadWorkbook ReadWithOpenpyxl(const QString& file)
         sheet.name = s["name"].toString();
         for (const QJsonValue& c : s["cells"].toArray())
             sheet.cells[{c["row"].toInt(), c["col"].toInt()}] =
-                ReadCell{c["kind"].toString(), c["value"], c["serial"].toDouble(), c["format"].toInt()};
+                ReadCell{c["kind"].toString(), c["value"], c["serial"].toDouble(), c["format"].toInt(),
+                         c["numberFormat"].toString(), c["bold"].toBool()};
+        sheet.freeze = s["freeze"].toString();
+        const QJsonObject print = s["print"].toObject();
+        sheet.print = ReadPrint{print["landscape"].toBool(), print["paper"].toInt(), print["fitToPage"].toBool(),
+                                print["fitToWidth"].toInt(), print["fitToHeight"].toInt(), print["titleRows"].toString()};
         const QJsonObject widths = s["widths"].toObject();
         for (auto it = widths.begin(); it != widths.end(); ++it)
             sheet.widths[it.key()] = it.value().toDouble();

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads a workbook with openpyxl and prints what the tests check, as JSON: the sheets in order,
-each with its cells (position, kind, value, number format id) and column widths. The file is
-opened as a stream, so its extension plays no part: only its contents make it a workbook."""
+each with its cells (position, kind, value, number format id and text, bold), column widths,
+frozen pane and print setup. The file is opened as a stream, so its extension plays no part:
+only its contents make it a workbook."""
 import datetime
 import json
 import sys
@@ -22,7 +23,18 @@ def cell_json(cell):
     else:
         kind, serial = "text", None
     return {"row": cell.row - 1, "col": cell.column - 1, "kind": kind, "value": value, "serial": serial,
-            "format": BUILTIN_FORMATS_REVERSE.get(cell.number_format, -1)}
+            "format": BUILTIN_FORMATS_REVERSE.get(cell.number_format, -1), "numberFormat": cell.number_format,
+            "bold": bool(cell.font.b)}
+
+
+def print_json(ws):
+    setup = ws.page_setup
+    fit = ws.sheet_properties.pageSetUpPr
+    return {"landscape": setup.orientation == "landscape", "paper": int(setup.paperSize or 0),
+            "fitToPage": bool(fit is not None and fit.fitToPage),
+            "fitToWidth": int(setup.fitToWidth if setup.fitToWidth is not None else 1),
+            "fitToHeight": int(setup.fitToHeight if setup.fitToHeight is not None else 1),
+            "titleRows": (ws.print_title_rows or "").replace("$", "")}
 
 
 def main(path):
@@ -32,7 +44,8 @@ def main(path):
         for ws in book.worksheets:
             cells = [cell_json(c) for row in ws.iter_rows() for c in row if c.value is not None]
             widths = {key: dim.width for key, dim in ws.column_dimensions.items() if dim.customWidth}
-            sheets.append({"name": ws.title, "cells": cells, "widths": widths})
+            sheets.append({"name": ws.title, "cells": cells, "widths": widths, "freeze": ws.freeze_panes or "",
+                           "print": print_json(ws)})
     json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
 
 

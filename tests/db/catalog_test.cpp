@@ -134,33 +134,4 @@ TEST(Catalog, TemporaryTablesWithKeysIndexesAndDefaultsReachEveryConnection)
     EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM ORA_CATALOG"), "0");
 }
 
-// Files written before the catalog kept data held the copies' SQLite statements: the two shapes
-// they took still open, as the tables they describe.
-TEST(Catalog, EntriesOfOlderFilesStillOpen)
-{
-    TestDb db;
-    db.conn.reset();
-    Raw(db.Path(), QStringLiteral(
-        "INSERT INTO ORA_CATALOG VALUES ('VORTA.CLAUSULA_IN', 'GTT', "
-        "'CREATE TEMP TABLE IF NOT EXISTS \"VORTA.CLAUSULA_IN\" (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n"
-        "CREATE INDEX IF NOT EXISTS temp.\"VORTA.CLAUSULA_IN_CHAVE\" ON \"VORTA.CLAUSULA_IN\" (CHAVE, NUMERO)');"
-        "INSERT INTO ORA_CATALOG VALUES ('VORTA.T', 'GTT', "
-        "'CREATE TEMP TABLE IF NOT EXISTS \"VORTA.T\" (\"A\" NUMBER(15,2) PRIMARY KEY NOT NULL DEFAULT (0), "
-        "\"B\" VARCHAR2(10) DEFAULT (''a''), UNIQUE (\"B\"))');"));
-    auto conn = db::sqlite::Open(db.Path());
-    conn->Execute("INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (1, 2, 'x')", {});
-    EXPECT_EQ(trtest::ShowRows(conn->Execute("SELECT CHAVE, NUMERO, CARACTER FROM VORTA.CLAUSULA_IN", {})), "1|2|x");
-    conn->Execute("INSERT INTO VORTA.T (B) VALUES ('b')", {});
-    EXPECT_EQ(trtest::ShowRows(conn->Execute("SELECT A, B FROM VORTA.T", {})), "0|b");
-    EXPECT_EQ(trtest::ShowRows(conn->Execute(
-                  "SELECT COUNT(*) FROM ORA_CATALOG WHERE NAME = 'VORTA.CLAUSULA_IN'", {})),
-              "1");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(conn->Native(), "SELECT name FROM temp.sqlite_schema WHERE type = 'index' AND sql IS NOT NULL", -1,
-                       &st, nullptr);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "VORTA.CLAUSULA_IN_CHAVE");
-    sqlite3_finalize(st);
-}
-
 } // namespace

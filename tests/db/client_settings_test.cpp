@@ -43,37 +43,53 @@ TEST(ClientSettings, RoundTripsAnyValueWithOwnerOnlyPermissions)
     EXPECT_THROW(db::ClientSettings::Load(dir.Path(QStringLiteral("nada.ini"))), db::EDatabaseError);
 }
 
-// The statement time limit: whole seconds, none when absent or 0; anything else is refused with
-// the file and the value, rather than running without the limit the user asked for.
-TEST(ClientSettings, StatementTimeoutIsReadAsWholeSeconds)
+// The time limits: whole seconds within the range both engines take (the server counts
+// milliseconds in 32 bits), none when absent or 0 (connecting: 10 s when absent); anything else is
+// refused with the file, the value and the range, rather than running without the limit the
+// user asked for.
+TEST(ClientSettings, TimeLimitsAreWholeSecondsWithinTheEnginesRange)
 {
     testsupport::TempDir dir;
     const QString path = dir.Path(QStringLiteral("balancete.ini"));
     db::ClientSettings written{QStringLiteral("/dados/a.db"), QStringLiteral("DEMO"), QStringLiteral("p"), QStringLiteral("r")};
     written.statementTimeout = 45;
+    written.connectTimeout = 25;
     written.Save(path);
     EXPECT_EQ(db::ClientSettings::Load(path).statementTimeout, 45);
+    EXPECT_EQ(db::ClientSettings::Load(path).connectTimeout, 25);
 
     struct Case {
         const char* line;  // appended to [database]; nullptr: none
-        int seconds;       // -1: refused
+        int statement;     // -1: refused
+        int connect;
     };
-    const Case cases[] = {{nullptr, 0}, {"statement_timeout=0", 0}, {"statement_timeout= 30 ", 30},
-                          {"statement_timeout=", 0}, {"statement_timeout=-5", -1}, {"statement_timeout=1.5", -1},
-                          {"statement_timeout=1,5", -1}, {"statement_timeout=dez", -1}};
+    const Case cases[] = {{nullptr, 0, 10}, {"statement_timeout=0", 0, 10}, {"statement_timeout= 30 ", 30, 10},
+                          {"statement_timeout=", 0, 10}, {"statement_timeout=2147483", 2147483, 10},
+                          {"statement_timeout=2147484", -1, 0}, {"statement_timeout=-5", -1, 0},
+                          {"statement_timeout=1.5", -1, 0}, {"statement_timeout=1,5", -1, 0},
+                          {"statement_timeout=dez", -1, 0}, {"connect_timeout=0", 0, 0}, {"connect_timeout=3", 0, 3},
+                          {"connect_timeout=99999999999", -1, 0}};
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line ? c.line : "(none)");
+        // a file of its own per case: the settings reader caches a file by its name, size and time
+        const QString path = dir.Path(QStringLiteral("limit%1.ini").arg(++n));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[database]\nserver=/dados/a.db\nuser=DEMO\n");
         if (c.line)
             file.write(QByteArray(c.line) + "\n");
         file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         try {
-            EXPECT_EQ(db::ClientSettings::Load(path).statementTimeout, c.seconds);
+            const db::ClientSettings s = db::ClientSettings::Load(path);
+            EXPECT_EQ(s.statementTimeout, c.statement);
+            EXPECT_EQ(s.connectTimeout, c.connect);
         } catch (const db::EDatabaseError& e) {
-            EXPECT_EQ(c.seconds, -1) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(path) && e.Message().contains("statement_timeout")) << e.Message().toStdString();
+            EXPECT_EQ(c.statement, -1) << e.Message().toStdString();
+            const QString setting = QString::fromLatin1(c.line).section(QLatin1Char('='), 0, 0);
+            EXPECT_TRUE(e.Message().contains(path) && e.Message().contains(setting) && e.Message().contains("2147483"))
+                << e.Message().toStdString();
         }
     }
 }
@@ -88,12 +104,15 @@ TEST(ClientSettings, EngineHostAndPortChooseTheServer)
     written.engine = db::Engine::Postgres;
     written.host = QStringLiteral("/run/postgresql");
     written.port = 5433;
+    written.tls = {QStringLiteral("verify-full"), QStringLiteral("/etc/vorta/raiz, 2.crt"), QStringLiteral("/etc/vorta/revogados.crl"),
+                   QStringLiteral("/home/ana/ana.crt"), QStringLiteral("/home/ana/ana.key"), QStringLiteral("@frase \"da\" chave")};
     written.Save(path);
     const db::ClientSettings read = db::ClientSettings::Load(path);
     EXPECT_EQ(read.engine, db::Engine::Postgres);
     EXPECT_EQ(read.host, "/run/postgresql");
     EXPECT_EQ(read.port, 5433);
     EXPECT_EQ(read.server, "contabil");
+    EXPECT_TRUE(read.tls == written.tls) << read.tls.rootCert.toStdString() << " " << read.tls.keyPassword.toStdString();
 
     struct Case {
         const char* lines;
@@ -107,6 +126,8 @@ TEST(ClientSettings, EngineHostAndPortChooseTheServer)
         {"engine=oracle\n", nullptr, 0},
         {"engine=postgres\nport=abc\n", nullptr, 0},
         {"engine=postgres\nport=70000\n", nullptr, 0},
+        {"engine=postgres\nsslmode=Verify-Full\nsslrootcert=/etc/raiz.crt\n", "postgres", 0},
+        {"engine=postgres\nsslmode=verify\n", nullptr, 0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -166,6 +187,19 @@ TEST(ConnectionParams, ReadOnceFromAListOrTheSettings)
     EXPECT_EQ(fromSettings.database, "contabil");
     EXPECT_EQ(fromSettings.port, 6000);
     EXPECT_EQ(fromSettings.statementTimeoutMs, 3000);
+
+    // the lines of the module's own connection read back as the settings' parameters
+    settings.connectTimeout = 0;
+    settings.tls = {QStringLiteral("verify-ca"), QStringLiteral("/r.crt"), {}, QStringLiteral("/c.crt"), QStringLiteral("/c.key"),
+                    QStringLiteral(" frase ")};
+    const db::ConnectionParams listed = db::ConnectionParams::FromList(db::ConnectionParams::FromSettings(settings).ServerLines(), "Default");
+    EXPECT_EQ(listed.engine, db::Engine::Postgres);
+    EXPECT_EQ(listed.port, 6000);
+    EXPECT_EQ(listed.statementTimeoutMs, 3000);
+    EXPECT_EQ(listed.connectTimeoutMs, 0);
+    EXPECT_TRUE(listed.tls == settings.tls);
+    EXPECT_EQ(db::ConnectionParams::FromList({"STATEMENT TIMEOUT=99999999"}, "Default").statementTimeoutMs, db::kMaxTimeoutMs);
+    EXPECT_EQ(db::ConnectionParams::FromList({}, "Default").connectTimeoutMs, 10000);
 
     db::RegisterDriver(db::Engine::Postgres, nullptr);
     try {

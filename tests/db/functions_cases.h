@@ -1,6 +1,6 @@
 // The case tables of the ora_* functions, one expression and its expected outcome per case: the
-// SQLite engine's functions (tests/db/functions_*.cpp) and the PostgreSQL run-time
-// (tests/pg/functions_*.cpp) must both give them. A case that only means something on SQLite
+// SQLite engine's functions and the PostgreSQL run-time must both give them (functions_suite.h
+// runs them on each). A case that only means something on SQLite
 // (it relies on SQLite's own types) says why.
 #pragma once
 

@@ -1,28 +1,9 @@
-// Date arithmetic and date functions on canonical date text; SYSDATE, USER, and which functions
-// SQLite may treat as deterministic.
+// SYSDATE, USER, and which functions SQLite may treat as deterministic.
 #include "functions_support.h"
 
 #include <QDateTime>
 
 using namespace functionstest;
-
-TEST(Dates, Arithmetic)
-{
-    Db db;
-    ExpectAll(db, cases::DateArithmetic());
-}
-
-TEST(Dates, TruncAndRoundByUnit)
-{
-    Db db;
-    ExpectAll(db, cases::TruncAndRoundByUnit());
-}
-
-TEST(Dates, LastDayAndAddMonths)
-{
-    Db db;
-    ExpectAll(db, cases::LastDayAndAddMonths());
-}
 
 TEST(Dates, SysdateUserAndDeterminism)
 {

@@ -1,4 +1,5 @@
-// Exact money arithmetic, the exact sum, TRUNC/ROUND, SIGN, MOD, ABS, GREATEST/LEAST.
+// Exact money arithmetic against the decimal truth, the exact sum, and doubles stored into
+// NUMBER(p,s) columns, on the SQLite engine.
 #include "functions_support.h"
 
 #include <algorithm>
@@ -8,12 +9,6 @@
 #include <sstream>
 
 using namespace functionstest;
-
-TEST(ExactNumbers, ArithmeticKeepsDecimalsExact)
-{
-    Db db;
-    ExpectAll(db, cases::ArithmeticKeepsDecimalsExact());
-}
 
 // Against the decimal truth: the result must be the double nearest to the exact decimal result.
 TEST(ExactNumbers, ResultsAreTheDoublesNearestToTheDecimalResults)
@@ -116,18 +111,6 @@ TEST_F(ExactSum, RunningSumsOverAWindowStayExact)
     const Outcome running = db.Query(
         "SELECT group_concat(s, ' ') FROM (SELECT ora_sum(v) OVER (ORDER BY id) AS s FROM t ORDER BY id)");
     EXPECT_EQ(running.text, "0.1 0.3 0.0 0.7 0.3");
-}
-
-TEST(DecimalRounding, TruncRoundSignModAbs)
-{
-    Db db;
-    ExpectAll(db, cases::TruncRoundSignModAbs());
-}
-
-TEST(DecimalRounding, GreatestAndLeastCompareByTheFirstArgument)
-{
-    Db db;
-    ExpectAll(db, cases::GreatestAndLeastCompareByTheFirstArgument());
 }
 
 // A double stored into NUMBER(p,s) is kept as the column holds the decimal it reads as: the same

@@ -1,7 +1,7 @@
 // A raw SQLite connection with the ora_* functions installed, and one-value evaluation of SQL.
 #pragma once
 
-#include "db/functions_cases.h"
+#include "db/functions_suite.h"
 #include "db/sqlite/Runtime.h"
 
 #include <sqlite3.h>
@@ -36,6 +36,22 @@ public:
     Db& operator=(const Db&) = delete;
 
     sqlite3* handle() const { return db_; }
+
+    // ALTER SESSION SET <name> = '<value>' (nls_numeric_characters, nls_date_format, nls_date_language).
+    void SetNls(const char* name, const QString& value)
+    {
+        const std::string setting(name);
+        if (setting == "nls_numeric_characters") {
+            state.nls.decimalChar = value.at(0);
+            state.nls.groupChar = value.at(1);
+        } else if (setting == "nls_date_format") {
+            state.nls.dateFormat = value;
+        } else if (setting == "nls_date_language") {
+            state.nls.dateLanguage = value;
+        } else {
+            throw std::invalid_argument("no such NLS setting: " + setting);
+        }
+    }
 
     // SELECT <expression>
     Outcome Eval(const std::string& expression) { return Query("SELECT " + expression); }

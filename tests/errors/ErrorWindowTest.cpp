@@ -2,6 +2,7 @@
 // message, and a refused posting listed in the inconsistency report. With VORTA_SHOT_DIR set,
 // pictures of both windows and the printed report are kept there for a person to look at.
 #include "module/ModuleFixture.h"
+#include "common/KeyboardSupport.h"
 #include "report/ReportTestSupport.h"
 
 #include "data/U_Datamodule_Library.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -147,7 +149,8 @@ TEST_F(ErrorHandlerTest, ADatabaseErrorShowsItsTranslationAndCopiesBothTexts)
             shown = F_Erro->Memo1->toPlainText();
             if (!ShotFolder().isEmpty())
                 F_Erro->grab().save(QDir(ShotFolder()).filePath(QStringLiteral("error-window.png")));
-            F_Erro->Copiarinformaestcnicas1->trigger();
+            EXPECT_TRUE(F_Erro->Memo1->hasFocus());
+            QTest::keyClick(F_Erro->Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
             clipboard = QGuiApplication::clipboard()->text();
             QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
             closedByEnter = !F_Erro->isVisible();
@@ -233,6 +236,7 @@ TEST_F(ErrorHandlerTest, ARefusedPostingIsListedPrintedAndCleared)
     QStringList descriptions;
     QString footer;
     bool errorWindowShown = false;
+    bool closedByEscape = false;
     RunHandler(
         [] {
             db::Query query(QStringLiteral("Data_Base"));
@@ -255,10 +259,16 @@ TEST_F(ErrorHandlerTest, ARefusedPostingIsListedPrintedAndCleared)
             window->Relatorio->SetShowPrintDialog(false);
             window->Relatorio->Printer().setOutputFormat(QPrinter::PdfFormat);
             window->Relatorio->Printer().setOutputFileName(pdf);
-            window->B_Imprime->click();
+            // By keys: Alt+I prints, Esc closes.
+            EXPECT_EQ(testsupport::MnemonicClashes(window), "");
+            QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
+            EXPECT_TRUE(testsupport::WaitFor([&] { return QFileInfo(pdf).size() > 0; }));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+            closedByEscape = !window->isVisible();
         });
 
     EXPECT_FALSE(errorWindowShown);
+    EXPECT_TRUE(closedByEscape);
     ASSERT_EQ(species.size(), 4);
     EXPECT_EQ(species[0], QStringLiteral("ZZ ULTIMA ESPECIE"));
     EXPECT_EQ(species[1], QStringLiteral("AA PRIMEIRA ESPECIE"));

@@ -153,23 +153,33 @@ TEST(Library, AHandleOfAnotherSessionReachesTheCaller)
 
 namespace {
 
-// Runs the plain host on the library; returns its standard output, checking a clean exit.
-QByteArray RunPlainHost(const QStringList& extra)
+// Runs a host program on the library; returns its standard output, checking a clean exit.
+QByteArray RunHost(const QString& program, const QStringList& extra = {})
 {
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     host.setProcessEnvironment(env);
-    host.start(QStringLiteral(VORTA_PLAIN_HOST), QStringList{kLibrary} + extra);
+    host.start(program, QStringList{kLibrary} + extra);
     EXPECT_TRUE(host.waitForFinished(60000));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     return host.readAllStandardOutput();
 }
 
+QByteArray RunPlainHost(const QStringList& extra) { return RunHost(QStringLiteral(VORTA_PLAIN_HOST), extra); }
+
 TEST(Library, LoadsIntoAHostThatIsNotAQtProgram)
 {
     EXPECT_EQ(RunPlainHost({}).trimmed(), QByteArray("ok"));
+}
+
+// Modeless window, closed; LibExit; unload; quit: nothing of the library is left to run.
+TEST(Library, AHostMayUnloadTheModuleAfterLibExitAndThenQuit)
+{
+    moduletest::ModuleDatabase database;  // the host logs on with its settings
+    const QByteArray out = RunHost(QStringLiteral(VORTA_UNLOADING_HOST));
+    EXPECT_EQ(out, QByteArray("refused: O módulo já foi liberado (LibExit) e não pode ser usado.\nok\n"));
 }
 
 TEST(Library, AConsoleHostIsRefusedAtTheFirstCallNotAborted)

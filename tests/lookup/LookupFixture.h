@@ -155,10 +155,10 @@ inline void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {
 // On the indicator: the caption may end before the button's middle.
 inline void ClickRadio(QWidget* radio) { QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2)); }
 
-// Saves a picture of the window where VORTA_SCREENSHOTS points (for looking at under a display).
+// Saves a picture of the window where VORTA_SHOT_DIR points (for looking at under a display).
 inline void Screenshot(QWidget* window, const QString& name)
 {
-    const QByteArray dir = qgetenv("VORTA_SCREENSHOTS");
+    const QByteArray dir = qgetenv("VORTA_SHOT_DIR");
     if (!dir.isEmpty())
         window->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

@@ -2,6 +2,8 @@
 // texts it answers.
 #include "LookupFixture.h"
 
+#include "common/KeyboardSupport.h"
+
 #include "db/Query.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 
 using namespace lookuptest;
 
@@ -78,7 +81,9 @@ TEST_F(PesquisaGlobal5Report, MarkedRowsAreAnswered)
         EXPECT_TRUE(dialog.pnlAtivo->isVisible());
         EXPECT_TRUE(dialog.pnlMultiplasSelecao->isVisible());
         EXPECT_TRUE(dialog.cxGrid1->isColumnHidden(TF_PesquisaGlobal5Report::grdAtivo));
-        EXPECT_TRUE(dialog.cxGrid1->horizontalHeader()->sectionResizeMode(1) == QHeaderView::Stretch);
+        // Two columns to show: they share the grid's width, the last taking what the split leaves.
+        EXPECT_NEAR(dialog.cxGrid1->columnWidth(1), dialog.cxGrid1->columnWidth(2), 2);
+        EXPECT_EQ(dialog.cxGrid1->columnWidth(0), 41);
         Mark(1);
         Mark(3);
         EXPECT_EQ(Checks(), (QStringList{"0", "1", "0", "1"}));
@@ -270,3 +275,91 @@ TEST_F(PesquisaGlobal5Report, TitleClicksOrderTheRowsAndTheAnswerFollowsTheGrid)
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, (QStringList{"1", "3"}));
 }
+
+namespace {
+
+// Marking by keys alone: Space on the current row, Ctrl+T, Ctrl+N and Ctrl+I for all, none and the
+// others; Enter answers the marked rows.
+TEST_F(PesquisaGlobal5Report, RowsAreMarkedByKeysAlone)
+{
+    Multiple();
+    const auto answer = Open([&] {
+        EXPECT_EQ(testsupport::MnemonicClashes(&dialog), "");
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Word_Search);
+        for (int i = 0; i < 5 && QApplication::focusWidget() != dialog.cxGrid1; ++i)
+            Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), dialog.cxGrid1);
+        Press(Qt::Key_Space);            // the first row, whichever of its cells is current
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Space);
+        EXPECT_EQ(Checks(), (QStringList{"1", "1", "0", "0"}));
+        Press(Qt::Key_Space);            // again: unmarked
+        EXPECT_EQ(Checks(), (QStringList{"1", "0", "0", "0"}));
+        Press(Qt::Key_I, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Checks() == QStringList({"0", "1", "1", "1"}); })) << Checks().join(' ').toStdString();
+        Press(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Checks() == QStringList({"0", "0", "0", "0"}); }));
+        Press(Qt::Key_T, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Checks() == QStringList({"1", "1", "1", "1"}); }));
+        Press(Qt::Key_Up);
+        Press(Qt::Key_Space);            // the first row out again
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (QStringList{"2", "4", "5"}));
+}
+
+// The grid's width is used: columns as wide as their texts, the last one taking what is left, the
+// first data column never under 50, and a column the user widens stays so.
+TEST_F(PesquisaGlobal5Report, ColumnsFitTheirTextsWithinTheGrid)
+{
+    const QString longo = QStringLiteral("Comercial Alvorada Distribuidora Ltda ME");
+    db.Run(QStringLiteral("INSERT INTO CLIENTE VALUES (7, '%1', 'Porto Alegre', 1)").arg(longo));
+    dialog.parametrosPesquisa.Sql = QStringLiteral("SELECT CODIGO, NOME, CIDADE, CODIGO * 10 DEZ FROM CLIENTE");
+    const auto answer = Open([&] {
+        QHeaderView* header = dialog.cxGrid1->horizontalHeader();
+        const int nome = DataColumn(QStringLiteral("NOME"));
+        EXPECT_GE(header->sectionSize(DataColumn(QStringLiteral("CODIGO"))), 50);
+        const QFontMetrics metrics(dialog.cxGrid1->font());
+        EXPECT_GE(header->sectionSize(nome), metrics.horizontalAdvance(longo)) << "the whole name shows";
+        int used = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!dialog.cxGrid1->isColumnHidden(c))
+                used += header->sectionSize(c);
+        EXPECT_EQ(used, dialog.cxGrid1->viewport()->width()) << "the last column takes the rest";
+        EXPECT_EQ(dialog.cxGrid1->horizontalScrollBar()->maximum(), 0) << "every column in view";
+
+        // The user widens "NOME" by its right edge; a search shows the same columns again.
+        const int edge = header->sectionViewportPosition(nome) + header->sectionSize(nome) - 1;
+        const int before = header->sectionSize(nome);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, header->height() / 2));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 40, header->height() / 2));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, header->height() / 2));
+        EXPECT_NEAR(header->sectionSize(nome), before + 40, 2);
+        dialog.Word_Search->setFocus();
+        Press(Qt::Key_F3);
+        EXPECT_NEAR(header->sectionSize(nome), before + 40, 2) << "the user's width is kept";
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(answer);
+}
+
+// Texts wider than the grid: the widest column gives way, the others keep their texts whole.
+TEST_F(PesquisaGlobal5Report, AColumnTooWideForTheGridGivesWay)
+{
+    dialog.parametrosPesquisa.Sql =
+        QStringLiteral("SELECT CODIGO, NOME || ' / ' || NOME || ' / ' || NOME || ' / ' || NOME LONGO, CIDADE FROM CLIENTE");
+    const auto answer = Open([&] {
+        const QFontMetrics metrics(dialog.cxGrid1->font());
+        EXPECT_EQ(dialog.cxGrid1->horizontalScrollBar()->maximum(), 0) << "every column in view";
+        EXPECT_LT(dialog.cxGrid1->columnWidth(DataColumn(QStringLiteral("LONGO"))),
+                  metrics.horizontalAdvance(QStringLiteral("D'Ávila & Filhos / D'Ávila & Filhos / D'Ávila & Filhos")));
+        EXPECT_GE(dialog.cxGrid1->columnWidth(DataColumn(QStringLiteral("CIDADE"))),
+                  metrics.horizontalAdvance(QStringLiteral("Caxias do Sul")));
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(answer);
+}
+
+} // namespace

@@ -224,3 +224,25 @@ TEST_F(PesquisaGlobal, WithoutWordSearchTheGridAlone)
     });
     EXPECT_EQ(result.ToDouble(), 6);
 }
+
+#include "common/KeyboardSupport.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
+
+namespace {
+
+// Every command of the four lookups has a letter of its own (they are reached by Alt+letter or by
+// their menu keys: F3, Enter, Esc).
+TEST(LookupWindows, NoTwoCommandsShareALetter)
+{
+    TF_PesquisaGlobal global;
+    TF_PesquisaGlobal2 global2;
+    TF_PesquisaGlobal5 global5;
+    TF_PesquisaGlobal5Report report;
+    report.B_Localiza->setEnabled(true);
+    global5.B_Localiza->setEnabled(true);
+    for (QWidget* window : std::initializer_list<QWidget*>{&global, &global2, &global5, &report})
+        EXPECT_EQ(testsupport::MnemonicClashes(window), "") << window->objectName().toStdString();
+}
+
+} // namespace

@@ -74,11 +74,17 @@ int TrialBalanceWindows()
 
 class OpenWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { dataModule.AssumeHostSession(&host); }
+    // The module as the host has it once loaded (its start-up block run), on the host's session.
+    void SetUp() override
+    {
+        IniciaModulo();
+        ASSERT_NE(DataModule_Library, nullptr);
+        DataModule_Library->AssumeHostSession(&host);
+    }
+    void TearDown() override { FinalizaModulo(); }
 
     ModuleDatabase database;
     HostConnection host{database.Host()};
-    TDataModule_Library dataModule;
     toolkit::DialogRecorder dialogs;
     ShownWindows shown;
 };

@@ -123,6 +123,24 @@ TEST_F(RoutinesTest, GravaClausulaInPicksTheColumnByVariantType)
     }
 }
 
+// A desktop whose formats are not the session's: numbers and dates reach the key set as values.
+TEST_F(RoutinesTest, GravaClausulaInStoresTheValueWhateverTheDesktopsFormats)
+{
+    for (const char* locale : {"en_US", "de_DE", "sv_SE"}) {
+        testsupport::FormatSettingsGuard desktop(toolkit::FormatSettings::ForLocale(QString::fromLatin1(locale)));
+        toolkit::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        LimpaClausulaIn(7);
+        GravaClausulaIn(7, Variant::Double(2.25));
+        GravaClausulaIn(7, Variant::Date(toolkit::EncodeDate(2024, 3, 5)));
+        EXPECT_EQ(database.Scalar(QStringLiteral("select numero from vorta.clausula_in where numero is not null")),
+                  QStringLiteral("2.25"))
+            << locale;
+        EXPECT_EQ(database.Scalar(QStringLiteral("select data from vorta.clausula_in where data is not null")),
+                  QStringLiteral("2024-03-05 00:00:00"))
+            << locale;
+    }
+}
+
 TEST_F(RoutinesTest, CurrentCompanyLogoAndClock)
 {
     EXPECT_EQ(EmpresaAtual().Type(), toolkit::VarType::Integer);

@@ -9,11 +9,13 @@
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "output/C_Print_Form5.h"
+#include "output/ExportarPlanilha.h"
 #include "output/U_Preview.h"
 #include "output/U_RelatorioExportar.h"
 #include "report/ReportTestSupport.h"
 #include "sheet/Workbook.h"
 #include "toolkit/DateTime.h"
+#include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
 #include "gui/Dialogs.h"
 
@@ -150,6 +152,57 @@ TEST_F(ExportTest, ExcelExportWritesEveryFieldTyped)
     EXPECT_EQ(s.At(3, 1), nullptr);
     EXPECT_EQ(s.At(3, 2), nullptr);
     EXPECT_EQ(s.RowCount(), 4);
+}
+
+// The report sheet opens ready to read: amounts in their format, columns as wide as their texts,
+// the header bold and frozen, and a print setup that fits the columns on a landscape page.
+TEST_F(ExportTest, TheReportSheetIsReadyToReadAndToPrint)
+{
+    data.Insert("4, '9', '" + QString(60, 'x') + "', 8302442.23, null");
+    data.Open(4);
+    data.query.FieldByName("SALDO").DisplayFormat = ",0.00;-,0.00";
+    const QString path = Path("pronta.xlsx");
+    form->exportar_excel2(&data.query, path);
+
+    const auto book = ReadWithOpenpyxl(path);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    const auto& s = book.sheets.at(0);
+    testsupport::ExpectCells(s, {
+        {1, 3, "number", 1234.56, 4},  // #,##0.00, still a number
+        {2, 3, "number", -98765.4, 4},
+        {4, 3, "number", 8302442.23, 4},
+        {1, 0, "number", 1, 0},        // no display format: general
+        {1, 4, "date", "2024-03-31T00:00:00", 14},
+    });
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_TRUE(s.At(0, c)->bold) << c;
+        EXPECT_FALSE(s.At(1, c)->bold) << c;
+    }
+    EXPECT_EQ(s.freeze, "A2");
+    // Widest text + 2 (the file adds the cell padding): "ORDEM" (bold) 6, "CLASSIFICACAO" 14, the
+    // long text bounded, "8.302.442,23" 12, a date and time 19.
+    const std::map<QString, double> widths = {{"A", 8}, {"B", 16}, {"C", 60}, {"D", 14}, {"E", 21}};
+    for (const auto& [column, width] : widths)
+        EXPECT_NEAR(s.widths.at(column), width, 0.8) << column.toStdString();
+    EXPECT_TRUE(s.print.landscape);
+    EXPECT_EQ(s.print.paper, 9);
+    EXPECT_TRUE(s.print.fitToPage);
+    EXPECT_EQ(s.print.fitToWidth, 1);
+    EXPECT_EQ(s.print.fitToHeight, 0);
+    EXPECT_EQ(s.print.titleRows, "1:1");
+    // The appended sheet is plain.
+    EXPECT_EQ(book.sheets.at(1).freeze, "");
+    EXPECT_FALSE(book.sheets.at(1).print.landscape);
+}
+
+TEST(ExportarPlanilha, DisplayFormatsBecomeTheWorkbooksNumberFormats)
+{
+    const std::pair<QString, QString> cases[] = {
+        {",0.00;,0.00;,0.00", "#,##0.00"}, {"#,##0.00", "#,##0.00"}, {"0", "0"}, {"0.000", "0.000"},
+        {"#,##0", "#,##0"}, {"'R$ '#,##0.00", "#,##0.00"}, {"", ""}, {"'sem dígitos'", ""},
+    };
+    for (const auto& [display, workbook] : cases)
+        EXPECT_EQ(FormatoNumericoPlanilha(display), workbook) << display.toStdString();
 }
 
 TEST_F(ExportTest, EachExportThroughOneWindowReplacesTheReportAndAddsASheet)
@@ -312,7 +365,6 @@ TEST_F(ExportTest, PdfExportWritesThePreviewsPages)
     form->exportar_pdf(&sample.Report(), path);
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].text, kSucesso);
-    EXPECT_EQ(sample.Report().Device(), report::DeviceType::PdfFile);
 
     ASSERT_EQ(testreport::PdfPageCount(path), pages->PageCount());
     for (int page : {0, pages->PageCount() - 1}) {
@@ -339,6 +391,33 @@ TEST_F(ExportTest, PdfExportWritesThePreviewsPages)
     ASSERT_EQ(dialogs.Shown().size(), 1u) << "No: no message follows";
     EXPECT_EQ(dialogs.Shown()[0].text, kSobrescrever);
     EXPECT_EQ(Contents(path), before);
+}
+
+TEST_F(ExportTest, APdfExportLeavesTheReportsOutputSettingsAsTheyWere)
+{
+    testoutput::SampleReport sample;
+    report::Report& r = sample.Report();
+    r.SetShowPrintDialog(true);
+    r.SetTextFileName(QStringLiteral("anterior.pdf"));
+    const struct {
+        const char* what;
+        QString path;
+        bool fails;
+    } cases[] = {
+        {"written", Path("escrito.pdf"), false},
+        {"unwritable folder", Path("nao/existe.pdf"), true},
+    };
+    for (const auto& c : cases) {
+        r.SetDeviceType(report::DeviceType::Printer);
+        if (c.fails)
+            EXPECT_THROW(form->exportar_pdf(&r, c.path), toolkit::Exception) << c.what;
+        else
+            form->exportar_pdf(&r, c.path);
+        EXPECT_EQ(QFileInfo::exists(c.path), !c.fails) << c.what;
+        EXPECT_EQ(r.Device(), report::DeviceType::Printer) << c.what;
+        EXPECT_TRUE(r.ShowPrintDialog()) << c.what << ": the next print asks for its printer again";
+        EXPECT_EQ(r.TextFileName(), "anterior.pdf") << c.what;
+    }
 }
 
 // --- the dialog -----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common/ServerCases.h"
 #include "server/postgres/PgRoutines.h"
 #include "server/postgres/PgSchema.h"
+#include "db/Identifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 namespace pgservertest {
 
-using db::postgres::PgQuoteLiteral;
+using db::SqlString;
 using db::postgres::PgResult;
 using db::postgres::PgSession;
 

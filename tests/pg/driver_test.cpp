@@ -90,6 +90,13 @@ TEST(PgDriver, BoundValuesTravelWithTheirTypesAndComeBackAsTheLayersValues)
     EXPECT_EQ(std::get<QByteArray>(row[4]), QByteArray("\x00\x01\xff", 3));
     EXPECT_TRUE(db::IsNull(row[5]));
     EXPECT_TRUE(db::IsNull(row[6]));  // '' is NULL
+    // a NULL goes as the type its parameter was given, as text when it was given none
+    db.Run("SELECT :x X FROM DUAL", {{"x", db::Value(), db::ParamType::Float}});
+    db.Run("SELECT :y Y FROM DUAL", {{"y", db::Value(), db::ParamType::Date}});
+    db.Run("SELECT :z Z FROM DUAL", {{"z", db::Value()}});
+    EXPECT_EQ(db.Native("SELECT string_agg(parameter_types::text, ' ' ORDER BY statement) FROM pg_prepared_statements "
+                        "WHERE cardinality(parameter_types) = 1 AND statement LIKE 'SELECT $1 AS %'"),
+              "{numeric} {\"timestamp without time zone\"} {text}");
     // names bind without regard to case, one value per name; a missing one is Oracle's error
     db.Run("CREATE TABLE VORTA.P (I NUMBER, T VARCHAR2(10))");
     EXPECT_TRUE(db.Error("SELECT :a, :b FROM DUAL", {{"A", int64_t(1)}}).startsWith("ORA-01008"));
@@ -245,6 +252,11 @@ TEST(PgDriver, StatementTimeoutEndsLongStatements)
     EXPECT_TRUE(error.startsWith("ORA-01013")) << error;
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM VORTA.S"), "3000");
+    // the longest limit the settings take is one the server takes, and a longer one is held to it
+    for (const int64_t ms : {int64_t(db::kMaxTimeoutSeconds) * 1000, db::kMaxTimeoutMs + 1000}) {
+        db.conn->SetStatementTimeout(ms);
+        EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM VORTA.S"), "3000") << ms;
+    }
     db.conn->SetStatementTimeout(0);
 }
 

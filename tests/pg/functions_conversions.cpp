@@ -1,71 +1,9 @@
-// Implicit conversions and TO_CHAR / TO_DATE / TO_NUMBER of the PostgreSQL run-time, on the case
-// tables the SQLite engine's functions pass, under the same NLS settings.
+// Implicit conversions of the PostgreSQL run-time on what only a server has: the typed values the
+// driver binds, and the columns they are stored into.
 #include "functions_support.h"
 
 using namespace functionstest;
 using namespace functionstest::pg;
-
-TEST(PgConversions, ImplicitNumber)
-{
-    Session s;
-    ExpectAll(s, cases::ImplicitNumber());
-    s.SetNls("nls_numeric_characters", QStringLiteral(".,"));
-    ExpectAll(s, cases::ImplicitNumberWithDecimalPoint());
-}
-
-TEST(PgConversions, NumberTextAsOraclePrintsIt)
-{
-    Session s;
-    ExpectAll(s, cases::NumberTextAsOraclePrintsIt());
-}
-
-TEST(PgConversions, ImplicitDateUnderNlsDateFormat)
-{
-    Session s;
-    ExpectAll(s, cases::ImplicitDateUnderNlsDateFormat());
-    s.SetNls("nls_date_format", QStringLiteral("DD-MON-YYYY HH24:MI"));
-    s.SetNls("nls_date_language", QStringLiteral("ENGLISH"));
-    ExpectAll(s, cases::ImplicitDateInEnglishWithMonthNames());
-}
-
-TEST(PgConversions, ConcatTreatsNullAsEmpty)
-{
-    Session s;
-    ExpectAll(s, cases::ConcatTreatsNullAsEmpty());
-}
-
-TEST(PgConversions, ToCharOfNumbersWithFormatModels)
-{
-    Session s;
-    ExpectAll(s, cases::ToCharOfNumbersWithFormatModels());
-}
-
-TEST(PgConversions, ToCharOfDatesWithNamesInEachLanguage)
-{
-    Session s;
-    ExpectAll(s, cases::ToCharOfDatesWithNamesInEachLanguage());
-    s.SetNls("nls_date_language", QStringLiteral("ENGLISH"));
-    s.SetNls("nls_date_format", QStringLiteral("fmDay, DD Month YYYY"));
-    ExpectAll(s, cases::DateTextInEnglishUnderFillMode());
-}
-
-TEST(PgConversions, ToDateReadsFormatModels)
-{
-    Session s;
-    ExpectAll(s, cases::ToDateReadsFormatModels());
-}
-
-TEST(PgConversions, YearWithThousandsSeparator)
-{
-    Session s;
-    ExpectAll(s, cases::YearWithThousandsSeparator());
-}
-
-TEST(PgConversions, ToNumberWithFormatAndNls)
-{
-    Session s;
-    ExpectAll(s, cases::ToNumberWithFormatAndNls());
-}
 
 // The implicit conversions take the typed values the driver binds (numeric, text, timestamp) as
 // well as untyped literals, and a value stored into a column keeps what the column holds.

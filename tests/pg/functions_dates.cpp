@@ -1,29 +1,11 @@
-// Date functions of the PostgreSQL run-time on the SQLite engine's case tables, the date
-// functions those tables leave out, and SYSDATE and USER.
+// Date functions of the PostgreSQL run-time that the shared case tables leave out, and SYSDATE
+// and USER.
 #include "functions_support.h"
 
 #include <QDateTime>
 
 using namespace functionstest;
 using namespace functionstest::pg;
-
-TEST(PgDates, Arithmetic)
-{
-    Session s;
-    ExpectAll(s, cases::DateArithmetic());
-}
-
-TEST(PgDates, TruncAndRoundByUnit)
-{
-    Session s;
-    ExpectAll(s, cases::TruncAndRoundByUnit());
-}
-
-TEST(PgDates, LastDayAndAddMonths)
-{
-    Session s;
-    ExpectAll(s, cases::LastDayAndAddMonths());
-}
 
 TEST(PgDates, MonthsBetweenExtractNextDay)
 {

@@ -1,29 +1,11 @@
-// Exact numbers on the PostgreSQL run-time: the SQLite engine's case tables, and the exact sum
-// (an aggregate and a window function) over a table.
+// Exact numbers on the PostgreSQL run-time beyond the shared case tables: CEIL, FLOOR, POWER,
+// SQRT, and the exact sum (an aggregate and a window function) over a table.
 #include "functions_support.h"
 
 #include <random>
 
 using namespace functionstest;
 using namespace functionstest::pg;
-
-TEST(PgNumbers, ArithmeticKeepsDecimalsExact)
-{
-    Session s;
-    ExpectAll(s, cases::ArithmeticKeepsDecimalsExact());
-}
-
-TEST(PgNumbers, TruncRoundSignModAbs)
-{
-    Session s;
-    ExpectAll(s, cases::TruncRoundSignModAbs());
-}
-
-TEST(PgNumbers, GreatestAndLeastCompareByTheFirstArgument)
-{
-    Session s;
-    ExpectAll(s, cases::GreatestAndLeastCompareByTheFirstArgument());
-}
 
 TEST(PgNumbers, CeilFloorPowerSqrt)
 {

@@ -1,28 +1,9 @@
-// String functions of the PostgreSQL run-time on the SQLite engine's case tables, and the
-// functions those tables leave out: CHR, ASCII, TRANSLATE, the LIKE ranges, the CONNECT BY loop,
-// and the regular expressions.
+// String functions of the PostgreSQL run-time that the shared case tables leave out: CHR, ASCII,
+// TRANSLATE, the LIKE ranges, the CONNECT BY loop, and the regular expressions.
 #include "functions_support.h"
 
 using namespace functionstest;
 using namespace functionstest::pg;
-
-TEST(PgStrings, SubstrAndInstrPositions)
-{
-    Session s;
-    ExpectAll(s, cases::SubstrAndInstrPositions());
-}
-
-TEST(PgStrings, LengthAndCase)
-{
-    Session s;
-    ExpectAll(s, cases::LengthAndCase());
-}
-
-TEST(PgStrings, TrimPadReplace)
-{
-    Session s;
-    ExpectAll(s, cases::TrimPadReplace());
-}
 
 TEST(PgStrings, ChrAsciiTranslateAndTheConnectByLoop)
 {

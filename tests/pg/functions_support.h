@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/PgTestCluster.h"
-#include "db/functions_cases.h"
+#include "db/functions_suite.h"
 #include "db/postgres/Runtime.h"
 
 #include <gtest/gtest.h>
@@ -145,9 +145,10 @@ inline std::string Check(const Case& c, const PgOutcome& o)
 // Evaluates every case that PostgreSQL can run and reports each mismatch.
 inline void ExpectAll(Session& session, const std::vector<Case>& cases)
 {
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         if (!c.sqliteOnly)
             EXPECT_EQ(Check(c, session.Eval(c.expression)), "");
+    }
 }
 
 } // namespace functionstest::pg

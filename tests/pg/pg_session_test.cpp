@@ -47,7 +47,22 @@ TEST(PgSession, AddressesAreReadWithoutPasswords)
     EXPECT_EQ(uri.port, 6000);
     EXPECT_EQ(uri.user, QStringLiteral("bia"));
     EXPECT_EQ(uri.database, QStringLiteral("livros"));
-    for (const char* withPassword : {"host=x password=segredo", "postgresql://ana:segredo@server/db"}) {
+    // every other keyword is kept as given, and shown without the secrets
+    const PgConnectInfo tls = PgConnectInfo::FromDsn(QStringLiteral(
+        "host=db.escritorio hostaddr=10.0.0.5 dbname=contab user=ana sslmode=verify-full sslrootcert=/etc/raiz.crt "
+        "options='-c search_path=x' connect_timeout=7 keepalives_idle=5"));
+    EXPECT_EQ(tls.host, QStringLiteral("db.escritorio"));
+    EXPECT_EQ(tls.Option("hostaddr"), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(tls.Option("sslmode"), QStringLiteral("verify-full"));
+    EXPECT_EQ(tls.Option("sslrootcert"), QStringLiteral("/etc/raiz.crt"));
+    EXPECT_EQ(tls.Option("options"), QStringLiteral("-c search_path=x"));
+    EXPECT_EQ(tls.Option("keepalives_idle"), QStringLiteral("5"));
+    EXPECT_EQ(tls.connectTimeoutMs, 7000);
+    EXPECT_EQ(tls.Describe(), QStringLiteral("host='db.escritorio' dbname='contab' user='ana' hostaddr='10.0.0.5' "
+                                             "options='-c search_path=x' keepalives_idle='5' sslmode='verify-full' "
+                                             "sslrootcert='/etc/raiz.crt'"));
+    for (const char* withPassword : {"host=x password=segredo", "postgresql://ana:segredo@server/db",
+                                     "host=x sslkey=/k.key sslpassword=segredo"}) {
         const std::string error = ErrorOf([&] { PgConnectInfo::FromDsn(QString::fromUtf8(withPassword)); });
         EXPECT_EQ(error.rfind("ORA-12154: ", 0), 0u) << withPassword;
         EXPECT_EQ(error.find("segredo"), std::string::npos);

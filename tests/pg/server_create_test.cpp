@@ -4,6 +4,7 @@
 #include "ServerPg.h"
 
 #include "server/postgres/PgCreate.h"
+#include "db/Identifiers.h"
 
 #include <tuple>
 
@@ -36,7 +37,7 @@ void EnableRole(PgSession& s, const QString& role, const QString& password)
     s.Exec(QStringLiteral("BEGIN"));
     try {
         s.Exec(QStringLiteral("SELECT vorta_ora.enable_role($1, $2)"), {{role.toUtf8()}, {password.toUtf8()}});
-        s.Script(QStringLiteral("SET ROLE %1").arg(db::postgres::PgQuoteIdent(role.toLower())));
+        s.Script(QStringLiteral("SET ROLE %1").arg(db::SqlIdentifier(role.toLower())));
         s.Exec(QStringLiteral("SELECT vorta_ora.enable_role_done($1)"), {{role.toUtf8()}});
         s.Exec(QStringLiteral("COMMIT"));
     } catch (...) {

@@ -55,7 +55,7 @@ TEST(PgRoutines, ChartLevelsKeysAndSubAccounts)
     AddSmallGroup(db.session());
     for (const auto& c : servercases::kClassificationCases) {
         SCOPED_TRACE(c.classification);
-        const QString arg = PgQuoteLiteral(QString::fromUtf8(c.classification));
+        const QString arg = SqlString(QString::fromUtf8(c.classification));
         EXPECT_EQ(db.Call(QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.NIVEL"), arg), QLatin1String(c.level));
         EXPECT_EQ(db.Call(QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.CLASSIFICACAO"), arg), QLatin1String(c.head));
     }
@@ -137,14 +137,14 @@ TEST(PgRoutines, MessagesForTheUserAreTheSqliteRoutines)
 {
     ServerPg db;
     for (const auto& c : servercases::kMessageCases)
-        EXPECT_EQ(db.Call(QStringLiteral("VORTA.PKG_ERRO.MENSAGEM_ERRO"), PgQuoteLiteral(QString::fromUtf8(c.message))),
+        EXPECT_EQ(db.Call(QStringLiteral("VORTA.PKG_ERRO.MENSAGEM_ERRO"), SqlString(QString::fromUtf8(c.message))),
                   QString::fromUtf8(c.expected)) << c.message;
     EXPECT_EQ(db.Call(QStringLiteral("VORTA.PKG_ERRO.MENSAGEM_ERRO"), QStringLiteral("NULL")), QStringLiteral("null"));
     // the server's own errors as the session words them
     const QString missingParent = db.ErrorOf(QStringLiteral(
         "INSERT INTO \"VORTA_FIS\".\"ITEM_LANCAMENTO_CONTABIL\" (\"ID_LANCAMENTO_CONTABIL\", \"CODIGO_CONTA_CONTABIL\", \"TIPO\", \"VALOR\")"
         " VALUES (99, 12, 'D', 1)"));
-    EXPECT_EQ(db.Call(QStringLiteral("VORTA.PKG_ERRO.MENSAGEM_ERRO"), PgQuoteLiteral(missingParent)),
+    EXPECT_EQ(db.Call(QStringLiteral("VORTA.PKG_ERRO.MENSAGEM_ERRO"), SqlString(missingParent)),
               QStringLiteral("Registro relacionado não encontrado (chave estrangeira inexistente)."));
 }
 

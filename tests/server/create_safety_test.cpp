@@ -259,3 +259,31 @@ TEST_F(CreateSafety, FileNamesAreTakenAsTheyAre)
     EXPECT_FALSE(QFile::exists(dir_.Path(QStringLiteral("a.db"))));
     EXPECT_FALSE(QFile::exists(dir_.Path(QStringLiteral("b.db"))));
 }
+
+// Run from a script: a command that works says nothing on standard error; one that does not says
+// why in the program's own words.
+TEST_F(CreateSafety, SpeaksOnlyWhenSomethingIsWrong)
+{
+    const std::string db = Path("quieto.db");
+    for (const std::vector<std::string>& works : std::vector<std::vector<std::string>>{
+             {"create", db}, {"sql", db, "select 1 from dual"}, {"sql", "--types", db, "select :a a from dual", "a=x"}}) {
+        const Outcome run = VortaDb(works);
+        EXPECT_EQ(run.status, 0) << works[0];
+        EXPECT_EQ(run.err, "") << works[0];
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } wrong[] = {
+        {{}, "Uso:\n  vorta-db sql"},
+        {{"sql", db}, "Uso:"},
+        {{"sql", db, "select 1 from dual", "sem-igual"}, "vorta-db: o parâmetro deve ter a forma NOME=VALOR: sem-igual\n"},
+        {{"apaga", db}, "vorta-db: comando desconhecido 'apaga'\n"},
+        {{"sql", "--engine", "oracle", db, "select 1 from dual"}, "Uso:"},
+    };
+    for (const auto& w : wrong) {
+        const Outcome run = VortaDb(w.args);
+        EXPECT_EQ(run.status, 1) << w.says;
+        EXPECT_EQ(run.err.rfind(w.says, 0), 0u) << run.err;
+    }
+}

@@ -88,7 +88,7 @@ struct ColumnDef {
 // A FROM source resolved by the checker: a table or an inline view and its columns.
 struct Source {
     QString alias;       // name columns are qualified with (capitals, or as quoted)
-    QString sqlName;     // emitted name of the table ("VORTA_FIS.EMPRESA")
+    QString sqlName;     // emitted name of the table ("LIVROS.EMPRESA")
     QString emitAlias;   // emitted alias
     std::vector<ColumnDef> columns;
     bool isTable = false;

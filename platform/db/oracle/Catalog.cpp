@@ -57,20 +57,6 @@ ColumnDef ColumnFromDeclared(const QString& name, const QString& declared)
     return c;
 }
 
-QString QuoteIdent(const QString& name)
-{
-    QString s = name;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
-QString QuoteString(const QString& text)
-{
-    QString s = text;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
-}
-
 bool Catalog::IsEngineTable(const QString& name) const
 {
     return name.compare(QLatin1String(kTable), Qt::CaseInsensitive) == 0;
@@ -134,7 +120,7 @@ void Catalog::CreateTemporaryTables()
     for (const Entry& e : entries) {
         if (e.kind != QLatin1String(kTempTableKind))
             continue;
-        auto table = ReadTempTable(e.name, e.definition, &indexes);
+        auto table = ReadTempTable(e.name, e.definition);
         // a private copy named as a permanent table would hide it, and what is written to it would be lost
         if (!table || permanent.contains(e.name.toUpper()))
             throw refuse(e);

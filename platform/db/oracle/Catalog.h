@@ -20,7 +20,7 @@
 namespace db::oracle {
 
 struct TableInfo {
-    QString name;  // as stored ("VORTA_FIS.EMPRESA")
+    QString name;  // as stored ("LIVROS.EMPRESA")
     std::vector<ColumnDef> columns;
     bool view = false;
     bool temp = false;
@@ -79,10 +79,5 @@ private:
     QHash<QString, std::shared_ptr<TableInfo>> tables_;  // key: name in capitals
     QHash<QString, bool> columnsLoaded_;
 };
-
-// SQL text of a quoted identifier: "name" with inner quotes doubled.
-QString QuoteIdent(const QString& name);
-// SQL text of a string literal.
-QString QuoteString(const QString& text);
 
 } // namespace db::oracle

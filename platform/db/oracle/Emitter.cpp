@@ -1457,6 +1457,45 @@ std::vector<QString> Emitter::CreateTable(const Statement& st)
     return {std::move(out)};
 }
 
+QString Emitter::CreateTable(const TableDefinition& table)
+{
+    out.clear();
+    Pattern(dialect->createTable, [&](int k) {
+        if (k == 1) {
+            Put(TableName(table.name, false));
+            return;
+        }
+        bool first = true;
+        for (const TableColumn& c : table.columns) {
+            if (!first)
+                Put(", ");
+            first = false;
+            PutIdent(c.name);
+            Put(" ");
+            ColumnType(c.type);
+            if (!c.collation.isEmpty())
+                Put(Spell(dialect->collate, {c.collation}));
+            if (c.primaryKey)
+                Put(dialect->primaryKey);
+            if (c.notNull)
+                Put(dialect->notNull);
+            if (!c.defaultValue.isEmpty())
+                Pattern(dialect->columnDefault, [&](int) { Put(c.defaultValue); });
+            for (const QString& check : c.checks)
+                Put(Spell(dialect->check, {check}));
+            if (!c.references.isEmpty())
+                Put(Spell(dialect->references, {TableName(c.references, false), Ident(c.referencedColumn)}));
+        }
+        Keys(table.keys);
+        for (const QString& check : table.checks) {
+            Put(", ");
+            Put(Spell(dialect->check, {check}).mid(1));
+        }
+    });
+    out += table.options;
+    return std::move(out);
+}
+
 QString Emitter::CopyOf(const TempTable& table)
 {
     out.clear();

@@ -6,6 +6,7 @@
 
 #include "Ast.h"
 #include "Dialect.h"
+#include "TableDefinition.h"
 #include "TemporaryTables.h"
 
 #include <QString>
@@ -91,6 +92,8 @@ public:
     // the catalog table (Catalog.h) that go with it.
     // A table of the file, from its checked CREATE TABLE.
     std::vector<QString> CreateTable(const Statement& st);
+    // A table of the database described as data.
+    QString CreateTable(const TableDefinition& table);
     // A global temporary table: this connection's copy and the catalog's entry (its data).
     std::vector<QString> CreateTable(const TempTable& table);
     // An index of a table of the file; of a global temporary table (`temporary`) also its entry.

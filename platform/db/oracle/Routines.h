@@ -34,7 +34,7 @@ const RoutineDirectory& Routines();
 void SetRoutines(const RoutineDirectory* directory);
 
 // The function a routine is called as where the target has no schemas
-// ("VORTA.PKG_VORTA.GET_EMPRESA" -> "r_VORTA__PKG_VORTA__GET_EMPRESA").
+// ("LIVROS.PKG_CONTAS.SALDO" -> "r_LIVROS__PKG_CONTAS__SALDO").
 QString RoutineSqlName(const QString& routineName);
 
 } // namespace db::oracle

@@ -45,12 +45,8 @@ inline constexpr const char* kTempIndexKind = "GTT INDEX";
 QString DefinitionOf(const TempTable& table);
 QString DefinitionOf(const TempIndex& index);
 
-// Reads an entry back. Files written before the catalog kept data held the table's SQLite
-// statements (CREATE TEMP TABLE, then its CREATE INDEX statements): those are read as data by a
-// strict reader that takes only what such files held; their indexes go to `indexes`.
-// Empty when the entry is not such a definition of a table of that name.
-std::optional<TempTable> ReadTempTable(const QString& name, const QString& definition,
-                                       std::vector<TempIndex>* indexes = nullptr);
+// Reads an entry back; empty when it is not such a definition of a table of that name.
+std::optional<TempTable> ReadTempTable(const QString& name, const QString& definition);
 std::optional<TempIndex> ReadTempIndex(const QString& name, const QString& definition);
 
 // What a column type and a default may be.

@@ -4,6 +4,7 @@
 #include "Emitter.h"
 #include "Parser.h"
 #include "TemporaryTables.h"
+#include "db/Identifiers.h"
 #include "db/Value.h"
 
 namespace db::oracle {
@@ -59,7 +60,7 @@ QString DefaultLiteral(const Expr& e)
 {
     switch (e.kind) {
     case Expr::NumberLit: return e.text;
-    case Expr::StringLit: return QuoteString(e.text);
+    case Expr::StringLit: return SqlString(e.text);
     case Expr::NullLit: return QStringLiteral("NULL");
     case Expr::Unary:
         if (e.text == QLatin1String("-") && e.args[0]->kind == Expr::NumberLit)

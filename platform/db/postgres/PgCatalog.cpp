@@ -1,5 +1,6 @@
 #include "PgCatalog.h"
 
+#include "Runtime.h"
 #include "db/oracle/TemporaryTables.h"
 
 #include <QRegularExpression>
@@ -8,18 +9,25 @@ namespace db::postgres {
 
 namespace {
 
-// Every table and view the checker may name: "SCHEMA.TABLE" for the schemas of the accounting
-// database, the bare name for public and for the session's own temporary tables (listed last:
-// they hide a permanent table of the same name).
+// Every table and view the checker may name: "SCHEMA.TABLE" for the schemas of the application,
+// the bare name for public and for the session's own temporary tables (listed last: they hide a
+// permanent table of the same name).
 const char* const kTables =
     "SELECT CASE WHEN c.relpersistence = 't' OR n.nspname = 'public' THEN c.relname "
     "ELSE n.nspname || '.' || c.relname END, c.relkind IN ('v', 'm'), c.relpersistence = 't', c.oid::text "
     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
     "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
-    "AND (n.nspname IN ('VORTA', 'VORTA_FIS', 'public') OR n.oid = pg_my_temp_schema()) "
+    "AND (n.nspname = ANY ($1::text[]) OR n.oid = pg_my_temp_schema()) "
     "ORDER BY c.relpersistence = 't', 1";
 
-const char* const kCatalogTable = "vorta_ora.\"ORA_CATALOG\"";
+// {"a","b"}: each element quoted, as an array of text is written.
+QByteArray TextArray(const QStringList& items)
+{
+    QStringList quoted;
+    for (QString item : items)
+        quoted << QLatin1Char('"') + item.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\"")) + QLatin1Char('"');
+    return (QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
+}
 
 } // namespace
 
@@ -48,17 +56,24 @@ QString OracleTypeOf(const QString& pgType)
     return QStringLiteral("VARCHAR2");
 }
 
+PgCatalog::PgCatalog(PgSession& session, QStringList schemas) : Catalog(kPostgresDialect), session_(session)
+{
+    schemas << QStringLiteral("public");
+    schemas_ = TextArray(schemas);
+}
+
+PgResult PgCatalog::Tables() { return session_.Exec(QString::fromLatin1(kTables), {PgParam{schemas_, kPgText}}); }
+
 void PgCatalog::EnsureCatalogTable()
 {
     if (session_.Scalar(QStringLiteral("SELECT to_regclass('%1')::text").arg(QLatin1String(kCatalogTable))))
         return;
     try {
         // only names of tables, their columns and keys: every user reads it to make its copies
-        session_.Script(QStringLiteral("BEGIN; CREATE SCHEMA IF NOT EXISTS vorta_ora; "
+        session_.Script(QStringLiteral("BEGIN; %2"
                                        "CREATE TABLE IF NOT EXISTS %1 (\"NAME\" text PRIMARY KEY, \"KIND\" text NOT NULL, "
-                                       "\"DEFINITION\" text NOT NULL); GRANT USAGE ON SCHEMA vorta_ora TO PUBLIC; "
-                                       "GRANT SELECT ON %1 TO PUBLIC; COMMIT")
-                            .arg(QLatin1String(kCatalogTable)));
+                                       "\"DEFINITION\" text NOT NULL); GRANT SELECT ON %1 TO PUBLIC; COMMIT")
+                            .arg(QLatin1String(kCatalogTable), RuntimeSchemaSql()));
     } catch (const EDatabaseError&) {
         if (session_.InTransaction())
             session_.Script(QStringLiteral("ROLLBACK"));
@@ -70,7 +85,7 @@ std::vector<oracle::TableInfo> PgCatalog::ListTables()
 {
     std::vector<oracle::TableInfo> tables;
     oids_.clear();
-    PgResult r = session_.Exec(QString::fromLatin1(kTables));
+    PgResult r = Tables();
     for (int i = 0; i < r.Rows(); ++i) {
         oracle::TableInfo t;
         t.name = r.Text(i, 0);
@@ -108,7 +123,7 @@ bool PgCatalog::ReadEntries(std::vector<Entry>& entries, QSet<QString>& permanen
         entries.push_back({r.Text(i, 0), r.Text(i, 1), r.Text(i, 2)});
     if (entries.empty())
         return true;
-    PgResult tables = session_.Exec(QString::fromLatin1(kTables));
+    PgResult tables = Tables();
     for (int i = 0; i < tables.Rows(); ++i)
         if (tables.Text(i, 2) != QLatin1String("t"))
             permanent.insert(tables.Text(i, 0).toUpper());

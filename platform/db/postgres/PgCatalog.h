@@ -1,10 +1,11 @@
-// The checker's catalog read from a PostgreSQL server: the tables and views of the schemas VORTA,
-// VORTA_FIS and public, and the session's own temporary tables, each column with the Oracle type
-// its PostgreSQL type stands for. Global temporary tables are kept as data in
-// vorta_ora."ORA_CATALOG" (the same entries as in a database file), from which every session
-// builds its pg_temp copies.
+// The checker's catalog read from a PostgreSQL server: the tables and views of the application's
+// schemas and of public, and the session's own temporary tables, each column with the Oracle type
+// its PostgreSQL type stands for. Global temporary tables are kept as data in the run-time
+// schema's ORA_CATALOG (the same entries as in a database file), from which every session builds
+// its pg_temp copies.
 #pragma once
 
+#include "Application.h"
 #include "PgDialect.h"
 #include "PgSession.h"
 #include "db/oracle/Catalog.h"
@@ -18,10 +19,11 @@ QString OracleTypeOf(const QString& pgType);
 
 class PgCatalog : public oracle::Catalog {
 public:
-    explicit PgCatalog(PgSession& session) : Catalog(kPostgresDialect), session_(session) {}
+    // `schemas`: those whose tables statements name as SCHEMA.TABLE.
+    explicit PgCatalog(PgSession& session, QStringList schemas = ApplicationHooks::Global().schemas);
 
-    // Creates vorta_ora."ORA_CATALOG" when missing and this user may (a user without the right
-    // reads the one the database's owner made).
+    // Creates ORA_CATALOG when missing and this user may (a user without the right reads the one
+    // the database's owner made).
     void EnsureCatalogTable() override;
 
 protected:
@@ -32,7 +34,10 @@ protected:
     QString Location() const override;
 
 private:
+    PgResult Tables();  // name, view, temporary, oid
+
     PgSession& session_;
+    QByteArray schemas_;  // an array of text, as PostgreSQL reads one
     QHash<QString, QString> oids_;  // name in capitals -> the relation's oid
 };
 

@@ -3,12 +3,11 @@
 // progress handler whether to cancel.
 #include "PgDriver.h"
 
+#include "Application.h"
 #include "PgCatalog.h"
 #include "db/CanonicalDate.h"
 
 #include <libpq-fe.h>
-
-#include <poll.h>
 
 namespace db::postgres {
 
@@ -17,6 +16,20 @@ using oracle::Step;
 namespace {
 
 constexpr size_t kStatementCacheSize = 128;
+
+// A NULL goes as the type its parameter was given; of none, as text (what PostgreSQL takes an
+// unknown value as).
+unsigned TypeOfNull(ParamType type)
+{
+    switch (type) {
+    case ParamType::Float:
+    case ParamType::Integer: return kPgNumeric;
+    case ParamType::Date: return kPgTimestamp;
+    case ParamType::String:
+    case ParamType::Unknown: break;
+    }
+    return kPgText;
+}
 
 // The plan rewrites hold here as on the file: the server cannot read an index range out of a
 // LIKE whose pattern is computed, and folds a condition on a grouped view into its grouping,
@@ -36,41 +49,8 @@ struct PgConnection::Impl {
     oracle::Lru<QByteArray, QByteArray> statements{kStatementCacheSize, [this](QByteArray& name) { unused << name; }};
     int statementCounter = 0;
 
-    // Waits for what was just sent, taking the server's answer as it comes so that the progress
-    // handler is asked about every 100 ms and a cancel goes to the server at once.
-    PgResult Wait(int sent)
-    {
-        pg_conn* c = session->Native();
-        if (!sent)
-            return session->Check(nullptr);
-        bool cancelled = false;
-        while (PQisBusy(c)) {
-            if (control->CancelRequested() && !cancelled) {
-                session->Cancel();
-                cancelled = true;
-            }
-            pollfd fd{PQsocket(c), POLLIN, 0};
-            if (::poll(&fd, 1, int(control->MsToNextCheck())) < 0 && errno != EINTR)
-                break;
-            if (!PQconsumeInput(c))
-                break;
-            // once told to stop, the handler is not asked again while the server ends the statement
-            if (!cancelled)
-                control->ShouldStop();
-        }
-        // the first error, else the last result
-        pg_result* kept = nullptr;
-        while (pg_result* r = PQgetResult(c)) {
-            if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
-                PQclear(r);
-                continue;
-            }
-            if (kept)
-                PQclear(kept);
-            kept = r;
-        }
-        return session->Check(kept);
-    }
+    // Waits for what was just sent, asking the progress handler about every 100 ms.
+    PgResult Wait(int sent) { return session->Await(sent, control); }
 
     // The session's statement of a step for these parameter types, prepared when new.
     QByteArray Prepared(const Step& step, const std::vector<PgParam>& params)
@@ -138,9 +118,10 @@ struct PgConnection::Impl {
         std::vector<PgParam> params;
         params.reserve(size_t(step.params.size()));
         for (const QString& name : step.params) {
-            PgParam param = PgParamOf(BoundValue(bound, name));
+            const BoundParam& b = Bound(bound, name);
+            PgParam param = PgParamOf(b.value);
             if (!param.type)
-                param.type = kPgText;  // NULL: PostgreSQL takes an unknown value as text
+                param.type = TypeOfNull(b.type);
             params.push_back(std::move(param));
         }
         const QByteArray name = Prepared(step, params);
@@ -164,6 +145,12 @@ struct PgConnection::Impl {
         }
     }
 };
+
+ApplicationHooks& ApplicationHooks::Global()
+{
+    static ApplicationHooks hooks;
+    return hooks;
+}
 
 PgConnection::PgConnection(const QString& sessionName, std::unique_ptr<Impl> impl)
     : ConnectionCore(sessionName, Timing::Engine, ServerTranslation()), impl_(std::move(impl))
@@ -194,15 +181,10 @@ void PgConnection::RollbackAtomic(bool nested) noexcept { RollbackAtomicIn(*impl
 
 void PgConnection::SetRole(const QString& role, const QString& password)
 {
-    // the grant that SET ROLE needs lives only inside this transaction
-    PgSession& session = *impl_->session;
-    const QByteArray name = role.toLower().toUtf8();
-    PgAtomic atomic(session);
-    session.Exec(QStringLiteral("SELECT vorta_ora.enable_role($1, $2)"),
-                 {PgParam{name, kPgText}, PgParam{password.toUtf8(), kPgText}});
-    session.Script(QStringLiteral("SET ROLE %1").arg(PgQuoteIdent(QString::fromUtf8(name))));
-    session.Exec(QStringLiteral("SELECT vorta_ora.enable_role_done($1)"), {PgParam{name, kPgText}});
-    atomic.Commit();
+    const auto& check = ApplicationHooks::Global().setRole;
+    if (!check)
+        throw EDatabaseError(QStringLiteral("ORA-01031: insufficient privileges: this database checks no role's password"));
+    check(*impl_->session, role, password);
 }
 
 const oracle::NlsSettings& PgConnection::Nls() const { return impl_->nls; }
@@ -228,10 +210,7 @@ void PgConnection::DropPrepared()
 
 void PgConnection::InterruptStatement() { impl_->session->Cancel(); }
 
-void PgConnection::ApplyStatementTimeout(int64_t ms)
-{
-    impl_->session->Script(QStringLiteral("SET statement_timeout = %1").arg(ms));
-}
+void PgConnection::ApplyStatementTimeout(int64_t ms) { impl_->session->SetStatementTimeout(ms); }
 
 bool PgConnection::RunAgainAfter(const EDatabaseError& e) const
 {
@@ -251,13 +230,21 @@ std::unique_ptr<PgConnection> Open(const PgConnectInfo& info, const QString& ses
         logon.user = logon.user.mid(1, logon.user.size() - 2);
     else
         logon.user = logon.user.toLower();
+    // What the connection reads and creates before it is handed over is part of logging on.
+    logon.statementTimeoutMs = ShorterLimit(info.statementTimeoutMs, info.connectTimeoutMs);
     d->session = PgSession::Connect(logon);
     d->userName = d->session->ServerUser().toUpper();
     PgSession& session = *d->session;
     std::unique_ptr<PgConnection> connection(new PgConnection(sessionName, std::move(d)));
-    connection->SetCatalog(std::make_unique<PgCatalog>(session));
-    connection->Catalog().EnsureCatalogTable();
-    connection->Catalog().CreateTemporaryTables();
+    try {
+        connection->SetCatalog(std::make_unique<PgCatalog>(session));
+        connection->Catalog().EnsureCatalogTable();
+        connection->Catalog().CreateTemporaryTables();
+    } catch (const EDatabaseError& e) {
+        throw LogonError(e, logon.statementTimeoutMs);
+    }
+    if (logon.statementTimeoutMs != info.statementTimeoutMs)
+        connection->SetStatementTimeout(info.statementTimeoutMs);
     return connection;
 }
 
@@ -288,10 +275,10 @@ std::unique_ptr<db::Connection> Connect(const ConnectionParams& params)
     info.port = params.port;
     info.user = params.user;
     info.password = params.password;
-    auto connection = Open(info, params.sessionName);
-    if (params.statementTimeoutMs > 0)
-        connection->SetStatementTimeout(params.statementTimeoutMs);
-    return connection;
+    info.connectTimeoutMs = params.connectTimeoutMs;
+    info.statementTimeoutMs = params.statementTimeoutMs;
+    info.SetTls(params.tls);
+    return Open(info, params.sessionName);
 }
 
 void RegisterDriver() { db::RegisterDriver(Engine::Postgres, &Connect); }

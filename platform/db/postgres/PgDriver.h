@@ -15,7 +15,8 @@ namespace db::postgres {
 
 // One session on the server. Every statement commits on its own, as on the database file; a
 // block (BEGIN ... END;) and a schema change run whole or not at all. A statement's time limit
-// is the server's (statement_timeout); a cancel reaches the server at once.
+// is the server's (statement_timeout), and the client's too should the server not answer; a
+// cancel reaches the server at once.
 class PgConnection : public db::ConnectionCore {
 public:
     ~PgConnection() override;
@@ -50,8 +51,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Connects and creates the session's copies of the global temporary tables. Throws EDatabaseError
-// (ORA-01017 for a wrong user or password, ORA-12541 for a server out of reach).
+// Connects and creates the session's copies of the global temporary tables, all within the
+// connect timeout, and leaves the session under the statement limit of `info`. Throws
+// EDatabaseError (ORA-01017 for a wrong user or password, ORA-12541 for a server out of reach,
+// ORA-12170 for a logon that took too long).
 std::unique_ptr<PgConnection> Open(const PgConnectInfo& info, const QString& sessionName = QStringLiteral("Default"));
 
 // Runs one Oracle-dialect schema statement (CREATE [GLOBAL TEMPORARY] TABLE, CREATE INDEX,
@@ -60,7 +63,7 @@ std::unique_ptr<PgConnection> Open(const PgConnectInfo& info, const QString& ses
 void ExecuteSchemaStatement(PgSession& session, const QString& sql);
 
 // The driver of the server: the database, its server (or the folder of its socket) and port, a
-// user name and password. Throws EDatabaseError.
+// user name and password, the time limits and TLS. Throws EDatabaseError.
 std::unique_ptr<db::Connection> Connect(const ConnectionParams& params);
 // Registers Connect as the driver of Engine::Postgres.
 void RegisterDriver();

@@ -1,23 +1,48 @@
 #include "PgSession.h"
 
 #include "db/CanonicalDate.h"
+#include "db/ConnectionCore.h"
 
 #include <libpq-fe.h>
 
 #include <QLocale>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace db::postgres {
 
 namespace {
 
+// How long past its limit the answer to a statement is awaited before the client cancels the
+// statement itself (the server ends it at the limit: this is for a server that does not), and
+// how long a cancelled statement's answer is awaited before the session is given up.
+constexpr int64_t kAnswerGraceMs = 1000;
+constexpr int64_t kCancelGraceMs = 3000;
+
+// A server that vanishes without closing its connections is noticed within about a minute:
+// keepalive probes after 30 s of silence, and data the server does not acknowledge for 60 s.
+const std::pair<const char*, const char*> kTcpDefaults[] = {
+    {"keepalives", "1"}, {"keepalives_idle", "30"}, {"keepalives_interval", "10"}, {"keepalives_count", "3"},
+    {"tcp_user_timeout", "60000"},
+};
+
+// Keywords whose values are secrets: never shown, never taken from a command line.
+bool IsSecret(const QByteArray& keyword) { return keyword == "password" || keyword == "sslpassword"; }
+
 QByteArray Utf8(const QString& s) { return s.toUtf8(); }
 
 QString ErrorText(const PGconn* conn) { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); }
 
-// libpq's conninfo keyword=value pairs, values quoted as it reads them.
-QByteArray ConnInfo(const PgConnectInfo& info, bool withPassword)
+// libpq's conninfo keyword=value pairs, values quoted as it reads them. `toConnect`: with the
+// secrets and the layer's own settings (a later keyword overrides an earlier one).
+QByteArray ConnInfo(const PgConnectInfo& info, bool toConnect)
 {
     QByteArray out;
     auto add = [&](const char* key, const QString& value) {
@@ -35,36 +60,87 @@ QByteArray ConnInfo(const PgConnectInfo& info, bool withPassword)
         add("port", QString::number(info.port));
     add("dbname", info.database);
     add("user", info.user);
-    if (withPassword)
-        add("password", info.password);
+    if (!toConnect) {
+        for (const auto& [key, value] : info.options)
+            if (!IsSecret(key))
+                add(key.constData(), value);
+        return out.trimmed();
+    }
+    add("password", info.password);
     add("application_name", info.applicationName);
-    add("client_encoding", QStringLiteral("UTF8"));
-    add("connect_timeout", QStringLiteral("10"));
+    // libpq counts whole seconds, and takes less than 2 as 2
+    if (info.connectTimeoutMs > 0)
+        add("connect_timeout", QString::number((info.connectTimeoutMs + 999) / 1000));
+    for (const auto& [key, value] : kTcpDefaults)
+        add(key, QString::fromLatin1(value));
+    for (const auto& [key, value] : info.options)
+        add(key.constData(), value);
+    add("client_encoding", QStringLiteral("UTF8"));  // what the layer reads and writes
     return out.trimmed();
+}
+
+// Why libpq could not log on, in the accounting database's words.
+EDatabaseError LogonFailure(const PgConnectInfo& info, const QString& message)
+{
+    if (message.contains(QLatin1String("password authentication failed")) ||
+        message.contains(QLatin1String("no password supplied")) || message.contains(QLatin1String("role \"")))
+        return EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    if (message.contains(QLatin1String("database \"")) && message.contains(QLatin1String("does not exist")))
+        return EDatabaseError(QStringLiteral("ORA-12514: the database server does not know the database %1").arg(info.database));
+    if (message.contains(QLatin1String("timeout expired")))
+        return EDatabaseError(QStringLiteral("ORA-12170: TNS:Connect timeout occurred (%1)").arg(info.Describe()));
+    if (message.contains(QLatin1String("certificate")))
+        return EDatabaseError(QStringLiteral("ORA-29024: Certificate validation failure (%1): %2").arg(info.Describe(), message));
+    return EDatabaseError(
+        QStringLiteral("ORA-12541: could not reach the database server (%1): %2").arg(info.Describe(), message));
 }
 
 } // namespace
 
 QString PgConnectInfo::Describe() const { return QString::fromUtf8(ConnInfo(*this, false)); }
 
+QString PgConnectInfo::Option(const QByteArray& keyword) const
+{
+    for (const auto& [key, value] : options)
+        if (key == keyword)
+            return value;
+    return {};
+}
+
+void PgConnectInfo::SetOption(const QByteArray& keyword, const QString& value)
+{
+    std::erase_if(options, [&](const auto& o) { return o.first == keyword; });
+    if (!value.isEmpty())
+        options.emplace_back(keyword, value);
+}
+
+void PgConnectInfo::SetTls(const TlsOptions& tls)
+{
+    SetOption("sslmode", tls.mode);
+    SetOption("sslrootcert", tls.rootCert);
+    SetOption("sslcrl", tls.crl);
+    SetOption("sslcert", tls.cert);
+    SetOption("sslkey", tls.key);
+    SetOption("sslpassword", tls.keyPassword);
+}
+
 PgConnectInfo PgConnectInfo::FromDsn(const QString& dsn)
 {
     char* err = nullptr;
-    PQconninfoOption* options = PQconninfoParse(Utf8(dsn).constData(), &err);
-    if (!options) {
+    PQconninfoOption* parsed = PQconninfoParse(Utf8(dsn).constData(), &err);
+    if (!parsed) {
         QString why = err ? QString::fromUtf8(err).trimmed() : QStringLiteral("out of memory");
         PQfreemem(err);
         throw EDatabaseError(QStringLiteral("ORA-12154: invalid server address (%1)").arg(why));
     }
     PgConnectInfo info;
-    bool password = false;
-    QString unknown;
-    for (PQconninfoOption* o = options; o->keyword; ++o) {
+    QByteArray secret;
+    for (PQconninfoOption* o = parsed; o->keyword; ++o) {
         if (!o->val)
             continue;
         const QString value = QString::fromUtf8(o->val);
         const QByteArray key(o->keyword);
-        if (key == "host" || key == "hostaddr")
+        if (key == "host")
             info.host = value;
         else if (key == "port")
             info.port = value.toInt();
@@ -72,15 +148,20 @@ PgConnectInfo PgConnectInfo::FromDsn(const QString& dsn)
             info.database = value;
         else if (key == "user")
             info.user = value;
-        else if (key == "password")
-            password = true;
         else if (key == "application_name")
             info.applicationName = value;
+        else if (key == "connect_timeout")
+            info.connectTimeoutMs = std::max(0, value.toInt()) * int64_t(1000);
+        else if (IsSecret(key))
+            secret = key;
+        else
+            info.options.emplace_back(key, value);
     }
-    PQconninfoFree(options);
-    if (password)
-        throw EDatabaseError(QStringLiteral("ORA-12154: the server address must not hold a password; "
-                                            "give it in the settings file or in a pgpass file"));
+    PQconninfoFree(parsed);
+    if (!secret.isEmpty())
+        throw EDatabaseError(QStringLiteral("ORA-12154: the server address must not hold a password (%1); "
+                                            "give it in the settings file or in a pgpass file")
+                                 .arg(QString::fromLatin1(secret)));
     return info;
 }
 
@@ -108,7 +189,6 @@ int PgResult::Rows() const { return r_ ? PQntuples(r_) : 0; }
 int PgResult::Columns() const { return r_ ? PQnfields(r_) : 0; }
 QString PgResult::ColumnName(int c) const { return QString::fromUtf8(PQfname(r_, c)); }
 unsigned PgResult::ColumnType(int c) const { return PQftype(r_, c); }
-int PgResult::ColumnModifier(int c) const { return PQfmod(r_, c); }
 bool PgResult::IsNull(int row, int c) const { return PQgetisnull(r_, row, c); }
 QString PgResult::Text(int row, int c) const
 {
@@ -192,26 +272,29 @@ std::unique_ptr<PgSession> PgSession::Connect(const PgConnectInfo& info)
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString message = ErrorText(conn);
         PQfinish(conn);
-        if (message.contains(QLatin1String("password authentication failed")) ||
-            message.contains(QLatin1String("no password supplied")) ||
-            message.contains(QLatin1String("role \"")))
-            throw EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
-        if (message.contains(QLatin1String("database \"")) && message.contains(QLatin1String("does not exist")))
-            throw EDatabaseError(QStringLiteral("ORA-12514: the database server does not know the database %1")
-                                     .arg(info.database));
-        throw EDatabaseError(QStringLiteral("ORA-12541: could not reach the database server (%1): %2")
-                                 .arg(info.Describe(), message));
+        throw LogonFailure(info, message);
     }
     // the server's notices (NOTICE, WARNING) are not errors and are nobody's output
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     std::unique_ptr<PgSession> session(new PgSession(conn, info));
+    session->cancel_.reset(PQgetCancel(conn), PQfreeCancel);
+    // Preparing the session is part of logging on: the connect timeout holds it too.
+    const int64_t logon = ShorterLimit(info.statementTimeoutMs, info.connectTimeoutMs);
+    session->timeoutMs_ = logon;
     // lc_messages is a superuser's setting: other users keep the server's language. The planner
     // cannot see into the Oracle functions, so its costs of a report statement are guesses high
     // enough to start compiling the statement, which costs more than the statement itself.
-    session->Script(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
-                                   "SET extra_float_digits = 1; SET TimeZone = 'UTC'; SET jit = off; "
-                                   "SELECT set_config('lc_messages', 'C', false) FROM pg_catalog.pg_roles "
-                                   "WHERE rolname = current_user AND rolsuper"));
+    try {
+        session->Script(QStringLiteral("SET statement_timeout = %1; SET client_encoding = 'UTF8'; "
+                                       "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; SET TimeZone = 'UTC'; SET jit = off; "
+                                       "SELECT set_config('lc_messages', 'C', false) FROM pg_catalog.pg_roles "
+                                       "WHERE rolname = current_user AND rolsuper; SET statement_timeout = %2")
+                            .arg(logon)
+                            .arg(info.statementTimeoutMs));
+    } catch (const EDatabaseError& e) {
+        throw LogonError(e, logon);
+    }
+    session->timeoutMs_ = info.statementTimeoutMs;
     return session;
 }
 
@@ -233,6 +316,71 @@ PgResult PgSession::Check(pg_result* r)
     throw EDatabaseError(DescribePgError(code.c_str(), message), QString::fromLatin1(code.c_str()));
 }
 
+PgResult PgSession::Await(int sent, StatementControl* control)
+{
+    if (!sent)
+        return Check(nullptr);
+    const int64_t started = NowMs();
+    const int64_t cancelAt = timeoutMs_ > 0 ? started + timeoutMs_ + kAnswerGraceMs : 0;
+    int64_t giveUpAt = 0;  // once a cancel was sent
+    while (PQisBusy(conn_)) {
+        const int64_t now = NowMs();
+        if (!giveUpAt) {
+            if ((control && control->CancelRequested()) || (cancelAt && now >= cancelAt)) {
+                Cancel();
+                giveUpAt = now + kCancelGraceMs;
+            } else if (const int64_t cancelled = cancelledAtMs_.load(); cancelled > started) {
+                giveUpAt = cancelled + kCancelGraceMs;  // cancelled from another thread
+            }
+        }
+        if (giveUpAt && now >= giveUpAt) {
+            Abandon();
+            throw EDatabaseError(QStringLiteral("ORA-01013: user requested cancel of current operation (the server did "
+                                                "not answer; the connection to it was closed)"),
+                                 QStringLiteral("57014"));
+        }
+        int64_t wait = control ? control->MsToNextCheck() : -1;
+        if (const int64_t next = giveUpAt ? giveUpAt : cancelAt)
+            wait = wait < 0 ? next - now : std::min(wait, next - now);
+        pollfd fd{PQsocket(conn_), POLLIN, 0};
+        if (::poll(&fd, 1, int(std::clamp<int64_t>(wait, -1, 60000))) < 0 && errno != EINTR)
+            break;
+        if (!PQconsumeInput(conn_))
+            break;
+        // once told to stop, the handler is not asked again while the server ends the statement
+        if (control && !giveUpAt)
+            control->ShouldStop();
+    }
+    pg_result* kept = nullptr;
+    while (pg_result* r = PQgetResult(conn_)) {
+        if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+            continue;
+        }
+        if (kept)
+            PQclear(kept);
+        kept = r;
+    }
+    return Check(kept);
+}
+
+void PgSession::Abandon()
+{
+    // Closed on this side only: libpq takes the connection as ended, and the server, should it
+    // come back, ends the statement and the session with it.
+    ::shutdown(PQsocket(conn_), SHUT_RDWR);
+    PQconsumeInput(conn_);
+    while (pg_result* r = PQgetResult(conn_))
+        PQclear(r);
+}
+
+void PgSession::SetStatementTimeout(int64_t ms)
+{
+    ms = std::clamp<int64_t>(ms, 0, kMaxTimeoutMs);
+    Script(QStringLiteral("SET statement_timeout = %1").arg(ms));
+    timeoutMs_ = ms;
+}
+
 PgResult PgSession::Exec(const QString& sql, const std::vector<PgParam>& params)
 {
     std::vector<const char*> values(params.size());
@@ -241,13 +389,13 @@ PgResult PgSession::Exec(const QString& sql, const std::vector<PgParam>& params)
         values[i] = params[i].text ? params[i].text->constData() : nullptr;
         types[i] = params[i].type;
     }
-    return Check(PQexecParams(conn_, Utf8(sql).constData(), int(params.size()), types.data(), values.data(),
-                              nullptr, nullptr, 0));
+    return Await(PQsendQueryParams(conn_, Utf8(sql).constData(), int(params.size()), types.data(), values.data(),
+                                   nullptr, nullptr, 0));
 }
 
 void PgSession::Prepare(const QByteArray& name, const QString& sql, const std::vector<unsigned>& types)
 {
-    Check(PQprepare(conn_, name.constData(), Utf8(sql).constData(), int(types.size()), types.data()));
+    Await(PQsendPrepare(conn_, name.constData(), Utf8(sql).constData(), int(types.size()), types.data()));
 }
 
 PgResult PgSession::ExecPrepared(const QByteArray& name, const std::vector<PgParam>& params)
@@ -255,14 +403,13 @@ PgResult PgSession::ExecPrepared(const QByteArray& name, const std::vector<PgPar
     std::vector<const char*> values(params.size());
     for (size_t i = 0; i < params.size(); ++i)
         values[i] = params[i].text ? params[i].text->constData() : nullptr;
-    return Check(PQexecPrepared(conn_, name.constData(), int(params.size()), values.data(), nullptr, nullptr, 0));
+    return Await(PQsendQueryPrepared(conn_, name.constData(), int(params.size()), values.data(), nullptr, nullptr, 0));
 }
 
 void PgSession::Script(const QString& sql)
 {
-    PGresult* r = PQexec(conn_, Utf8(sql).constData());
-    Check(r);
-    // PQexec keeps only the last result; an earlier failure already ended the script there
+    // an error ends the script there; the server runs none of what follows
+    Await(PQsendQuery(conn_, Utf8(sql).constData()));
 }
 
 std::optional<QString> PgSession::Scalar(const QString& sql, const std::vector<PgParam>& params)
@@ -275,10 +422,20 @@ std::optional<QString> PgSession::Scalar(const QString& sql, const std::vector<P
 
 void PgSession::Cancel()
 {
-    if (PGcancel* cancel = PQgetCancel(conn_)) {
+    cancelledAtMs_.store(NowMs());
+    std::shared_ptr<pg_cancel> cancel = cancel_;
+    if (!cancel)
+        return;
+    const auto send = [cancel] {
         char buffer[256];
-        PQcancel(cancel, buffer, sizeof buffer);
-        PQfreeCancel(cancel);
+        PQcancel(cancel.get(), buffer, sizeof buffer);
+    };
+    // On a thread of its own: reaching a server that vanished takes as long as the network
+    // says, and neither a window nor a statement's deadline may wait for that.
+    try {
+        std::thread(send).detach();
+    } catch (const std::system_error&) {
+        send();
     }
 }
 
@@ -350,20 +507,6 @@ QString DescribePgError(const char* sqlstate, const QString& message)
         if (state == c.state)
             return QStringLiteral("%1: %2").arg(QLatin1String(c.ora), message);
     return QStringLiteral("ORA-00600: internal error [%1]: %2").arg(QString::fromLatin1(state.c_str()), message);
-}
-
-QString PgQuoteLiteral(const QString& text)
-{
-    QString s = text;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
-}
-
-QString PgQuoteIdent(const QString& name)
-{
-    QString s = name;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
 PgParam PgParamOf(const Value& v)

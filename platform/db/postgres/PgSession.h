@@ -4,21 +4,30 @@
 // run through it.
 #pragma once
 
+#include "db/ServerAccess.h"
 #include "db/Value.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
+
+namespace db {
+class StatementControl;
+}
 
 namespace db::postgres {
 
-// Where the server is and who logs on. The password is never part of a text this layer shows.
+// Where the server is, who logs on, and how long that and each statement may take. No password
+// is ever part of a text this layer shows.
 struct PgConnectInfo {
     QString host;      // a host name, or the folder of the server's Unix socket; empty: libpq's default
     int port = 0;      // 0: libpq's default
@@ -26,13 +35,27 @@ struct PgConnectInfo {
     QString user;
     QString password;  // empty: libpq's own sources (PGPASSFILE, ~/.pgpass)
     QString applicationName = QStringLiteral("vorta");
+    // reaching the server and preparing the session; 0: no limit
+    int64_t connectTimeoutMs = int64_t(kDefaultConnectTimeoutSeconds) * 1000;
+    // every statement of the session from its first on (0: no limit); the session's own
+    // preparation is held to the connect timeout too
+    int64_t statementTimeoutMs = 0;
+    // libpq's other keywords as given (sslmode, sslrootcert, options, hostaddr, keepalives_idle...)
+    std::vector<std::pair<QByteArray, QString>> options;
 
-    // "host=... port=... dbname=... user=..." without the password: for messages and logs.
+    QString Option(const QByteArray& keyword) const;  // "" when not given
+    // Sets a keyword of `options`; an empty value removes it.
+    void SetOption(const QByteArray& keyword, const QString& value);
+    void SetTls(const TlsOptions& tls);
+
+    // "host=... port=... dbname=... user=..." and the options, without the secrets: for messages
+    // and logs.
     QString Describe() const;
 
-    // Reads a libpq connection string ("host=/run/pg port=5432 dbname=contab user=ana") or a URI
-    // (postgresql://ana@server:5432/contab). A password written in it is refused: it would show in
-    // the process list and in shell histories. Throws EDatabaseError.
+    // Reads a libpq connection string ("host=/run/pg port=5432 dbname=contab user=ana
+    // sslmode=verify-full") or a URI (postgresql://ana@server:5432/contab?sslmode=require),
+    // keeping every keyword. A password (or a key's passphrase) written in it is refused: it would
+    // show in the process list and in shell histories. Throws EDatabaseError.
     static PgConnectInfo FromDsn(const QString& dsn);
 };
 
@@ -64,7 +87,6 @@ public:
     int Columns() const;
     QString ColumnName(int c) const;
     unsigned ColumnType(int c) const;
-    int ColumnModifier(int c) const;  // typmod: varchar(n) -> n + 4, numeric(p,s) -> ((p << 16) | s) + 4
     bool IsNull(int row, int c) const;
     QString Text(int row, int c) const;      // "" for NULL
     QByteArray Bytes(int row, int c) const;  // bytea decoded, else the text's bytes
@@ -80,8 +102,10 @@ private:
 
 class PgSession {
 public:
-    // Connects; a wrong user or password is ORA-01017, an unreachable server ORA-12541 naming it.
-    // Sets the session to UTF-8 text, ISO dates and C messages. Throws EDatabaseError.
+    // Connects; a wrong user or password is ORA-01017, an unreachable server ORA-12541 naming it,
+    // one that takes longer than the connect timeout ORA-12170, a server certificate that is not
+    // trusted ORA-29024. Sets the session to UTF-8 text, ISO dates, C messages and the
+    // statement limit. Throws EDatabaseError.
     static std::unique_ptr<PgSession> Connect(const PgConnectInfo& info);
     ~PgSession();
     PgSession(const PgSession&) = delete;
@@ -97,21 +121,37 @@ public:
     // A single value of a query, or nothing when it gives no row or NULL.
     std::optional<QString> Scalar(const QString& sql, const std::vector<PgParam>& params = {});
 
-    // Asks the server to end the statement running on this session; safe from any thread.
+    // Waits for the answer to what was just sent (`sent`: what PQsend... returned) and gives its
+    // result: the first error, else the last result. With a control, the progress handler is
+    // asked as the control says and a cancel it takes reaches the server at once. The wait has a
+    // deadline of its own: a statement the server has not ended shortly after its limit is
+    // cancelled, and when the server does not answer a cancel either (it froze, or it is gone),
+    // the session is closed and the statement ends with ORA-01013. Throws EDatabaseError.
+    PgResult Await(int sent, StatementControl* control = nullptr);
+
+    // Every statement from now on ends with ORA-01013 after `ms` milliseconds (0: no limit).
+    void SetStatementTimeout(int64_t ms);
+    int64_t StatementTimeout() const { return timeoutMs_; }
+
+    // Asks the server to end the statement running on this session, without waiting for the
+    // server to take the request; safe from any thread.
     void Cancel();
     bool InTransaction() const;
 
     const PgConnectInfo& Info() const { return info_; }
     QString ServerUser() const;  // session_user as the server knows it
     pg_conn* Native() const { return conn_; }
-    // A result libpq gave for this session (null: the connection failed), or its error thrown as
-    // EDatabaseError: for a caller that sends statements and waits for them itself.
-    PgResult Check(pg_result* r);
 
 private:
     PgSession(pg_conn* conn, PgConnectInfo info);
+    PgResult Check(pg_result* r);
+    void Abandon();
+
     pg_conn* conn_;
     PgConnectInfo info_;
+    std::shared_ptr<pg_cancel> cancel_;  // shared with the requests still under way
+    int64_t timeoutMs_ = 0;
+    std::atomic<int64_t> cancelledAtMs_{0};  // the last Cancel
 };
 
 // Statements that must succeed or fail together on a session: a transaction of their own, or a
@@ -139,10 +179,6 @@ private:
 // missing parent, NOT NULL, value too large, division by zero, cancelled, lock, deadlock,
 // serialization, privileges, unknown table...) in front of the server's message.
 QString DescribePgError(const char* sqlstate, const QString& message);
-
-// A text literal / quoted identifier of PostgreSQL's SQL.
-QString PgQuoteLiteral(const QString& text);
-QString PgQuoteIdent(const QString& name);
 
 // Text forms of the layer's values as PostgreSQL reads them back (numbers in C notation,
 // dates 'YYYY-MM-DD HH24:MI:SS'), with the type each is sent as.

@@ -1,6 +1,5 @@
 // Oracle's run-time functions on a PostgreSQL database: the schema vorta_ora with the ora_*
-// functions the PostgreSQL dialect calls, with the names and meaning of the SQLite engine's
-// (db/sqlite/Runtime.h). Numbers are numeric, texts text, dates timestamp; every function that
+// functions the PostgreSQL dialect calls, with the names and meaning of the file engine's. Numbers are numeric, texts text, dates timestamp; every function that
 // takes a value of any type has a numeric, a text and (where a date makes sense) a timestamp
 // overload, and an untyped literal or NULL goes to the text one. '' is NULL in every text result.
 // The session's NLS settings are the custom settings vorta.nls_date_format ('DD/MM/YYYY'),
@@ -9,9 +8,23 @@
 // word them.
 #pragma once
 
+#include <QString>
+
 namespace db::postgres {
 
 class PgSession;
+
+// The schema of the run-time functions and of the catalog's table: named here, created only by
+// EnsureRuntimeSchema.
+#define VORTA_PG_RUNTIME_SCHEMA "vorta_ora"
+#define VORTA_PG_CATALOG_TABLE VORTA_PG_RUNTIME_SCHEMA ".\"ORA_CATALOG\""
+inline constexpr const char* kRuntimeSchema = VORTA_PG_RUNTIME_SCHEMA;
+inline constexpr const char* kCatalogTable = VORTA_PG_CATALOG_TABLE;
+
+// The statements that create the run-time's schema when missing and let every role use it.
+QString RuntimeSchemaSql();
+// Runs them on the session. Throws EDatabaseError.
+void EnsureRuntimeSchema(PgSession& session);
 
 // Creates or replaces the schema vorta_ora and its functions in the session's database, and lets
 // every role use them. Idempotent, and safe when several sessions install at once. Throws

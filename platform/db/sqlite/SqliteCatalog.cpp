@@ -1,6 +1,7 @@
 #include "SqliteCatalog.h"
 
 #include "NativeStatement.h"
+#include "db/Identifiers.h"
 #include "db/oracle/TemporaryTables.h"
 
 #include <sqlite3.h>
@@ -9,8 +10,8 @@ namespace db::sqlite {
 
 using oracle::ColumnDef;
 using oracle::ColumnFromDeclared;
-using oracle::QuoteIdent;
-using oracle::QuoteString;
+using db::SqlIdentifier;
+using db::SqlString;
 using oracle::TableInfo;
 using oracle::kTempIndexKind;
 using oracle::kTempTableKind;
@@ -46,13 +47,13 @@ void SqliteCatalog::LoadColumns(TableInfo& t)
     t.columns.clear();
     ForEachRow(db_,
                QStringLiteral("PRAGMA %1.table_info(%2)")
-                   .arg(t.temp ? QLatin1String("temp") : QLatin1String("main"), QuoteIdent(t.name)),
+                   .arg(t.temp ? QLatin1String("temp") : QLatin1String("main"), SqlIdentifier(t.name)),
                [&](const NativeStatement& st) { t.columns.push_back(ColumnFromDeclared(st.Text(1), st.Text(2))); });
     if (t.view && Lists(QString::fromLatin1(kTable))) {
         // types of computed columns, recorded when the view was created
         ForEachRow(db_,
                    QStringLiteral("SELECT DEFINITION FROM %1 WHERE NAME = %2 AND KIND = 'VIEW'")
-                       .arg(QLatin1String(kTable), QuoteString(t.name)),
+                       .arg(QLatin1String(kTable), SqlString(t.name)),
                    [&](const NativeStatement& st) {
                        const QStringList lines = st.Text(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                        for (int i = 0; i < lines.size() && i < int(t.columns.size()); ++i) {
@@ -86,8 +87,8 @@ bool SqliteCatalog::ReadEntries(std::vector<Entry>& entries, QSet<QString>& perm
         return false;
     ForEachRow(db_,
                QStringLiteral("SELECT NAME, KIND, DEFINITION FROM %1 WHERE KIND IN (%2, %3) ORDER BY KIND")
-                   .arg(QLatin1String(kTable), QuoteString(QLatin1String(kTempTableKind)),
-                        QuoteString(QLatin1String(kTempIndexKind))),
+                   .arg(QLatin1String(kTable), SqlString(QLatin1String(kTempTableKind)),
+                        SqlString(QLatin1String(kTempIndexKind))),
                [&](const NativeStatement& st) { entries.push_back({st.Text(0), st.Text(1), st.Text(2)}); });
     if (entries.empty())
         return true;
