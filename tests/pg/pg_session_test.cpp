@@ -61,8 +61,10 @@ TEST(PgSession, AddressesAreReadWithoutPasswords)
     EXPECT_EQ(tls.Describe(), QStringLiteral("host='db.escritorio' dbname='contab' user='ana' hostaddr='10.0.0.5' "
                                              "options='-c search_path=x' keepalives_idle='5' sslmode='verify-full' "
                                              "sslrootcert='/etc/raiz.crt'"));
+    // also where libpq cannot read the address and would quote the part holding the password
     for (const char* withPassword : {"host=x password=segredo", "postgresql://ana:segredo@server/db",
-                                     "host=x sslkey=/k.key sslpassword=segredo"}) {
+                                     "host=x sslkey=/k.key sslpassword=segredo", "postgresql://ana:segredo%ZZ@server/db",
+                                     "postgres://ana:segredo@[::1/db", "host=x password segredo"}) {
         const std::string error = ErrorOf([&] { PgConnectInfo::FromDsn(QString::fromUtf8(withPassword)); });
         EXPECT_EQ(error.rfind("ORA-12154: ", 0), 0u) << withPassword;
         EXPECT_EQ(error.find("segredo"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -124,6 +125,17 @@ void PgConnectInfo::SetTls(const TlsOptions& tls)
     SetOption("sslpassword", tls.keyPassword);
 }
 
+namespace {
+
+EDatabaseError PasswordInAddress(const QString& keyword)
+{
+    return EDatabaseError(QStringLiteral("ORA-12154: the server address must not hold a password (%1); "
+                                         "give it in the settings file or in a pgpass file")
+                              .arg(keyword));
+}
+
+} // namespace
+
 PgConnectInfo PgConnectInfo::FromDsn(const QString& dsn)
 {
     char* err = nullptr;
@@ -131,6 +143,15 @@ PgConnectInfo PgConnectInfo::FromDsn(const QString& dsn)
     if (!parsed) {
         QString why = err ? QString::fromUtf8(err).trimmed() : QStringLiteral("out of memory");
         PQfreemem(err);
+        // libpq quotes the part it could not read, which may be the password: an address that
+        // seems to hold one is refused for that before anything of it is shown.
+        static const QRegularExpression uriPassword(QStringLiteral("^\\s*postgres(ql)?://[^/?#@]*:[^/?#@]*@"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        if (uriPassword.match(dsn).hasMatch())
+            throw PasswordInAddress(QStringLiteral("password"));
+        for (const QString& keyword : {QStringLiteral("sslpassword"), QStringLiteral("password")})
+            if (dsn.contains(keyword, Qt::CaseInsensitive))
+                throw PasswordInAddress(keyword);
         throw EDatabaseError(QStringLiteral("ORA-12154: invalid server address (%1)").arg(why));
     }
     PgConnectInfo info;
@@ -159,9 +180,7 @@ PgConnectInfo PgConnectInfo::FromDsn(const QString& dsn)
     }
     PQconninfoFree(parsed);
     if (!secret.isEmpty())
-        throw EDatabaseError(QStringLiteral("ORA-12154: the server address must not hold a password (%1); "
-                                            "give it in the settings file or in a pgpass file")
-                                 .arg(QString::fromLatin1(secret)));
+        throw PasswordInAddress(QString::fromLatin1(secret));
     return info;
 }
 
