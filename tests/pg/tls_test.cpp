@@ -165,15 +165,40 @@ TEST(PgTls, VerifyFullTrustsTheNamedAuthorityOnly)
         EXPECT_EQ(PQsslInUse(connection->Session().Native()), 1);
     }
 
-    // Another authority: refused with the reason, and no secret in the message.
-    settings.tls.rootCert = certs.Path("stranger.crt");
-    settings.tls.keyPassword = QStringLiteral("frase-da-chave");
-    const QString refused = ErrorOf([&] { HostSession session(settings, QStringLiteral("1"), QStringLiteral("1")); });
-    EXPECT_TRUE(refused.startsWith(QLatin1String("ORA-29024: Certificate validation failure"))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(QLatin1String("certificate verify failed"))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(QLatin1String("sslmode"))) << refused.toStdString();
-    EXPECT_FALSE(refused.contains(settings.password)) << refused.toStdString();
-    EXPECT_FALSE(refused.contains(QLatin1String("frase-da-chave"))) << refused.toStdString();
+    // The settings' mode and authority are the ones checked: another authority is refused, and so
+    // is a name the certificate does not give unless the mode leaves the name unchecked. A refusal
+    // says why, and shows no secret.
+    struct Case {
+        const char* name;
+        const char* authority;
+        const char* host;
+        const char* mode;
+        const char* refusedFor;  // nullptr: connects
+    };
+    const Case cases[] = {
+        {"another authority", "stranger", "localhost", "verify-full", "certificate verify failed"},
+        {"another name", "authority", "127.0.0.1", "verify-full", "does not match host name"},
+        {"another name, the name unchecked", "authority", "127.0.0.1", "verify-ca", nullptr},
+    };
+    const db::ClientSettings trusted = settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings = trusted;
+        settings.tls.rootCert = certs.Path(QLatin1String(c.authority) + QStringLiteral(".crt"));
+        settings.tls.mode = QLatin1String(c.mode);
+        settings.host = QLatin1String(c.host);
+        settings.tls.keyPassword = QStringLiteral("frase-da-chave");
+        const QString refused = ErrorOf([&] { HostSession session(settings, QStringLiteral("1"), QStringLiteral("1")); });
+        if (!c.refusedFor) {
+            EXPECT_EQ(refused, QString());
+            continue;
+        }
+        EXPECT_TRUE(refused.startsWith(QLatin1String("ORA-29024: Certificate validation failure"))) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QLatin1String(c.refusedFor))) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QLatin1String("sslmode"))) << refused.toStdString();
+        EXPECT_FALSE(refused.contains(settings.password)) << refused.toStdString();
+        EXPECT_FALSE(refused.contains(QLatin1String("frase-da-chave"))) << refused.toStdString();
+    }
 }
 
 } // namespace
