@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorta-host"));
+    RegisterDatabaseDrivers();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Aplicação hospedeira de demonstração do módulo de Balancete."));

@@ -11,6 +11,7 @@
 #include "sheet/Workbook.h"
 #include "toolkit/Exceptions.h"
 #include "gui/Application.h"
+#include "gui/Desktop.h"
 #include "gui/Dialogs.h"
 #include "ui/FormKeys.h"
 #include "ui/ToolBar.h"
@@ -369,7 +370,7 @@ void TF_Print_Form5::abrir_excel(const QString& arquivo)
     if (!query.waitForFinished(5000) || query.exitCode() != 0
         || query.readAllStandardOutput().trimmed().isEmpty())
         throw toolkit::Exception(QStringLiteral("Nenhum programa padrão para planilhas"));
-    if (!QProcess::startDetached(opener, {path}))
+    if (!toolkit::StartDetachedProgram(opener, {path}))
         throw toolkit::Exception(QStringLiteral("Não foi possível iniciar %1").arg(opener));
 }
 
@@ -378,7 +379,7 @@ void TF_Print_Form5::abrir_openoffice(const QString& arquivo)
     const QString path = QFileInfo(arquivo).absoluteFilePath();
     for (const char* program : {"libreoffice", "soffice"}) {
         const QString found = QStandardPaths::findExecutable(QLatin1String(program));
-        if (!found.isEmpty() && QProcess::startDetached(found, {QStringLiteral("--calc"), path}))
+        if (!found.isEmpty() && toolkit::StartDetachedProgram(found, {QStringLiteral("--calc"), path}))
             return;
     }
     throw toolkit::Exception(QStringLiteral("O LibreOffice não está instalado"));

@@ -110,6 +110,7 @@ TEST_F(BalanceteTest, TheWholeTrialBalanceByKeys)
         PressKey(Qt::Key_Tab);
         d.caminho->selectAll();
         TypeText(xlsx);
+        dialogs.Answer(toolkit::ModalResult::No);  // the workbook is not opened
         PressKey(Qt::Key_S, Qt::AltModifier);
         exported = WaitFor([&] { return QFileInfo::exists(xlsx); });
         PressKey(Qt::Key_Escape);

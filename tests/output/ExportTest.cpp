@@ -17,6 +17,7 @@
 #include "toolkit/DateTime.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormatSettings.h"
+#include "gui/Desktop.h"
 #include "gui/Dialogs.h"
 
 #include <QComboBox>
@@ -162,6 +163,7 @@ TEST_F(ExportTest, TheReportSheetIsReadyToReadAndToPrint)
     data.Open(4);
     data.query.FieldByName("SALDO").DisplayFormat = ",0.00;-,0.00";
     const QString path = Path("pronta.xlsx");
+    dialogs.Answer(ModalResult::No);
     form->exportar_excel2(&data.query, path);
 
     const auto book = ReadWithOpenpyxl(path);
@@ -208,6 +210,8 @@ TEST(ExportarPlanilha, DisplayFormatsBecomeTheWorkbooksNumberFormats)
 TEST_F(ExportTest, EachExportThroughOneWindowReplacesTheReportAndAddsASheet)
 {
     const QString path = Path("duas.xlsx");
+    for (int i = 0; i < 3; ++i)
+        dialogs.Answer(ModalResult::No);
     form->exportar_excel2(&data.query, path);
     data.Open(1);
     form->exportar_excel2(&data.query, path);
@@ -241,10 +245,11 @@ TEST_F(ExportTest, AFailedExcelExportIsReportedAndKeepsTheOldFile)
               QStringList({"pasta.xlsx"}));
 }
 
-// Programs on a PATH of the test's own: each writes its arguments to a file.
+// Programs on a PATH of the test's own, started for real: each writes its arguments to a file.
 class FakePrograms {
 public:
-    FakePrograms() { path_.Set("PATH", dir.Root().toUtf8().constData()); }
+    FakePrograms() : outside_(toolkit::SetProgramStarter({})) { path_.Set("PATH", dir.Root().toUtf8().constData()); }
+    ~FakePrograms() { toolkit::SetProgramStarter(std::move(outside_)); }
     void Add(const QString& name, const QString& body)
     {
         const QString path = dir.Path(name);
@@ -264,6 +269,7 @@ public:
 
 private:
     testsupport::EnvironmentGuard path_;
+    toolkit::ProgramStarter outside_;  // the one outside the fakes' scope
 };
 
 TEST_F(ExportTest, YesOpensTheWorkbookInTheDesktopsSpreadsheetProgram)
@@ -534,6 +540,7 @@ TEST_F(ExportDialogTest, AnEmptyPathIsAskedFor)
 TEST_F(ExportDialogTest, ExcelAndPdfFromEXportar)
 {
     const QString xlsx = Path("balancete.xls");  // written exactly there, a workbook all the same
+    dialogs.Answer(ModalResult::No);
     InDialog([&](TF_RelatorioExportar& d) {
         Save(d, 0, xlsx);
         Save(d, 1, Path("balancete"));
