@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ inline Expect Null() { return {Expect::Null, {}}; }
 inline Expect Err(std::string prefix) { return {Expect::Error, std::move(prefix)}; }
 inline Expect I(int64_t v) { return {Expect::Integer, std::to_string(v), double(v)}; }
 inline Expect R(double v) { return {Expect::Real, {}, v}; }
+
+// How a failure names what was expected: "text 'x'", "NULL ''", "number '1.5'"...
+inline std::string Described(const Expect& e)
+{
+    static const char* kKinds[] = {"text", "NULL", "error", "integer", "number"};
+    char number[32];
+    std::snprintf(number, sizeof number, "%.17g", e.number);
+    return std::string(kKinds[e.kind]) + " '" + (e.kind == Expect::Real ? number : e.text) + "'";
+}
 
 struct Case {
     std::string expression;

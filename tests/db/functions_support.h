@@ -126,11 +126,7 @@ inline std::string Check(const Case& c, const Outcome& o)
     }
     if (ok)
         return {};
-    static const char* kKinds[] = {"text", "NULL", "error", "integer", "number"};
-    char number[32];
-    std::snprintf(number, sizeof number, "%.17g", e.number);
-    std::string want = std::string(kKinds[e.kind]) + " '" + (e.kind == Expect::Real ? number : e.text) + "'";
-    return c.expression + ": expected " + want + ", got " + got();
+    return c.expression + ": expected " + Described(e) + ", got " + got();
 }
 
 // Evaluates every case (SELECT <expression>), those only SQLite runs too, and reports each mismatch.

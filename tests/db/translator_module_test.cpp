@@ -1,6 +1,6 @@
 // Every statement the module sends parses, checks and runs, with the results the module relies
 // on, on a small accounting database with stand-in server routines.
-#include "translator_module_cases.h"
+#include "translator_module_suite.h"
 
 namespace {
 
@@ -30,6 +30,8 @@ protected:
         return run().ReportParams(encerramento, semMovimento, nivel, classificacao);
     }
 
+    void AfterSessionHandover() {}
+
     QMap<QString, QString> statements;
     trtest::ScopedRegistry registry;
     trtest::StubServer server;
@@ -46,36 +48,6 @@ TEST_F(ModuleStatements, EveryStatementTranslates)
             ADD_FAILURE() << it.key() << ": " << e.Message();
         }
     }
-}
-
-TEST_F(ModuleStatements, SessionHandoverAndSharedRoutines)
-{
-    auto m = run();
-    trtest::SessionHandoverAndSharedRoutines(m);
-}
-
-TEST_F(ModuleStatements, ErrorWindowStatements)
-{
-    auto m = run();
-    trtest::ErrorWindowStatements(m);
-}
-
-TEST_F(ModuleStatements, WindowQueries)
-{
-    auto m = run();
-    trtest::WindowQueries(m);
-}
-
-TEST_F(ModuleStatements, TrialBalanceRunStatements)
-{
-    auto m = run();
-    trtest::TrialBalanceRunStatements(m);
-}
-
-TEST_F(ModuleStatements, TrialBalanceReport)
-{
-    auto m = run();
-    trtest::TrialBalanceReport(m);
 }
 
 TEST_F(ModuleStatements, TrialBalanceSameWithPlainTranslation)
@@ -128,4 +100,10 @@ TEST_F(ModuleStatements, TrialBalanceSameWithPlainTranslation)
     EXPECT_EQ(trtest::Show((*row)[5]), QStringLiteral("57"));
 }
 
+using SqliteModuleStatements = ModuleStatements;  // trtest::ModuleStatements is the statements' list
+
 } // namespace
+
+namespace trtest {
+INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, ModuleSuite, SqliteModuleStatements);
+} // namespace trtest

@@ -132,14 +132,10 @@ inline std::string Check(const Case& c, const PgOutcome& o)
     }
     if (ok)
         return {};
-    static const char* kKinds[] = {"text", "NULL", "error", "integer", "number"};
-    char number[32];
-    std::snprintf(number, sizeof number, "%.17g", e.number);
-    const std::string want = std::string(kKinds[e.kind]) + " '" + (e.kind == Expect::Real ? number : e.text) + "'";
     const std::string got = o.error ? "error '" + o.text + "'"
                             : o.null ? std::string("NULL")
                                      : std::string(o.number ? "number" : "text") + " '" + o.text + "'";
-    return c.expression + ": expected " + want + ", got " + got;
+    return c.expression + ": expected " + Described(e) + ", got " + got;
 }
 
 // Evaluates every case that PostgreSQL can run and reports each mismatch.

@@ -1,7 +1,7 @@
 // The module's statements (tests/db/translator_module_cases.h) on a PostgreSQL server, with the
 // stand-in routines written as the server's functions ("SCHEMA"."PKG.NAME"): the same rows as on
 // the database file.
-#include "db/translator_module_cases.h"
+#include "db/translator_module_suite.h"
 #include "driver_support.h"
 #include "module_stand_ins.h"
 
@@ -28,45 +28,23 @@ protected:
                 db.conn->UserName()};
     }
 
+    // the role the module sets is the session's role from then on, its logon the user; its own
+    // copies of the global temporary tables (made before the role was set) stay its own
+    void AfterSessionHandover()
+    {
+        EXPECT_EQ(db.Native("SELECT current_user"), "vorta_user");
+        EXPECT_EQ(db.Rows("SELECT USER FROM DUAL"), db.Scratch().Info().user.toUpper());
+        EXPECT_TRUE(db.Error("SET ROLE VORTA_USER IDENTIFIED BY errada").startsWith("ORA-01979"));
+        EXPECT_EQ(db.Native("SELECT current_user"), "vorta_user");
+    }
+
     trtest::ScopedRegistry registry;
     trtest::StubServer server;
     pgtest::PgTestDb db;
 };
 
-TEST_F(PgModuleStatements, SessionHandoverAndSharedRoutines)
-{
-    auto m = run();
-    trtest::SessionHandoverAndSharedRoutines(m);
-    // the role the module sets is the session's role from then on, its logon the user; its own
-    // copies of the global temporary tables (made before the role was set) stay its own
-    EXPECT_EQ(db.Native("SELECT current_user"), "vorta_user");
-    EXPECT_EQ(db.Rows("SELECT USER FROM DUAL"), db.Scratch().Info().user.toUpper());
-    EXPECT_TRUE(db.Error("SET ROLE VORTA_USER IDENTIFIED BY errada").startsWith("ORA-01979"));
-    EXPECT_EQ(db.Native("SELECT current_user"), "vorta_user");
-}
-
-TEST_F(PgModuleStatements, ErrorWindowStatements)
-{
-    auto m = run();
-    trtest::ErrorWindowStatements(m);
-}
-
-TEST_F(PgModuleStatements, WindowQueries)
-{
-    auto m = run();
-    trtest::WindowQueries(m);
-}
-
-TEST_F(PgModuleStatements, TrialBalanceRunStatements)
-{
-    auto m = run();
-    trtest::TrialBalanceRunStatements(m);
-}
-
-TEST_F(PgModuleStatements, TrialBalanceReport)
-{
-    auto m = run();
-    trtest::TrialBalanceReport(m);
-}
-
 } // namespace
+
+namespace trtest {
+INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, ModuleSuite, PgModuleStatements);
+} // namespace trtest

@@ -5,6 +5,7 @@
 #include "db/Value.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace db::oracle {
@@ -1456,6 +1457,34 @@ void Emitter::Keys(const std::vector<Key>& keys)
     }
 }
 
+void Emitter::Column(const QString& name, const QString& type, const QString& collation, bool primaryKey, bool notNull,
+                     const std::function<void()>& putDefault)
+{
+    PutIdent(name);
+    Put(" ");
+    ColumnType(type);
+    if (!collation.isEmpty())
+        Put(Spell(dialect->collate, {collation}));
+    if (primaryKey)
+        Put(dialect->primaryKey);
+    if (notNull)
+        Put(dialect->notNull);
+    if (putDefault)
+        Pattern(dialect->columnDefault, [&](int) { putDefault(); });
+}
+
+template <class C, class Each>
+void Emitter::Separated(const std::vector<C>& items, Each each)
+{
+    bool first = true;
+    for (const C& item : items) {
+        if (!first)
+            Put(", ");
+        first = false;
+        each(item);
+    }
+}
+
 std::vector<QString> Emitter::CreateTable(const Statement& st)
 {
     out.clear();
@@ -1464,21 +1493,12 @@ std::vector<QString> Emitter::CreateTable(const Statement& st)
             Put(TableName(st.schema.isEmpty() ? st.name : st.schema + QLatin1Char('.') + st.name, false));
             return;
         }
-        bool first = true;
-        for (const auto& c : st.columnSpecs) {
-            if (!first)
-                Put(", ");
-            first = false;
-            PutIdent(c.name);
-            Put(" ");
-            ColumnType(c.declType);
-            if (c.primaryKey)
-                Put(dialect->primaryKey);
-            if (c.notNull)
-                Put(dialect->notNull);
+        Separated(st.columnSpecs, [&](const auto& c) {
+            std::function<void()> putDefault;
             if (c.defaultValue)
-                Pattern(dialect->columnDefault, [&](int) { EmitExpr(*c.defaultValue); });
-        }
+                putDefault = [&] { EmitExpr(*c.defaultValue); };
+            Column(c.name, c.declType, {}, c.primaryKey, c.notNull, putDefault);
+        });
         Keys(st.keys);
     });
     return {std::move(out)};
@@ -1492,27 +1512,16 @@ QString Emitter::CreateTable(const TableDefinition& table)
             Put(TableName(table.name, false));
             return;
         }
-        bool first = true;
-        for (const TableColumn& c : table.columns) {
-            if (!first)
-                Put(", ");
-            first = false;
-            PutIdent(c.name);
-            Put(" ");
-            ColumnType(c.type);
-            if (!c.collation.isEmpty())
-                Put(Spell(dialect->collate, {c.collation}));
-            if (c.primaryKey)
-                Put(dialect->primaryKey);
-            if (c.notNull)
-                Put(dialect->notNull);
+        Separated(table.columns, [&](const TableColumn& c) {
+            std::function<void()> putDefault;
             if (!c.defaultValue.isEmpty())
-                Pattern(dialect->columnDefault, [&](int) { Put(c.defaultValue); });
+                putDefault = [&] { Put(c.defaultValue); };
+            Column(c.name, c.type, c.collation, c.primaryKey, c.notNull, putDefault);
             for (const QString& check : c.checks)
                 Put(Spell(dialect->check, {check}));
             if (!c.references.isEmpty())
                 Put(Spell(dialect->references, {TableName(c.references, false), Ident(c.referencedColumn)}));
-        }
+        });
         Keys(table.keys);
         for (const QString& check : table.checks) {
             Put(", ");
@@ -1531,21 +1540,12 @@ QString Emitter::CopyOf(const TempTable& table)
             PutIdent(table.name);
             return;
         }
-        bool first = true;
-        for (const TempColumn& c : table.columns) {
-            if (!first)
-                Put(", ");
-            first = false;
-            PutIdent(c.name);
-            Put(" ");
-            ColumnType(c.type);
-            if (c.primaryKey)
-                Put(dialect->primaryKey);
-            if (c.notNull)
-                Put(dialect->notNull);
+        Separated(table.columns, [&](const TempColumn& c) {
+            std::function<void()> putDefault;
             if (!c.defaultValue.isEmpty())
-                Pattern(dialect->columnDefault, [&](int) { Put(c.defaultValue); });
-        }
+                putDefault = [&] { Put(c.defaultValue); };
+            Column(c.name, c.type, {}, c.primaryKey, c.notNull, putDefault);
+        });
         Keys(table.keys);
     });
     return std::move(out);

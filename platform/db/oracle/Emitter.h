@@ -10,6 +10,7 @@
 #include "TemporaryTables.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -129,6 +130,12 @@ private:
     void Limit(const Expr& e);
     // An Oracle column type as the target declares it.
     void ColumnType(const QString& oracle);
+    // A column's declaration up to its default (written by `putDefault`, when there is one).
+    void Column(const QString& name, const QString& type, const QString& collation, bool primaryKey, bool notNull,
+                const std::function<void()>& putDefault);
+    // Each item written by `each`, with ", " between.
+    template <class C, class Each>
+    void Separated(const std::vector<C>& items, Each each);
     // ", PRIMARY KEY (...)" / ", UNIQUE (...)" of a table's keys
     template <class Key>
     void Keys(const std::vector<Key>& keys);
