@@ -194,18 +194,18 @@ void CheckContents(const Contents& contents)
 
 CreatedDatabase NewCredentials(const QString& where)
 {
-    return CreatedDatabase{where, kDemoUser, kApplicationRole, RandomPassword(20), RandomPassword(29), 0};
+    return CreatedDatabase{where, kDemoUser, kApplicationRole, RandomPassword(20), RandomPassword(29), 0, {}};
 }
 
-void BuildDatabase(BuildTarget& target, const Contents& contents)
+void BuildDatabase(BuildTarget& target, const Contents& contents, const QString& demoUser)
 {
     target.CreateTables();
     {
         const std::unique_ptr<BookWriter> books = target.Books();
         if (contents.demo)
-            FillDemoData(*books, QDate::currentDate(), BookUsers());
+            FillDemoData(*books, QDate::currentDate(), BookUsers(demoUser));
         else if (contents.bench)
-            FillBenchData(*books, *contents.bench, BookUsers());
+            FillBenchData(*books, *contents.bench, BookUsers(demoUser));
         books->Flush();
     }
     target.RebuildBalances();  // also creates the triggers
@@ -242,7 +242,7 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
                                      " PRAGMA temp_store = MEMORY;"));
         sql::Transaction tx(db);
         FileTarget file(db);
-        BuildDatabase(file, request);
+        BuildDatabase(file, request, created.user);
         file.StorePasswords(created);
         tx.Commit();
         db::sqlite::RunNative(db, QStringLiteral("ANALYZE; PRAGMA journal_mode = WAL;"));

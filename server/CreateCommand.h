@@ -30,6 +30,7 @@ struct CreatedDatabase {
     QString userPassword;
     QString rolePassword;
     qint64 milliseconds = 0;
+    QString notice;  // what the creator should know, in a sentence (empty: nothing)
 };
 
 // The file exists and the request does not replace it.
@@ -59,8 +60,9 @@ void CheckContents(const Contents& contents);
 // The credentials of a new database at `where`: the demo user and the application role, with
 // passwords chosen at random.
 CreatedDatabase NewCredentials(const QString& where);
-// The one sequence that builds a database, on whatever engine the target is.
-void BuildDatabase(BuildTarget& target, const Contents& contents);
+// The one sequence that builds a database, on whatever engine the target is; the books' companies
+// are the demo user's.
+void BuildDatabase(BuildTarget& target, const Contents& contents, const QString& demoUser);
 
 // Builds the database beside the file and moves it into place once complete: a failure leaves
 // an existing file as it was. One creation of a file at a time. Throws db::EDatabaseError.

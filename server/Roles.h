@@ -11,7 +11,8 @@ inline const QString kSchemaOwner = QStringLiteral("VORTA");
 inline const QString kApplicationRole = QStringLiteral("VORTA_USER");
 inline const QString kDemoUser = QStringLiteral("DEMO");
 
-// The users that may see the companies of the books a new database is filled with.
-inline QStringList BookUsers() { return {kDemoUser, kSchemaOwner}; }
+// The users that may see the companies of the books a new database is filled with: its demo
+// user (a server's may have a name of its own) and the owner.
+inline QStringList BookUsers(const QString& demoUser = kDemoUser) { return {demoUser, kSchemaOwner}; }
 
 } // namespace server

@@ -129,6 +129,8 @@ int RunCreateCommand(const QStringList& argsIn, const QString& settingsPath, QTe
         return 1;
     }
     out << "Banco de dados criado: " << created.path << " (" << created.milliseconds << " ms)\n";
+    if (!created.notice.isEmpty())
+        out << created.notice << ".\n";
 
     // The settings name one database: a demo database takes them over; any other database only
     // when there are none yet, so that creating a benchmark file does not disconnect the demo.

@@ -60,14 +60,22 @@ private:
     const PgRoleNames& names_;
 };
 
+// Everything in one transaction, run as the owner but for the run-time's installation, which is
+// then given to the owner: the run-time, the schemas, tables, books, routines and privileges are
+// the owner's, and a failure anywhere leaves nothing.
 void Fill(PgSession& s, const PgCreateRequest& request, const PgRoleNames& names, CreatedDatabase& created)
 {
     s.Exec(QStringLiteral("BEGIN"));
+    // some of the run-time's functions only a superuser may create
+    db::postgres::InstallOracleRuntime(s);
+    db::postgres::GiveRuntimeTo(s, names.owner);
     s.Script(QStringLiteral("SET LOCAL ROLE %1").arg(SqlIdentifier(names.owner)));
+    PrepareOwner(s);
     ServerTarget server(s, names);
-    BuildDatabase(server, request);
+    BuildDatabase(server, request, created.user);
+    if (request.halfWay)
+        request.halfWay(s);
     server.StorePasswords(created);
-    s.Script(QStringLiteral("RESET ROLE"));
     GrantPgPrivileges(s, names);
     s.Exec(QStringLiteral("COMMIT"));
     s.Script(QStringLiteral("ANALYZE"));
@@ -89,7 +97,6 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
     PgConnectInfo where = request.admin;
     where.password.clear();
     CreatedDatabase created = NewCredentials(where.Describe());
-    const PgRoleNames names;
 
     auto maintenance = PgSession::Connect(Maintenance(request.admin));
     // One creation of a database at a time on this server.
@@ -100,15 +107,19 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
 
     // Built under a name of its own and renamed into place once complete.
     const QString temporary = QStringLiteral("%1_criando_%2").arg(target.left(40)).arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    maintenance->Script(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(SqlIdentifier(temporary)));
+    const PgRoleNames names = EnsurePgRoles(*maintenance, target);
+    if (names.demo != PgRoleNames().demo) {
+        created.user = names.demo.toUpper();
+        created.notice = QStringLiteral("O usuário %1 já é de outro banco deste servidor e não foi alterado; o usuário de demonstração deste banco é %2")
+                             .arg(kDemoUser, created.user);
+    }
+    maintenance->Script(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
+                            .arg(SqlIdentifier(temporary), SqlIdentifier(names.owner)));
     try {
-        EnsurePgRoles(*maintenance, names, created.userPassword);
         {
             PgConnectInfo info = request.admin;
             info.database = temporary;
             auto s = PgSession::Connect(info);
-            db::postgres::InstallOracleRuntime(*s);
-            PrepareOwner(*s, names);
             Fill(*s, request, names, created);
         }
         if (DatabaseExists(*maintenance, target)) {
@@ -127,6 +138,8 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
         }
         throw;
     }
+    // Only now: a database that could not be replaced keeps its demo user's logon.
+    SetPgUserPassword(*maintenance, names.demo, created.userPassword);
     created.milliseconds = clock.elapsed();
     return created;
 }

@@ -3,7 +3,8 @@
 #include "db/Identifiers.h"
 #include "db/postgres/Application.h"
 #include "db/postgres/PgSession.h"
-#include "db/postgres/Runtime.h"
+
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
@@ -36,8 +37,17 @@ void EnsureRole(PgSession& s, const QString& role, const QString& options)
         s.Script(QStringLiteral("CREATE ROLE %1 %2").arg(SqlIdentifier(role), options));
 }
 
-// PBKDF2-HMAC-SHA256 as server/Credentials.cpp computes it, and the check of a stored
-// "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
+// The role's password check. Its hashes are blowfish crypt ("$2a$<cost>$<salt><hash>"), computed
+// by the server's compiled pgcrypto. Hashes that earlier versions stored, PBKDF2-HMAC-SHA256 as
+// server/Credentials.cpp computes it ("pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>"),
+// are still checked, and replaced by a blowfish hash at their first successful check.
+//
+// SET ROLE r IDENTIFIED BY p is three calls in one transaction: enable_role checks the password
+// and grants r to the user logged on, SET ROLE r, and enable_role_done revokes the grant. A
+// deferred check refuses to commit any transaction that still holds a grant enable_role made,
+// so that no grant ever outlives its transaction: a call outside a transaction block, or a
+// transaction that skips the revoke, fails at its commit and is undone. The role set stays with
+// the session that set it, in its database; other sessions never see the grant.
 const char* const kRoleChecks = R"SQL(
 CREATE OR REPLACE FUNCTION vorta_ora.pbkdf2_sha256(senha bytea, sal bytea, iteracoes integer, tamanho integer) RETURNS bytea
 LANGUAGE plpgsql IMMUTABLE STRICT SET search_path = pg_catalog, pg_temp AS $f$
@@ -69,12 +79,20 @@ END $f$;
 CREATE OR REPLACE FUNCTION vorta_ora.verify_password(senha text, guardada text) RETURNS boolean
 LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
-  partes text[] := string_to_array(coalesce(guardada, ''), '$');
+  partes text[];
   iteracoes integer;
   sal bytea;
   esperado bytea;
   calculado bytea;
 BEGIN
+  -- only this scheme of crypt(), which reads any other text as the salt of a weaker one
+  IF guardada ~ '^\$2a\$[0-9]{2}\$[./A-Za-z0-9]{53}$' THEN
+    calculado := convert_to(vorta_crypto.crypt(coalesce(senha, ''), guardada), 'UTF8');
+    esperado := convert_to(guardada, 'UTF8');
+    -- compared through a keyed digest, so that the time taken says nothing of a common prefix
+    RETURN vorta_crypto.hmac(calculado, esperado, 'sha256') = vorta_crypto.hmac(esperado, esperado, 'sha256');
+  END IF;
+  partes := string_to_array(coalesce(guardada, ''), '$');
   IF array_length(partes, 1) IS DISTINCT FROM 4 OR partes[1] <> 'pbkdf2-sha256' OR partes[2] !~ '^[0-9]{1,8}$' THEN
     RETURN false;
   END IF;
@@ -92,44 +110,78 @@ BEGIN
     RETURN false;
   END IF;
   calculado := vorta_ora.pbkdf2_sha256(convert_to(coalesce(senha, ''), 'UTF8'), sal, iteracoes, length(esperado));
-  -- compared through a keyed digest, so that the time taken says nothing of a common prefix
   RETURN vorta_crypto.hmac(calculado, sal, 'sha256') = vorta_crypto.hmac(esperado, sal, 'sha256');
 END $f$;
 
--- SET ROLE r IDENTIFIED BY p, step 1: the password checked against the role's stored hash, then
--- r granted to the user logged on, inside the caller's transaction (step 3 revokes it before
--- the commit, so no other session ever sees the membership).
+CREATE OR REPLACE FUNCTION vorta_ora.role_hash(senha text) RETURNS text
+LANGUAGE sql VOLATILE STRICT SET search_path = pg_catalog, pg_temp AS $f$
+  SELECT vorta_crypto.crypt(senha, vorta_crypto.gen_salt('bf', $COST))
+$f$;
+
+-- The grants enable_role made in transactions still open (no row of a committed transaction
+-- remains: enable_role_done deletes it, and a transaction that keeps one cannot commit).
+CREATE TABLE vorta_ora.papel_concedido (papel text NOT NULL, usuario text NOT NULL, tx bigint NOT NULL);
+
+CREATE OR REPLACE FUNCTION vorta_ora.papel_devolvido() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_auth_members m
+             WHERE m.roleid = to_regrole(quote_ident(NEW.papel)) AND m.member = to_regrole(quote_ident(NEW.usuario))) THEN
+    RAISE EXCEPTION USING ERRCODE = '42501',
+      MESSAGE = format('ORA-01031: insufficient privileges: role ''%s'' is enabled only by SET ROLE ... IDENTIFIED BY, within one transaction', upper(NEW.papel));
+  END IF;
+  RETURN NULL;
+END $f$;
+
+CREATE CONSTRAINT TRIGGER papel_devolvido AFTER INSERT ON vorta_ora.papel_concedido
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION vorta_ora.papel_devolvido();
+
 CREATE OR REPLACE FUNCTION vorta_ora.enable_role(papel text, senha text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   nome text := upper(btrim(coalesce(papel, '')));
+  usuario text := session_user;
   guardada text;
 BEGIN
+  -- one check at a time per user: guesses sent in parallel take their turns
+  PERFORM pg_advisory_xact_lock(hashtextextended('vorta_ora.enable_role ' || usuario, 0));
   SELECT c."SENHA" INTO guardada FROM "VORTA"."CREDENCIAL" c WHERE c."TIPO" = 'R' AND c."NOME" = nome;
   IF guardada IS NULL THEN
     RAISE EXCEPTION USING MESSAGE = format('ORA-01919: role ''%s'' does not exist', nome);
   END IF;
   IF NOT vorta_ora.verify_password(senha, guardada) THEN
+    PERFORM pg_sleep($DELAY);
     RAISE EXCEPTION USING MESSAGE = format('ORA-01979: missing or invalid password for role ''%s''', nome);
   END IF;
-  EXECUTE format('GRANT %I TO %I', lower(nome), session_user);
+  IF left(guardada, 4) <> '$2a$' THEN
+    UPDATE "VORTA"."CREDENCIAL" c SET "SENHA" = vorta_ora.role_hash(senha) WHERE c."TIPO" = 'R' AND c."NOME" = nome;
+  END IF;
+  -- a user the administrator made a member keeps that membership, and is given nothing here
+  IF NOT EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.roleid = to_regrole(quote_ident(lower(nome)))
+                 AND m.member = to_regrole(quote_ident(usuario))) THEN
+    EXECUTE format('GRANT %I TO %I', lower(nome), usuario);
+    INSERT INTO vorta_ora.papel_concedido (papel, usuario, tx) VALUES (lower(nome), usuario, txid_current());
+  END IF;
 END $f$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.enable_role_done(papel text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
-  nome text := upper(btrim(coalesce(papel, '')));
+  nome text := lower(btrim(coalesce(papel, '')));
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM "VORTA"."CREDENCIAL" c WHERE c."TIPO" = 'R' AND c."NOME" = nome) THEN
-    RAISE EXCEPTION USING MESSAGE = format('ORA-01919: role ''%s'' does not exist', nome);
+  DELETE FROM vorta_ora.papel_concedido c WHERE c.papel = nome AND c.usuario = session_user AND c.tx = txid_current();
+  IF FOUND THEN
+    EXECUTE format('REVOKE %I FROM %I', nome, session_user);
   END IF;
-  EXECUTE format('REVOKE %I FROM %I', lower(nome), session_user);
 END $f$;
 
+REVOKE ALL ON TABLE vorta_ora.papel_concedido FROM PUBLIC;
 REVOKE ALL ON FUNCTION vorta_ora.pbkdf2_sha256(bytea, bytea, integer, integer) FROM PUBLIC;
 REVOKE ALL ON FUNCTION vorta_ora.verify_password(text, text) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION vorta_ora.enable_role(text, text) TO PUBLIC;
-GRANT EXECUTE ON FUNCTION vorta_ora.enable_role_done(text) TO PUBLIC;
+REVOKE ALL ON FUNCTION vorta_ora.role_hash(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION vorta_ora.papel_devolvido() FROM PUBLIC;
+REVOKE ALL ON FUNCTION vorta_ora.enable_role(text, text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION vorta_ora.enable_role_done(text) FROM PUBLIC;
 )SQL";
 
 // Routines and the helpers they call with the caller's rights.
@@ -180,11 +232,38 @@ void RegisterPgHooks()
     };
 }
 
-void EnsurePgRoles(PgSession& admin, const PgRoleNames& names, const QString& demoPassword)
+PgRoleNames EnsurePgRoles(PgSession& admin, const QString& database)
 {
+    PgRoleNames names;
+    // Two creations on one cluster choose their demo users one after the other.
+    db::postgres::PgAtomic atomic(admin);
+    admin.Exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended('vorta-db roles', 0))"));
     EnsureRole(admin, names.owner, QStringLiteral("NOLOGIN"));
     EnsureRole(admin, names.application, QStringLiteral("NOLOGIN"));
-    EnsureRole(admin, names.demo, QStringLiteral("LOGIN PASSWORD %1").arg(SqlString(ScramVerifier(admin, names.demo, demoPassword))));
+
+    // The demo user is marked with the database it serves: a role without this database's mark
+    // is another's (or the administrator's), and its password stays as it is.
+    const QString mark = QStringLiteral("vorta-db: usuário de demonstração do banco %1").arg(database);
+    QString suffix = database.toLower();
+    static const QRegularExpression unsafe(QStringLiteral("[^a-z0-9_]"));
+    suffix.replace(unsafe, QStringLiteral("_"));
+    const QStringList candidates{names.demo, (names.demo + QLatin1Char('_') + suffix).left(63)};
+    bool chosen = false;
+    for (const QString& candidate : candidates) {
+        const auto comment = admin.Exec(QStringLiteral("SELECT shobj_description(oid, 'pg_authid') FROM pg_catalog.pg_roles WHERE rolname = $1"),
+                                        {PgParam{candidate.toUtf8()}});
+        if (comment.Rows() == 1 && comment.Text(0, 0) != mark)
+            continue;
+        names.demo = candidate;
+        EnsureRole(admin, names.demo, QStringLiteral("LOGIN"));
+        admin.Script(QStringLiteral("COMMENT ON ROLE %1 IS %2").arg(SqlIdentifier(names.demo), SqlString(mark)));
+        chosen = true;
+        break;
+    }
+    if (!chosen)
+        throw db::EDatabaseError(QStringLiteral("os usuários %1 já existem no servidor e não são deste banco de dados")
+                                     .arg(candidates.join(QStringLiteral(", ")).toUpper()));
+
     // The owner grants the application role for a session that gave the role's password; the
     // demo user has no membership of its own.
     const auto membership = [&](const QString& role, const QString& member) {
@@ -199,23 +278,30 @@ void EnsurePgRoles(PgSession& admin, const PgRoleNames& names, const QString& de
         if (membership(role, names.demo))
             admin.Script(QStringLiteral("REVOKE %1 FROM %2").arg(SqlIdentifier(role), SqlIdentifier(names.demo)));
     }
+    atomic.Commit();
+    return names;
 }
 
-void PrepareOwner(PgSession& admin, const PgRoleNames& names)
+void SetPgUserPassword(PgSession& admin, const QString& user, const QString& password)
 {
-    const QString owner = SqlIdentifier(names.owner);
-    db::postgres::EnsureRuntimeSchema(admin);
-    admin.Script(QStringLiteral(
-        "GRANT CREATE ON DATABASE %1 TO %2;\n"
-        "GRANT CREATE ON SCHEMA vorta_ora TO %2;\n"
-        "CREATE SCHEMA IF NOT EXISTS vorta_crypto;\n"
-        "REVOKE ALL ON SCHEMA vorta_crypto FROM PUBLIC;\n"
-        "GRANT USAGE ON SCHEMA vorta_crypto TO %2;\n"
-        "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA vorta_crypto;\n")
-                     .arg(SqlIdentifier(admin.Info().database), owner));
+    admin.Script(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(SqlIdentifier(user), SqlString(ScramVerifier(admin, user, password))));
 }
 
-void CreateRoleChecks(PgSession& s) { s.Script(QString::fromUtf8(kRoleChecks)); }
+void PrepareOwner(PgSession& s)
+{
+    // pgcrypto is a trusted extension: the database's owner may create it
+    s.Script(QStringLiteral(
+        "CREATE SCHEMA vorta_crypto;\n"
+        "REVOKE ALL ON SCHEMA vorta_crypto FROM PUBLIC;\n"
+        "CREATE EXTENSION pgcrypto WITH SCHEMA vorta_crypto;\n"));
+}
+
+void CreateRoleChecks(PgSession& s)
+{
+    s.Script(QString::fromUtf8(kRoleChecks)
+                 .replace(QStringLiteral("$COST"), QString::number(kRoleHashCost))
+                 .replace(QStringLiteral("$DELAY"), QString::number(kRoleFailureDelayMs / 1000.0)));
+}
 
 void GrantPgPrivileges(PgSession& s, const PgRoleNames& names)
 {
@@ -231,14 +317,18 @@ void GrantPgPrivileges(PgSession& s, const PgRoleNames& names)
         sql += QStringLiteral("GRANT SELECT ON %1 TO %2;\n").arg(QString::fromUtf8(table), app);
     for (const char* function : kExecuted)
         sql += QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2;\n").arg(QString::fromUtf8(function), app);
+    // the role check, for the module's users of this database; its last step runs once the role is set
+    sql += QStringLiteral("GRANT EXECUTE ON FUNCTION vorta_ora.enable_role(text, text), vorta_ora.enable_role_done(text) TO %1;\n"
+                          "GRANT EXECUTE ON FUNCTION vorta_ora.enable_role_done(text) TO %2;\n")
+               .arg(SqlIdentifier(names.demo), app);
     s.Script(sql);
 }
 
-void SetPgRolePassword(PgSession& s, const QString& role, const QString& password, int iterations)
+void SetPgRolePassword(PgSession& s, const QString& role, const QString& password)
 {
-    s.Exec(QStringLiteral("INSERT INTO \"VORTA\".\"CREDENCIAL\" (\"TIPO\", \"NOME\", \"SENHA\") VALUES ('R', $1, $2)"
+    s.Exec(QStringLiteral("INSERT INTO \"VORTA\".\"CREDENCIAL\" (\"TIPO\", \"NOME\", \"SENHA\") VALUES ('R', $1, vorta_ora.role_hash($2))"
                           " ON CONFLICT (\"TIPO\", \"NOME\") DO UPDATE SET \"SENHA\" = EXCLUDED.\"SENHA\""),
-           {PgParam{role.trimmed().toUpper().toUtf8()}, PgParam{HashPassword(password, iterations).toUtf8()}});
+           {PgParam{role.trimmed().toUpper().toUtf8()}, PgParam{password.toUtf8()}});
 }
 
 } // namespace server::postgres

@@ -1,16 +1,22 @@
 // Users and the application role of the accounting database as PostgreSQL roles, the privileges
 // the module needs and no more, and the password check behind SET ROLE ... IDENTIFIED BY.
 //
-//   vorta        owns the schemas, tables and functions (no logon)
+//   vorta        owns the database and every object in it (no logon)
 //   vorta_user   the application role: reads what the module reads, runs the routines, writes
 //                the few rows the module writes (no logon)
 //   demo         the demo user: logs on with its own password; has vorta_user only while a
-//                session enables it with the role's password (vorta_ora.enable_role)
+//                transaction enables it with the role's password (vorta_ora.enable_role) and
+//                sets it, and never once that transaction ends
 //
-// Roles belong to the cluster: a second database on the same cluster reuses them.
+// Roles belong to the cluster: a second database on the same cluster shares the owner and the
+// application role (whose password each database keeps for itself), and gets a demo user of its
+// own, so that a working database's logon never changes.
+//
+// A module user of a database is a login role that may run its role check (vorta_ora.enable_role
+// and enable_role_done, granted in that database: the creation grants them to its demo user);
+// nobody else may. One check at a time per user, and a failed one is answered late.
 #pragma once
 
-#include "server/Credentials.h"
 #include "server/Roles.h"
 
 #include <QString>
@@ -23,19 +29,31 @@ namespace server::postgres {
 
 using db::postgres::PgSession;
 
+// The cost of the role's blowfish hash (2^cost rounds), and how long a failed check of one user
+// holds that user's next check back.
+inline constexpr int kRoleHashCost = 10;
+inline constexpr int kRoleFailureDelayMs = 1000;
+
 struct PgRoleNames {
     QString owner = kSchemaOwner.toLower();
     QString application = kApplicationRole.toLower();
     QString demo = kDemoUser.toLower();
 };
 
-// Creates the roles that are missing, leaves those there as they are, and gives the demo user
-// this password (sent as a SCRAM verifier made here: the password itself never reaches the
-// server). Needs a superuser session. Throws db::EDatabaseError.
-void EnsurePgRoles(PgSession& admin, const PgRoleNames& names, const QString& demoPassword);
+// Creates the owner and the application role when missing, and chooses the demo user of
+// `database`: "demo" unless another database of the cluster has it, else one named after the
+// database; a role that is not this database's demo user is left as it is. A demo user made here
+// has no password yet. Returns the names, the demo user's among them. Needs a superuser session.
+// Throws db::EDatabaseError.
+PgRoleNames EnsurePgRoles(PgSession& admin, const QString& database);
 
-// What the owner needs to build this database: creating schemas in it, and in vorta_ora.
-void PrepareOwner(PgSession& admin, const PgRoleNames& names);
+// Gives a user this password, sent as a SCRAM verifier made here: the password itself never
+// reaches the server.
+void SetPgUserPassword(PgSession& admin, const QString& user, const QString& password);
+
+// What the owner needs in a database it owns before its objects: the crypto functions of the
+// role check, in a schema only the owner uses. Run as the owner.
+void PrepareOwner(PgSession& s);
 
 // vorta_ora.enable_role / enable_role_done and the salted-hash check behind them (run as the
 // owner, who holds the application role with the right to grant it).
@@ -45,11 +63,11 @@ void CreateRoleChecks(PgSession& s);
 // vorta_ora.enable_role), for every connection of the server driver.
 void RegisterPgHooks();
 
-// The application role's privileges on this database's objects; nothing for anyone else.
+// The application role's privileges on this database's objects, and the role check for the
+// demo user; nothing for anyone else. Run as the owner.
 void GrantPgPrivileges(PgSession& s, const PgRoleNames& names);
 
-// Stores the role's salted hash (the format of HashPassword) in VORTA.CREDENCIAL.
-void SetPgRolePassword(PgSession& s, const QString& role, const QString& password,
-                       int iterations = kPasswordIterations);
+// Stores the role's salted blowfish hash in VORTA.CREDENCIAL.
+void SetPgRolePassword(PgSession& s, const QString& role, const QString& password);
 
 } // namespace server::postgres

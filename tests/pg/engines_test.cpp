@@ -3,6 +3,7 @@
 // `vorta-balancete` prints the report's rows of each with the same options.
 #include "common/PgTestCluster.h"
 #include "common/TestSupport.h"
+#include "db/ClientSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,15 @@ TEST_F(BothEngines, TrialBalancesAreIdenticalRowByRow)
         {"--company", "4", "--month", "6", "--year", lastYear},
         {"--company", "5", "--month", thisMonth, "--year", thisYear, "--level", "4"},
     };
+    // The rows end with the user logged on, each database's own (a server's demo user may be named
+    // after its database): compared with the settings' user named alike.
+    const QByteArray fileUser = '\t' + db::ClientSettings::Load(fileSettings_).user.toUtf8();
+    const QByteArray serverUser = '\t' + db::ClientSettings::Load(serverSettings_).user.toUtf8();
+    const auto withUser = [](QByteArray row, const QByteArray& user) {
+        if (row.endsWith(user))
+            row = row.chopped(user.size()) + "\t<user>";
+        return row.toStdString();
+    };
     for (const QStringList& options : cases) {
         SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
         const Outcome file = Report(options, fileSettings_);
@@ -107,7 +117,7 @@ TEST_F(BothEngines, TrialBalancesAreIdenticalRowByRow)
         EXPECT_GT(fileRows.size(), 3) << "the case shows no accounts";
         ASSERT_EQ(fileRows.size(), serverRows.size());
         for (qsizetype i = 0; i < fileRows.size(); ++i)
-            EXPECT_EQ(fileRows[i].toStdString(), serverRows[i].toStdString()) << "row " << i;
+            EXPECT_EQ(withUser(fileRows[i], fileUser), withUser(serverRows[i], serverUser)) << "row " << i;
     }
 }
 

@@ -1,11 +1,19 @@
-// Creating the accounting database on a server: the roles of the cluster reused by a second
-// database, the demo user's rights before and after it enables the application role with the
-// role's password, and an existing database kept unless replaced, never one in use.
+// Creating the accounting database on a server: one transaction whose objects are all the
+// owner's, the roles of the cluster shared by a second database, the demo user's rights before
+// and after it enables the application role with the role's password, a grant of the role that
+// never outlives its transaction, the role check refused to anyone but the module's users and
+// slowed after failures, and an existing database kept unless replaced, never one in use.
 #include "ServerPg.h"
 
+#include "server/Credentials.h"
 #include "server/postgres/PgCreate.h"
+#include "server/postgres/PgRoles.h"
+
 #include "db/Identifiers.h"
 
+#include <QElapsedTimer>
+
+#include <thread>
 #include <tuple>
 
 using namespace pgservertest;
@@ -58,20 +66,26 @@ TEST(PgCreate, TheDemoUserHasTheModulesRightsOnlyWithTheRolesPassword)
 {
     pgtest::ScratchDatabase scratch(QStringLiteral("cria"));
     const server::CreatedDatabase created = CreatePgDatabase(Request(scratch, true));
-    EXPECT_EQ(created.user, QStringLiteral("DEMO"));
+    EXPECT_TRUE(created.user == QStringLiteral("DEMO") || created.user.startsWith(QStringLiteral("DEMO_"))) << created.user.toStdString();
     EXPECT_EQ(created.role, QStringLiteral("VORTA_USER"));
     EXPECT_FALSE(created.path.contains(pgtest::Superuser().password));
 
     {
-        // The server checks the hashes the program makes: RFC 7914's PBKDF2-HMAC-SHA256 vector
-        // (two output blocks), and a hash stored by the file engine (120,000 iterations).
+        // The server checks its own blowfish hashes and those that earlier versions stored:
+        // RFC 7914's PBKDF2-HMAC-SHA256 vector (two output blocks), and a hash as the file engine
+        // stores it (120,000 iterations).
         auto admin = PgSession::Connect(scratch.Info());
         EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT encode(vorta_ora.pbkdf2_sha256('passwd', 'salt', 1, 64), 'hex')")),
                   QStringLiteral("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
                                  "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
         const QString earlier = QStringLiteral("pbkdf2-sha256$120000$AAECAwQFBgcICQoLDA0ODw==$wWaRCpQ417J7PUYw5v8yVXPe0IMUHHjV+wnuECKktXE=");
+        const QString blowfish = QStringLiteral("$2a$04$abcdefghijklmnopqrstuuPuwKtWf8bIJ7vfX1v65322qlp3Ups2a");
         for (const auto& [password, stored, expected] :
              {std::tuple{"S3nha", earlier, "true"}, std::tuple{"S3nhA", earlier, "false"},
+              std::tuple{"S3nha", blowfish, "true"}, std::tuple{"S3nhA", blowfish, "false"},
+              // another scheme's text, which the server's crypt() would read as a DES salt
+              std::tuple{"S3nha", QStringLiteral("$2b$04$abcdefghijklmnopqrstuuPuwKtWf8bIJ7vfX1v65322qlp3Ups2a"), "false"},
+              std::tuple{"S3nha", QStringLiteral("$2SzPyr.3pPtk"), "false"},
               std::tuple{"S3nha", QStringLiteral("pbkdf2-sha256$0$AAEC$AAEC"), "false"},
               std::tuple{"S3nha", QStringLiteral("texto qualquer"), "false"}})
             EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT vorta_ora.verify_password($1, $2)::text"),
@@ -80,11 +94,11 @@ TEST(PgCreate, TheDemoUserHasTheModulesRightsOnlyWithTheRolesPassword)
         // the role's password is stored only as a salted hash
         const auto hash = admin->Scalar(QStringLiteral("SELECT \"SENHA\" FROM \"VORTA\".\"CREDENCIAL\" WHERE \"NOME\" = 'VORTA_USER'"));
         ASSERT_TRUE(hash.has_value());
-        EXPECT_TRUE(hash->startsWith(QStringLiteral("pbkdf2-sha256$120000$")));
+        EXPECT_TRUE(hash->startsWith(QStringLiteral("$2a$"))) << hash->toStdString();
         EXPECT_FALSE(hash->contains(created.rolePassword));
     }
 
-    auto demo = PgSession::Connect(As(scratch, QStringLiteral("demo"), created.userPassword));
+    auto demo = PgSession::Connect(As(scratch, created.user.toLower(), created.userPassword));
     const QString noRights = QStringLiteral("ORA-01031");
     for (const char* sql : {"SELECT count(*) FROM \"VORTA_FIS\".\"EMPRESA\"", "SELECT count(*) FROM \"VORTA\".\"CREDENCIAL\"",
                             "SELECT \"VORTA\".\"PKG_VORTA.GET_EMPRESA\"()", "SET ROLE vorta_user", "SET ROLE vorta"})
@@ -98,13 +112,13 @@ TEST(PgCreate, TheDemoUserHasTheModulesRightsOnlyWithTheRolesPassword)
     EnableRole(*demo, QStringLiteral("VORTA_USER"), created.rolePassword);
     {
         auto admin = PgSession::Connect(scratch.Info());
-        EXPECT_FALSE(IsMember(*admin, QStringLiteral("vorta_user"), QStringLiteral("demo")));
+        EXPECT_FALSE(IsMember(*admin, QStringLiteral("vorta_user"), created.user.toLower()));
         // another session of the same user cannot set the role without the password
-        auto second = PgSession::Connect(As(scratch, QStringLiteral("demo"), created.userPassword));
+        auto second = PgSession::Connect(As(scratch, created.user.toLower(), created.userPassword));
         EXPECT_TRUE(ErrorOf([&] { second->Script(QStringLiteral("SET ROLE vorta_user")); }).startsWith(noRights));
     }
     // what the module does, with the run-time functions the created database has
-    EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT vorta_ora.ora_user()"))), QStringList{"DEMO"});
+    EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT vorta_ora.ora_user()"))), QStringList{created.user});
     EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT count(*) FROM \"VORTA\".\"EMPRESAS_PERMITIDAS\""))), QStringList{"5"});
     demo->Exec(QStringLiteral("SELECT \"VORTA\".\"SET_NLS_PARAMETERS\"(), \"VORTA\".\"PKG_VORTA.SET_EMPRESA\"(1)"));
     EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT \"VORTA\".\"PKG_VORTA.GET_EMPRESA\"()"))), QStringList{"1"});
@@ -126,23 +140,38 @@ TEST(PgCreate, TheDemoUserHasTheModulesRightsOnlyWithTheRolesPassword)
         EXPECT_TRUE(ErrorOf([&] { demo->Script(QString::fromUtf8(sql)); }).startsWith(noRights)) << sql;
 }
 
-TEST(PgCreate, ASecondDatabaseOnTheClusterReusesTheRoles)
+TEST(PgCreate, ASecondDatabaseOnTheClusterSharesTheRolesAndLeavesTheFirstsLogonAlone)
 {
     pgtest::ScratchDatabase first(QStringLiteral("cria"));
     pgtest::ScratchDatabase second(QStringLiteral("cria"));
     const server::CreatedDatabase one = CreatePgDatabase(Request(first, false));
     const server::CreatedDatabase two = CreatePgDatabase(Request(second, false));
+    // each database has a demo user of its own (the first one made on a cluster is DEMO)
+    ASSERT_NE(one.user, two.user);
+    EXPECT_TRUE(two.user.startsWith(QStringLiteral("DEMO_"))) << two.user.toStdString();
+    EXPECT_TRUE(two.notice.contains(two.user)) << two.notice.toStdString();
     auto admin = PgSession::Connect(second.Info());
-    EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT rolname, rolcanlogin FROM pg_catalog.pg_roles"
-                                              " WHERE rolname IN ('vorta', 'vorta_user', 'demo') ORDER BY 1"))),
-              (QStringList{"demo|t", "vorta|f", "vorta_user|f"}));
-    EXPECT_FALSE(IsMember(*admin, QStringLiteral("vorta_user"), QStringLiteral("demo")));
-    // the demo user's password is the cluster's, the role's each database's own
-    EXPECT_TRUE(ErrorOf([&] { PgSession::Connect(As(first, QStringLiteral("demo"), one.userPassword)); }).startsWith(QStringLiteral("ORA-01017")));
-    auto demo = PgSession::Connect(As(first, QStringLiteral("demo"), two.userPassword));
-    EXPECT_TRUE(ErrorOf([&] { EnableRole(*demo, QStringLiteral("VORTA_USER"), two.rolePassword); }).startsWith(QStringLiteral("ORA-01979")));
-    EnableRole(*demo, QStringLiteral("VORTA_USER"), one.rolePassword);
-    EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS\".\"EMPRESA\""))), QStringList{"0"});
+    EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT rolname = 'vorta_user', rolcanlogin FROM pg_catalog.pg_roles"
+                                              " WHERE rolname IN ('vorta', 'vorta_user', $1, $2) ORDER BY 1, 2"),
+                               {{one.user.toLower().toUtf8()}, {two.user.toLower().toUtf8()}})),
+              (QStringList{"f|f", "f|t", "f|t", "t|f"}));
+
+    // Both log on with their own passwords and set the role with their database's password, not
+    // with the other's; replacing the first database leaves the second's logon as it was.
+    const auto logsOn = [&](const pgtest::ScratchDatabase& db, const server::CreatedDatabase& created,
+                            const server::CreatedDatabase& other) {
+        auto demo = PgSession::Connect(As(db, created.user.toLower(), created.userPassword));
+        EXPECT_TRUE(ErrorOf([&] { EnableRole(*demo, QStringLiteral("VORTA_USER"), other.rolePassword); }).startsWith(QStringLiteral("ORA-01979")));
+        EnableRole(*demo, QStringLiteral("VORTA_USER"), created.rolePassword);
+        EXPECT_EQ(Rows(demo->Exec(QStringLiteral("SELECT count(*) FROM \"VORTA_FIS\".\"EMPRESA\""))), QStringList{"0"});
+    };
+    logsOn(first, one, two);
+    logsOn(second, two, one);
+    const server::CreatedDatabase again = CreatePgDatabase(Request(first, false));
+    EXPECT_EQ(again.user, one.user);
+    EXPECT_TRUE(ErrorOf([&] { PgSession::Connect(As(first, one.user.toLower(), one.userPassword)); }).startsWith(QStringLiteral("ORA-01017")));
+    logsOn(first, again, two);
+    logsOn(second, two, again);
 }
 
 TEST(PgCreate, AnExistingDatabaseIsKeptUnlessReplacedAndNeverWhileInUse)
@@ -167,6 +196,163 @@ TEST(PgCreate, AnExistingDatabaseIsKeptUnlessReplacedAndNeverWhileInUse)
     auto created = PgSession::Connect(scratch.Info());
     EXPECT_EQ(Rows(created->Exec(QStringLiteral("SELECT to_regclass('trabalho') IS NULL, to_regclass('\"VORTA_FIS\".\"EMPRESA\"') IS NOT NULL"))),
               QStringList{"t|t"});
+}
+
+// Every object of the session's database that `owner` does not own: the database, its schemas,
+// relations (tables, views, indexes, sequences), types, functions (the triggers' too) and
+// extensions; what an extension brings is the extension's.
+QStringList NotOwnedBy(PgSession& s, const QString& owner)
+{
+    return Rows(s.Exec(QStringLiteral(R"SQL(
+WITH o(kind, name, owner, oid, class) AS (
+  SELECT 'database', datname::text, datdba, oid, 'pg_database'::regclass FROM pg_database WHERE datname = current_database()
+  UNION ALL
+  SELECT 'schema', nspname::text, nspowner, oid, 'pg_namespace'::regclass FROM pg_namespace
+  WHERE nspname !~ '^pg_' AND nspname NOT IN ('information_schema', 'public')
+  UNION ALL
+  SELECT 'relation', n.nspname || '.' || c.relname, c.relowner, c.oid, 'pg_class'::regclass
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname !~ '^pg_' AND n.nspname <> 'information_schema'
+  UNION ALL
+  SELECT 'type', n.nspname || '.' || t.typname, t.typowner, t.oid, 'pg_type'::regclass
+  FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE n.nspname !~ '^pg_' AND n.nspname <> 'information_schema'
+  UNION ALL
+  SELECT 'function', n.nspname || '.' || p.proname, p.proowner, p.oid, 'pg_proc'::regclass
+  FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname !~ '^pg_' AND n.nspname <> 'information_schema'
+  UNION ALL
+  SELECT 'extension', extname::text, extowner, oid, 'pg_extension'::regclass FROM pg_extension WHERE extname <> 'plpgsql')
+SELECT o.kind || ' ' || o.name || ': ' || pg_get_userbyid(o.owner) FROM o
+WHERE pg_get_userbyid(o.owner) <> $1
+  AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = o.class AND d.objid = o.oid AND d.deptype = 'e')
+ORDER BY 1)SQL"),
+                       {{owner.toUtf8()}}));
+}
+
+// The schemas, relations and functions of the session's database, other than the server's own.
+QStringList Objects(PgSession& s)
+{
+    return Rows(s.Exec(QStringLiteral(
+        "SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+        " WHERE n.nspname !~ '^pg_' AND n.nspname <> 'information_schema'"
+        " UNION ALL SELECT n.nspname || '.' || p.proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+        " WHERE n.nspname !~ '^pg_' AND n.nspname <> 'information_schema'"
+        " UNION ALL SELECT nspname::text FROM pg_namespace WHERE nspname !~ '^pg_' AND nspname NOT IN ('information_schema', 'public')"
+        " ORDER BY 1")));
+}
+
+TEST(PgCreate, EveryObjectIsTheOwnersAndTheBuildIsOneTransaction)
+{
+    pgtest::ScratchDatabase scratch(QStringLiteral("cria"));
+    CreatePgDatabase(Request(scratch, true));
+    auto admin = PgSession::Connect(scratch.Info());
+    EXPECT_EQ(Lines(NotOwnedBy(*admin, QStringLiteral("vorta"))), "");
+    // among them the functions that run with their owner's rights, the triggers' included
+    EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT count(*) FILTER (WHERE prosecdef) >= 14 AND bool_and(pg_get_userbyid(proowner) = 'vorta')"
+                                           " FROM pg_proc WHERE (prosecdef OR prorettype = 'trigger'::regtype)"
+                                           " AND pronamespace::regnamespace::text IN ('\"VORTA\"', '\"VORTA_FIS\"', 'vorta_ora')")),
+              QStringLiteral("t"));
+
+    // A failure half-way: until then nothing was visible outside the build's transaction, and
+    // afterwards nothing is left of it.
+    PgCreateRequest request = Request(scratch, true);
+    request.admin.database = scratch.Name() + QStringLiteral("_novo");
+    request.force = false;
+    QStringList inside, outside;
+    request.halfWay = [&](PgSession& building) {
+        inside = Objects(building);
+        auto info = pgtest::Superuser();
+        info.database = building.Info().database;
+        outside = Objects(*PgSession::Connect(info));
+        throw db::EDatabaseError(QStringLiteral("falha de teste"));
+    };
+    EXPECT_EQ(ErrorOf([&] { CreatePgDatabase(request); }), QStringLiteral("falha de teste"));
+    EXPECT_TRUE(inside.contains(QStringLiteral("VORTA_FIS.LANCAMENTO_CONTABIL"))) << Lines(inside);
+    EXPECT_EQ(Lines(outside), "");
+    EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT datname FROM pg_catalog.pg_database WHERE starts_with(datname, $1)"),
+                               {{request.admin.database.toUtf8()}})),
+              QStringList{});
+}
+
+TEST(PgCreate, TheRolesGrantNeverOutlivesItsTransactionNorReachesAnotherDatabase)
+{
+    pgtest::ScratchDatabase first(QStringLiteral("cria")), second(QStringLiteral("cria"));
+    const server::CreatedDatabase one = CreatePgDatabase(Request(first, true));
+    CreatePgDatabase(Request(second, true));
+    const QString user = one.user.toLower();
+    auto admin = PgSession::Connect(pgtest::Superuser());
+    // Nobody may set the role without the password: a new session in either database.
+    const auto noOneElseHasIt = [&](const char* after) {
+        EXPECT_FALSE(IsMember(*admin, QStringLiteral("vorta_user"), user)) << after;
+        for (const pgtest::ScratchDatabase* db : {&first, &second}) {
+            auto other = PgSession::Connect(As(*db, user, one.userPassword));
+            EXPECT_TRUE(ErrorOf([&] { other->Script(QStringLiteral("SET ROLE vorta_user")); }).startsWith(QStringLiteral("ORA-01031")))
+                << after << " in " << db->Name().toStdString();
+        }
+    };
+    auto demo = PgSession::Connect(As(first, user, one.userPassword));
+    const QString enable = QStringLiteral("SELECT vorta_ora.enable_role('VORTA_USER', $1)");
+    const std::vector<db::postgres::PgParam> password{{one.rolePassword.toUtf8()}};
+
+    EXPECT_FALSE(ErrorOf([&] { demo->Exec(enable, password); }).isEmpty());  // in a transaction of its own
+    noOneElseHasIt("a call outside a transaction block");
+
+    demo->Exec(QStringLiteral("BEGIN"));
+    demo->Exec(enable, password);
+    demo->Script(QStringLiteral("SET ROLE vorta_user"));
+    EXPECT_FALSE(ErrorOf([&] { demo->Exec(QStringLiteral("COMMIT")); }).isEmpty());  // the grant not given back
+    EXPECT_FALSE(demo->InTransaction());
+    EXPECT_EQ(demo->Scalar(QStringLiteral("SELECT current_user")), user);
+    noOneElseHasIt("a transaction that kept the grant");
+
+    EnableRole(*demo, QStringLiteral("VORTA_USER"), one.rolePassword);  // as the driver does it
+    EXPECT_EQ(demo->Scalar(QStringLiteral("SELECT current_user")), QStringLiteral("vorta_user"));
+    EXPECT_EQ(demo->Scalar(QStringLiteral("SELECT count(*) > 0 FROM \"VORTA_FIS\".\"EMPRESA\"")), QStringLiteral("t"));
+    noOneElseHasIt("the role set as the driver sets it");
+}
+
+TEST(PgCreate, TheRoleCheckIsTheModuleUsersOnlyHashesInCompiledCodeAndSlowsFailures)
+{
+    pgtest::ScratchDatabase scratch(QStringLiteral("cria"));
+    const server::CreatedDatabase created = CreatePgDatabase(Request(scratch, true));
+    const QString user = created.user.toLower();
+    auto admin = PgSession::Connect(scratch.Info());
+
+    // a role of the cluster that is not a user of this database's module
+    const QString stranger = QStringLiteral("estranho_%1").arg(scratch.Name().right(8));
+    admin->Script(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Estranho1'").arg(db::SqlIdentifier(stranger)));
+    {
+        auto other = PgSession::Connect(As(scratch, stranger, QStringLiteral("Estranho1")));
+        EXPECT_TRUE(ErrorOf([&] { EnableRole(*other, QStringLiteral("VORTA_USER"), created.rolePassword); }).startsWith(QStringLiteral("ORA-01031")));
+    }
+    admin->Script(QStringLiteral("DROP ROLE %1").arg(db::SqlIdentifier(stranger)));
+
+    // blowfish crypt, salted
+    const QString stored = QStringLiteral("SELECT \"SENHA\" FROM \"VORTA\".\"CREDENCIAL\" WHERE \"NOME\" = 'VORTA_USER'");
+    const QString hash = admin->Scalar(stored).value_or(QString());
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$2a$%1$").arg(server::postgres::kRoleHashCost, 2, 10, QLatin1Char('0')))) << hash.toStdString();
+    // a hash of the earlier kind still opens the role, and is replaced by the new kind then
+    admin->Exec(QStringLiteral("UPDATE \"VORTA\".\"CREDENCIAL\" SET \"SENHA\" = $1 WHERE \"NOME\" = 'VORTA_USER'"),
+                {{server::HashPassword(created.rolePassword, 1000).toUtf8()}});
+    auto demo = PgSession::Connect(As(scratch, user, created.userPassword));
+    EnableRole(*demo, QStringLiteral("VORTA_USER"), created.rolePassword);
+    EXPECT_TRUE(admin->Scalar(stored).value_or(QString()).startsWith(QStringLiteral("$2a$")));
+    auto again = PgSession::Connect(As(scratch, user, created.userPassword));
+    EnableRole(*again, QStringLiteral("VORTA_USER"), created.rolePassword);
+
+    // Wrong passwords of one user are checked one at a time, each answered after a delay.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> tries;
+    std::vector<QString> errors(3);
+    for (QString& error : errors)
+        tries.emplace_back([&] {
+            auto s = PgSession::Connect(As(scratch, user, created.userPassword));
+            error = ErrorOf([&] { EnableRole(*s, QStringLiteral("VORTA_USER"), QStringLiteral("ERRADA")); });
+        });
+    for (std::thread& t : tries)
+        t.join();
+    EXPECT_GE(clock.elapsed(), 3 * server::postgres::kRoleFailureDelayMs);
+    for (const QString& error : errors)
+        EXPECT_TRUE(error.startsWith(QStringLiteral("ORA-01979"))) << error.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ServerPg.h"
 
 #include "common/CreateCommand.h"
+#include "common/HostSession.h"
 #include "common/TestSupport.h"
 #include "db/ClientSettings.h"
 
@@ -68,7 +69,7 @@ TEST(PgVortaDb, CreateWritesTheServersSettingsAndNoPasswordAnywhereElse)
     EXPECT_EQ(settings.server, scratch.Name());
     EXPECT_EQ(settings.host, admin.host);
     EXPECT_EQ(settings.port, admin.port);
-    EXPECT_EQ(settings.user, QStringLiteral("DEMO"));
+    EXPECT_TRUE(settings.user.startsWith(QStringLiteral("DEMO"))) << settings.user.toStdString();  // DEMO_...: the cluster's DEMO is another's
     EXPECT_EQ(settings.password.size(), 20);
     EXPECT_EQ(settings.rolePassword.size(), 29);
     EXPECT_FALSE(output.contains(settings.password));
@@ -88,6 +89,36 @@ TEST(PgVortaDb, CreateWritesTheServersSettingsAndNoPasswordAnywhereElse)
     s->Exec(QStringLiteral("SELECT vorta_ora.enable_role_done('VORTA_USER')"));
     s->Exec(QStringLiteral("COMMIT"));
     EXPECT_EQ(Rows(s->Exec(QStringLiteral("SELECT count(*) > 1000 FROM \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\""))), QStringList{"t"});
+}
+
+TEST(PgVortaDb, ASecondDatabaseOnTheServerLeavesTheFirstsSettingsWorking)
+{
+    pgtest::ScratchDatabase first(QStringLiteral("vdb")), second(QStringLiteral("vdb"));
+    testsupport::TempDir dir;
+    const auto admin = pgtest::Superuser();
+    PasswordFile passwords;
+    QStringList paths, outputs;
+    for (const pgtest::ScratchDatabase* db : {&first, &second}) {
+        paths << dir.Path(db->Name() + QStringLiteral(".ini"));
+        const QString dsn = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(admin.host).arg(admin.port).arg(db->Name(), admin.user);
+        QString output;
+        ASSERT_EQ(RunCreate({QStringLiteral("--engine"), QStringLiteral("postgres"), QStringLiteral("--dsn"), dsn, QStringLiteral("--demo"),
+                             QStringLiteral("--force")}, paths.last(), output), 0)
+            << output.toStdString();
+        outputs << output;
+    }
+    // the second database's demo user is its own, and the creator says so
+    const db::ClientSettings one = db::ClientSettings::Load(paths[0]), two = db::ClientSettings::Load(paths[1]);
+    EXPECT_NE(one.user, two.user);
+    EXPECT_TRUE(outputs[1].contains(QStringLiteral("o usuário de demonstração deste banco é %1").arg(two.user))) << outputs[1].toStdString();
+
+    RegisterDatabaseDrivers();
+    for (const db::ClientSettings& settings : {one, two}) {
+        HostSession session(settings, QStringLiteral("1"), QStringLiteral("1"));
+        const db::ResultSet r = session.Handle()->Execute(QStringLiteral("SELECT COUNT(*) FROM VORTA.EMPRESAS_PERMITIDAS"), {});
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(db::ValueNumber(r.rows[0][0]), std::optional<double>(5)) << settings.server.toStdString();
+    }
 }
 
 } // namespace

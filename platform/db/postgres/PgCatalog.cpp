@@ -68,15 +68,16 @@ void PgCatalog::EnsureCatalogTable()
 {
     if (session_.Scalar(QStringLiteral("SELECT to_regclass('%1')::text").arg(QLatin1String(kCatalogTable))))
         return;
+    // Inside a caller's transaction this is a savepoint of it: neither its work nor its role
+    // (SET LOCAL) ends here, and a failure here undoes only what was tried here.
+    PgAtomic atomic(session_);
     try {
         // only names of tables, their columns and keys: every user reads it to make its copies
-        session_.Script(QStringLiteral("BEGIN; %2"
-                                       "CREATE TABLE IF NOT EXISTS %1 (\"NAME\" text PRIMARY KEY, \"KIND\" text NOT NULL, "
-                                       "\"DEFINITION\" text NOT NULL); GRANT SELECT ON %1 TO PUBLIC; COMMIT")
+        session_.Script(QStringLiteral("%2CREATE TABLE IF NOT EXISTS %1 (\"NAME\" text PRIMARY KEY, \"KIND\" text NOT NULL, "
+                                       "\"DEFINITION\" text NOT NULL); GRANT SELECT ON %1 TO PUBLIC")
                             .arg(QLatin1String(kCatalogTable), RuntimeSchemaSql()));
+        atomic.Commit();
     } catch (const EDatabaseError&) {
-        if (session_.InTransaction())
-            session_.Script(QStringLiteral("ROLLBACK"));
         // a user who may not create it works without global temporary tables of its own
     }
 }

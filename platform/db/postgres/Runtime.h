@@ -31,4 +31,9 @@ void EnsureRuntimeSchema(PgSession& session);
 // EDatabaseError.
 void InstallOracleRuntime(PgSession& session);
 
+// Makes `owner` the owner of the run-time's schema and of everything in it: what the installing
+// superuser made (some of the functions only a superuser may create) then belongs to the role that
+// owns the database. Needs a superuser session. Throws EDatabaseError.
+void GiveRuntimeTo(PgSession& session, const QString& owner);
+
 } // namespace db::postgres
