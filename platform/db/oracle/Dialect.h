@@ -114,6 +114,8 @@ struct Dialect {
     // after the list may read every table before it (a comma ranks below JOIN in standard SQL)
     const char* comma = ", ";
     const char* likeNoEscape = "";    // after a LIKE without ESCAPE: backslash is an ordinary character
+    // after each bound of a LIKE's index range, which holds in code point order only
+    const char* codePointOrder = "";
     const char* typedNumber = "%1";   // a NULL where the target must know its type: %1 the NULL
     const char* typedText = "%1";
     const char* typedDate = "%1";

@@ -360,7 +360,7 @@ bool ReadsColumnOrQuery(const Expr& e, bool& column)
 }
 
 // A LIKE whose index range is worth writing: a text column of a table against a pattern that
-// SQLite cannot use by itself (anything but a literal) and that holds no sub-query (it is
+// the engine cannot use by itself (anything but a literal) and that holds no sub-query (it is
 // written three times). `reads` tells whether the pattern reads a column.
 bool LikeRangeCandidate(const Expr& e, bool& reads)
 {
@@ -445,6 +445,7 @@ void Emitter::LikeRange(const Expr& e)
             As(*e.args[2], Type::Text);
         }
         Put(")");
+        Put(dialect->codePointOrder);
     }
 }
 

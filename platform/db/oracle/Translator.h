@@ -50,9 +50,9 @@ struct Translation {
 FieldType FieldTypeOf(Type t);
 
 struct TranslateOptions {
-    // Rewrites that change only how SQLite plans a statement, never its result: LIKE conditions
-    // with an index range, grouped views with sub-queries computed once (see Emitter.h). Off
-    // gives the plain translation, to compare results with.
+    // Rewrites that change only how the engine plans a statement, never its result: LIKE
+    // conditions with an index range, grouped views with sub-queries computed once (see
+    // Emitter.h). Off gives the plain translation, to compare results with.
     bool planRewrites = true;
 };
 

@@ -31,12 +31,10 @@ unsigned TypeOfNull(ParamType type)
     return kPgText;
 }
 
-oracle::TranslateOptions ServerTranslation()
-{
-    oracle::TranslateOptions options;
-    options.planRewrites = false;  // SQLite's plans: PostgreSQL needs none of them
-    return options;
-}
+// The plan rewrites hold here as on the file: the server cannot read an index range out of a
+// LIKE whose pattern is computed, and folds a condition on a grouped view into its grouping,
+// where every aggregate over a sub-query would be computed a second time.
+oracle::TranslateOptions ServerTranslation() { return {}; }
 
 } // namespace
 

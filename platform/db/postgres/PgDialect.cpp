@@ -67,6 +67,9 @@ constexpr Dialect PostgresDialect()
     d.derivedAlias = " AS \"_Q\"";
     d.comma = " CROSS JOIN ";
     d.likeNoEscape = " ESCAPE ''";
+    // a LIKE's index range holds in code point order only, whatever the column's collation
+    // (a column declared COLLATE "C", as the classification is, keeps its index)
+    d.codePointOrder = " COLLATE \"C\"";
     d.typedNumber = "CAST(%1 AS numeric)";
     d.typedText = "CAST(%1 AS text)";
     d.typedDate = "CAST(%1 AS timestamp(0))";

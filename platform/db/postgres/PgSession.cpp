@@ -281,10 +281,12 @@ std::unique_ptr<PgSession> PgSession::Connect(const PgConnectInfo& info)
     // Preparing the session is part of logging on: the connect timeout holds it too.
     const int64_t logon = ShorterLimit(info.statementTimeoutMs, info.connectTimeoutMs);
     session->timeoutMs_ = logon;
-    // lc_messages is a superuser's setting: other users keep the server's language.
+    // lc_messages is a superuser's setting: other users keep the server's language. The planner
+    // cannot see into the Oracle functions, so its costs of a report statement are guesses high
+    // enough to start compiling the statement, which costs more than the statement itself.
     try {
         session->Script(QStringLiteral("SET statement_timeout = %1; SET client_encoding = 'UTF8'; "
-                                       "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; SET TimeZone = 'UTC'; "
+                                       "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; SET TimeZone = 'UTC'; SET jit = off; "
                                        "SELECT set_config('lc_messages', 'C', false) FROM pg_catalog.pg_roles "
                                        "WHERE rolname = current_user AND rolsuper; SET statement_timeout = %2")
                             .arg(logon)

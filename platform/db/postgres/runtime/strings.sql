@@ -236,12 +236,13 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_connect_b
 -- ---- LIKE ranges --------------------------------------------------------------------------
 
 -- The text every match of a LIKE pattern starts with: its characters up to the first wildcard
--- (% or _), the escape character taken away before the one it protects.
-CREATE OR REPLACE FUNCTION vorta_ora.ora_like_prefix(pattern text, escape text) RETURNS text
+-- (% or _), the escape character taken away before the one it protects. These bounds are
+-- computed for every row that drives an index range, so the usual case, a pattern without an
+-- escape character, is an expression the planner inlines; only an escape needs the loop.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_like_prefix_escaped(pattern text, esc text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     prefix text := '';
-    esc text := nullif(left(escape, 1), '');
     i int := 1;
     n int := length(pattern);
     c text;
@@ -262,6 +263,12 @@ BEGIN
 END
 $$;
 
+CREATE OR REPLACE FUNCTION vorta_ora.ora_like_prefix(pattern text, escape text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN coalesce(escape, '') = '' THEN substring(pattern FROM '^[^%_]*')
+                ELSE vorta_ora.ora_like_prefix_escaped(pattern, left(escape, 1)) END
+$$;
+
 -- The smallest text a match can be: the prefix ('' rather than NULL when there is none, so that
 -- the range still holds every text).
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_low(pattern text, escape text) RETURNS text
@@ -272,30 +279,21 @@ $$;
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_low(pattern text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_like_low(pattern, NULL) $$;
 
--- A text above every match in code point order (COLLATE "C"): the prefix with its last
--- character's code raised by one; above every text (the last code point) when the prefix is empty.
+-- A text above every text that starts with the prefix, in code point order (COLLATE "C"): the
+-- prefix without its trailing last code points, its last character's code raised by one (past
+-- the surrogates, which are no characters); above every text (the last code point) when
+-- nothing is left.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_text_above(prefix text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN prefix = '' THEN chr(1114111)
+                ELSE left(prefix, -1) || chr(CASE WHEN ascii(right(prefix, 1)) = 55295 THEN 57344
+                                                  ELSE ascii(right(prefix, 1)) + 1 END) END
+$$;
+
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_high(pattern text, escape text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE
-    prefix text;
-    code int;
-BEGIN
-    IF pattern IS NULL THEN
-        RETURN NULL;
-    END IF;
-    prefix := vorta_ora.ora_like_prefix(pattern, escape);
-    WHILE prefix <> '' AND ascii(right(prefix, 1)) = 1114111 LOOP
-        prefix := left(prefix, -1);
-    END LOOP;
-    IF prefix = '' THEN
-        RETURN chr(1114111);
-    END IF;
-    code := ascii(right(prefix, 1)) + 1;
-    IF code = 55296 THEN
-        code := 57344;  -- past the surrogates, which are no characters
-    END IF;
-    RETURN left(prefix, -1) || chr(code);
-END
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN pattern IS NULL THEN NULL
+                ELSE vorta_ora.ora_text_above(rtrim(vorta_ora.ora_like_prefix(pattern, escape), chr(1114111))) END
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_high(pattern text) RETURNS text
