@@ -28,6 +28,22 @@ struct Result {
     QString err;
 };
 
+// Waits for a started program to end (two minutes at most) and takes what it said.
+inline Result Finish(QProcess& process)
+{
+    Result r;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
 // Company 1 (head office and branch 1, whose own record is company 2) with a chart of three
 // groups; February 2025 gives the previous balances of March, March its movement:
 //   Feb 10 head office  D 1.1 Caixa 1000.00        C 3.1 Vendas 1000.00
@@ -107,17 +123,7 @@ INSERT INTO "VORTA_FIS.CONFIGURACAO_EXERCICIO" (CODIGO_EMPRESA, DATA_INICIO, DAT
         }
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(VORTA_BALANCETE), args);
-        Result r;
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            r.err = QStringLiteral("timed out");
-            return r;
-        }
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = process.readAllStandardOutput();
-        r.err = QString::fromUtf8(process.readAllStandardError());
-        return r;
+        return Finish(process);
     }
 
 private:
