@@ -44,12 +44,14 @@ digest = hashlib.pbkdf2_hmac("sha256", sys.argv[1].encode(), salt, 120000, 32)
 print("pbkdf2-sha256$120000$" + base64.b64encode(salt).decode() + "$" + base64.b64encode(digest).decode())
 PY
 )
-store() { echo "UPDATE \"VORTA\".\"CREDENCIAL\" SET \"SENHA\" = '$1' WHERE \"NOME\" = 'VORTA_USER'"; }
+# the hashes hold '$': kept out of the shell's way in files of their own
+printf 'UPDATE "VORTA"."CREDENCIAL" SET "SENHA" = %s WHERE "NOME" = %s;\n' "'$earlier'" "'VORTA_USER'" > "$work/earlier.sql"
+printf 'UPDATE "VORTA"."CREDENCIAL" SET "SENHA" = %s WHERE "NOME" = %s;\n' "'$current'" "'VORTA_USER'" > "$work/current.sql"
 logon="$build/host/vorta-db sql --engine postgres --dsn 'host=$PGHOST port=$PGPORT dbname=roles user=$user' 'SET ROLE VORTA_USER IDENTIFIED BY $role_password'"
 
 hyperfine --warmup 2 --runs "$runs" --export-json "$work/times.json" \
-  --prepare "psql -XAtq -d roles -c \"$(store "$earlier")\"" -n "earlier hash (PBKDF2, PL/pgSQL)" "$logon" \
-  --prepare "psql -XAtq -d roles -c \"$(store "$current")\"" -n "blowfish crypt (pgcrypto)" "$logon" > /dev/null
+  --prepare "psql -XAtq -d roles -f $work/earlier.sql" -n "earlier hash (PBKDF2, PL/pgSQL)" "$logon" \
+  --prepare "psql -XAtq -d roles -f $work/current.sql" -n "blowfish crypt (pgcrypto)" "$logon" > /dev/null
 python3 - "$work/times.json" << 'PY'
 import json, sys
 for r in json.load(open(sys.argv[1]))["results"]:
