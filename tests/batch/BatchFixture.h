@@ -22,27 +22,10 @@ inline const QString kUser = QStringLiteral("DEMO");
 inline const QString kPassword = QStringLiteral("Senha-Do-Lote-1");
 inline const QString kRolePassword = QStringLiteral("PAPELDOLOTE42");
 
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
+using Result = testsupport::ProcessResult;
 
 // Waits for a started program to end (two minutes at most) and takes what it said.
-inline Result Finish(QProcess& process)
-{
-    Result r;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput();
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
+inline Result Finish(QProcess& process) { return testsupport::FinishProcess(process); }
 
 // Company 1 (head office and branch 1, whose own record is company 2) with a chart of three
 // groups; February 2025 gives the previous balances of March, March its movement:

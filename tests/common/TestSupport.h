@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <csignal>
@@ -101,5 +102,28 @@ private:
     struct rlimit saved_ {};
     void (*previous_)(int) = nullptr;
 };
+
+// What a program the test started said, and how it ended (-1: it crashed or was killed).
+struct ProcessResult {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+// Waits for a started program to end (within `timeoutMs`, else it is killed) and takes what it said.
+inline ProcessResult FinishProcess(QProcess& process, int timeoutMs = 120000)
+{
+    ProcessResult r;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
 
 } // namespace testsupport

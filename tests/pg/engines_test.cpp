@@ -13,11 +13,7 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
+using Outcome = testsupport::ProcessResult;
 
 Outcome Start(const QString& program, const QStringList& args, const QString& settings)
 {
@@ -28,17 +24,7 @@ Outcome Start(const QString& program, const QStringList& args, const QString& se
     env.remove(QStringLiteral("DISPLAY"));
     process.setProcessEnvironment(env);
     process.start(program, args);
-    Outcome r;
-    if (!process.waitForFinished(600000)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput();
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
+    return testsupport::FinishProcess(process, 600000);
 }
 
 class BothEngines : public ::testing::Test {
