@@ -4,6 +4,7 @@
 // The server's figures need a cluster: VORTA_PG_CLUSTER names one started by
 // scripts/pg-cluster.sh (bench/formats.sh starts one, and runs this against an earlier
 // run-time too).
+#include "../tests/common/PgTestCluster.h"
 #include "db/postgres/PgSession.h"
 #include "db/postgres/Runtime.h"
 #include "db/sqlite/Runtime.h"
@@ -119,32 +120,6 @@ void BM_FileDateModelPerRow(benchmark::State& state)
 
 // ---- the server -----------------------------------------------------------------------------
 
-// The cluster's superuser, as tests/common/PgTestCluster.h reads it.
-db::postgres::PgConnectInfo ClusterSuperuser(const QString& dir)
-{
-    db::postgres::PgConnectInfo info;
-    QFile env(dir + QStringLiteral("/cluster.env"));
-    if (!env.open(QIODevice::ReadOnly))
-        throw std::runtime_error("no PostgreSQL cluster in " + dir.toStdString());
-    QString passfile;
-    for (const QString& line : QString::fromUtf8(env.readAll()).split(QLatin1Char('\n'))) {
-        const QString key = line.section(QLatin1Char('='), 0, 0), value = line.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("PGHOST"))
-            info.host = value;
-        else if (key == QLatin1String("PGPORT"))
-            info.port = value.toInt();
-        else if (key == QLatin1String("PGUSER"))
-            info.user = value;
-        else if (key == QLatin1String("PGPASSFILE"))
-            passfile = value;
-    }
-    QFile pass(passfile);
-    if (pass.open(QIODevice::ReadOnly))
-        info.password = QString::fromUtf8(pass.readAll()).trimmed().section(QLatin1Char(':'), 4);
-    info.database = QStringLiteral("postgres");
-    return info;
-}
-
 struct ServerFixture {
     std::unique_ptr<db::postgres::PgSession> session;
     std::string skipped;
@@ -156,10 +131,10 @@ struct ServerFixture {
             skipped = "VORTA_PG_CLUSTER is not set (bench/formats.sh starts a cluster)";
             return;
         }
-        auto admin = db::postgres::PgSession::Connect(ClusterSuperuser(dir));
+        auto admin = db::postgres::PgSession::Connect(pgtest::Superuser(dir));
         admin->Script(QStringLiteral("DROP DATABASE IF EXISTS bench_formats WITH (FORCE)"));
         admin->Script(QStringLiteral("CREATE DATABASE bench_formats"));
-        db::postgres::PgConnectInfo info = ClusterSuperuser(dir);
+        db::postgres::PgConnectInfo info = pgtest::Superuser(dir);
         info.database = QStringLiteral("bench_formats");
         session = db::postgres::PgSession::Connect(info);
         // VORTA_BENCH_RUNTIME: a file with another run-time's scripts (an earlier one, to compare)
