@@ -40,7 +40,8 @@ void EnsureRole(PgSession& s, const QString& role, const QString& options)
 // The role's password check. Its hashes are blowfish crypt ("$2a$<cost>$<salt><hash>"), computed
 // by the server's compiled pgcrypto. Hashes that earlier versions stored, PBKDF2-HMAC-SHA256 as
 // server/Credentials.cpp computes it ("pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>"),
-// are still checked, and replaced by a blowfish hash at their first successful check.
+// are still checked, and replaced by a blowfish hash at their first successful check; so is a
+// blowfish hash of another cost than kRoleHashCost.
 //
 // SET ROLE r IDENTIFIED BY p is three calls in one transaction: enable_role checks the password
 // and grants r to the user logged on, SET ROLE r, and enable_role_done revokes the grant. A
@@ -153,7 +154,7 @@ BEGIN
     PERFORM pg_sleep($DELAY);
     RAISE EXCEPTION USING MESSAGE = format('ORA-01979: missing or invalid password for role ''%s''', nome);
   END IF;
-  IF left(guardada, 4) <> '$2a$' THEN
+  IF left(guardada, 7) <> format('$2a$%s$', lpad('$COST', 2, '0')) THEN
     UPDATE "VORTA"."CREDENCIAL" c SET "SENHA" = vorta_ora.role_hash(senha) WHERE c."TIPO" = 'R' AND c."NOME" = nome;
   END IF;
   -- a user the administrator made a member keeps that membership, and is given nothing here

@@ -34,10 +34,12 @@ BEGIN
 END $f$;
 
 -- PKG_CONTA_CONTABIL
+-- The groups of characters between dots. No sub-query, so that the planner puts the expression
+-- itself in the statements that call it (once per account and ancestor in a trial balance).
 CREATE OR REPLACE FUNCTION "VORTA_FIS"."PKG_CONTA_CONTABIL.NIVEL"(classificacao text) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
   SELECT CASE WHEN classificacao IS NULL OR classificacao = '' THEN NULL
-              ELSE (SELECT count(*) FROM regexp_matches(classificacao, '[^.]+', 'g'))::numeric END
+              ELSE cardinality(array_remove(string_to_array(classificacao, '.'), ''))::numeric END
 $f$;
 
 CREATE OR REPLACE FUNCTION "VORTA_FIS"."PKG_CONTA_CONTABIL.CLASSIFICACAO"(classificacao text) RETURNS numeric
@@ -49,44 +51,37 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
 $f$;
 
 -- A sub-account's classification is the parent's followed by "." and more: it sorts after
--- "parent." and before "parent/" ('/' follows '.'; the column compares bytes).
+-- "parent." and before "parent/" ('/' follows '.'; the column compares bytes). The account is
+-- found by its key first: under EXISTS the planner would reach it by scanning the chart, since it
+-- costs a join for its first row.
 CREATE OR REPLACE FUNCTION "VORTA_FIS"."PKG_CONTA_CONTABIL.POSSUI_FILHOS"(conta numeric) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS $f$
   SELECT CASE WHEN conta IS NULL OR conta <> trunc(conta) THEN NULL
-              WHEN EXISTS (SELECT 1 FROM "VORTA_FIS"."CONTA_CONTABIL" p JOIN "VORTA_FIS"."CONTA_CONTABIL" f
-                             ON f."CODIGO_EMPRESA" = p."CODIGO_EMPRESA"
-                            AND f."CLASSIFICACAO" > p."CLASSIFICACAO" || '.' AND f."CLASSIFICACAO" < p."CLASSIFICACAO" || '/'
-                           WHERE p."CODIGO_CONTA_CONTABIL" = conta) THEN 1::numeric
+              WHEN (SELECT EXISTS (SELECT 1 FROM "VORTA_FIS"."CONTA_CONTABIL" f
+                                    WHERE f."CODIGO_EMPRESA" = p."CODIGO_EMPRESA"
+                                      AND f."CLASSIFICACAO" > p."CLASSIFICACAO" || '.' AND f."CLASSIFICACAO" < p."CLASSIFICACAO" || '/')
+                      FROM "VORTA_FIS"."CONTA_CONTABIL" p WHERE p."CODIGO_CONTA_CONTABIL" = conta) THEN 1::numeric
               ELSE 0::numeric END
 $f$;
 
 -- The balance before the day, debit positive: the running balance of the last day before it
 -- (selector 1 is the head office, k > 1 branch k - 1), with what this transaction has posted
--- and not yet carried into the running balances.
+-- and not yet carried into the running balances. One SELECT in SQL: a trial balance calls it
+-- once per account, branch and ancestor, and SQL's executor runs it at a fraction of PL/pgSQL's
+-- cost a call.
 CREATE OR REPLACE FUNCTION "VORTA_FIS"."PKG_CONTA_CONTABIL.SALDO_ANTERIOR"(
     conta numeric, data timestamp, seletor numeric, a4 text DEFAULT NULL, a5 text DEFAULT NULL, a6 text DEFAULT NULL)
-RETURNS numeric LANGUAGE plpgsql STABLE AS $f$
-DECLARE
-  filial numeric;
-  dia integer;
-  centavos bigint;
-BEGIN
-  IF conta IS NULL OR data IS NULL OR seletor IS NULL OR conta <> trunc(conta) OR seletor <> trunc(seletor) THEN
-    RETURN NULL;
-  END IF;
-  filial := seletor - 1;
-  IF filial < 0 THEN
-    RETURN 0;
-  END IF;
-  dia := $JULIAN(data);
-  SELECT a."SALDO_CENTAVOS" INTO centavos FROM "VORTA_FIS"."SALDO_CONTA_ACUMULADO" a
-   WHERE a."CODIGO_CONTA_CONTABIL" = conta AND a."ID_FILIAL" = filial AND a."DIA" < dia
-   ORDER BY a."DIA" DESC LIMIT 1;
-  centavos := coalesce(centavos, 0) + coalesce((SELECT sum(p."CENTAVOS") FROM "VORTA_FIS"."SALDO_CONTA_PENDENTE" p
-                                                 WHERE p."CODIGO_CONTA_CONTABIL" = conta AND p."ID_FILIAL" = filial
-                                                   AND p."DIA" < dia), 0);
-  RETURN trim_scale(centavos::numeric / 100);
-END $f$;
+RETURNS numeric LANGUAGE sql STABLE AS $f$
+  SELECT CASE WHEN conta IS NULL OR data IS NULL OR seletor IS NULL OR conta <> trunc(conta) OR seletor <> trunc(seletor) THEN NULL
+              WHEN seletor < 1 THEN 0::numeric
+              ELSE trim_scale((coalesce((SELECT a."SALDO_CENTAVOS" FROM "VORTA_FIS"."SALDO_CONTA_ACUMULADO" a
+                                          WHERE a."CODIGO_CONTA_CONTABIL" = conta AND a."ID_FILIAL" = seletor - 1
+                                            AND a."DIA" < $JULIAN(data)
+                                          ORDER BY a."DIA" DESC LIMIT 1), 0)
+                               + coalesce((SELECT sum(p."CENTAVOS") FROM "VORTA_FIS"."SALDO_CONTA_PENDENTE" p
+                                            WHERE p."CODIGO_CONTA_CONTABIL" = conta AND p."ID_FILIAL" = seletor - 1
+                                              AND p."DIA" < $JULIAN(data)), 0))::numeric / 100) END
+$f$;
 
 -- PKG_CONTABILIZACAO
 CREATE OR REPLACE FUNCTION "VORTA_FIS"."PKG_CONTABILIZACAO.VERIFICA_LIBERACAO"(empresa numeric, data timestamp) RETURNS text

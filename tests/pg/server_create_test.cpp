@@ -407,6 +407,15 @@ TEST(PgCreate, TheRoleCheckIsTheModuleUsersOnlyHashesInCompiledCodeAndSlowsFailu
     EXPECT_TRUE(admin->Scalar(stored).value_or(QString()).startsWith(QStringLiteral("$2a$")));
     auto again = PgSession::Connect(As(scratch, user, created.userPassword));
     EnableRole(*again, QStringLiteral("VORTA_USER"), created.rolePassword);
+    // so is a blowfish hash of another cost: the cost in force is the one every logon pays
+    admin->Exec(QStringLiteral("UPDATE \"VORTA\".\"CREDENCIAL\" SET \"SENHA\" = vorta_crypto.crypt($1, vorta_crypto.gen_salt('bf', 4))"
+                               " WHERE \"NOME\" = 'VORTA_USER'"),
+                {{created.rolePassword.toUtf8()}});
+    {
+        auto cheaper = PgSession::Connect(As(scratch, user, created.userPassword));
+        EnableRole(*cheaper, QStringLiteral("VORTA_USER"), created.rolePassword);
+    }
+    EXPECT_TRUE(admin->Scalar(stored).value_or(QString()).startsWith(hash.left(7))) << admin->Scalar(stored).value_or(QString()).toStdString();
 
     // Wrong passwords of one user are checked one at a time, each answered after a delay.
     QElapsedTimer clock;
