@@ -158,6 +158,12 @@ private:
     bool typedItems_ = false;    // the next block's items say their types (each part of a WITH
                                  // query's UNION: the server wants the recursive part's types exact)
 
+    // Correlated sub-queries that a grouped block sums, read from its LATERAL derived table
+    // (Dialect::lateral): each one's column there.
+    std::map<const Expr*, QString> lateralRefs_;
+    int lateralCount_ = 0;
+    std::vector<const Expr*> SummedSubqueries(const Block& b) const;
+
     std::set<const Expr*> likeRanges_;  // LIKE conditions written with their index range
     void ChooseLikeRanges(const Block& b);
     void ChooseLikeRanges(const Expr* condition);
