@@ -666,11 +666,7 @@ void Emitter::EmitExpr(const Expr& e)
         return;
     case Expr::Call:
         if (e.routine) {
-            Put(dialect->schemaNames ? TableName(e.routine->name, false) : RoutineSqlName(e.routine->name));
-            Put("(");
-            for (size_t i = 0; i < e.args.size(); ++i) {
-                if (i)
-                    Put(", ");
+            const auto argument = [&](size_t i) {
                 Type t = Type::Unknown;
                 switch (e.routine->args[i]) {
                 case SqlType::Number: t = Type::Number; break;
@@ -684,6 +680,25 @@ void Emitter::EmitExpr(const Expr& e)
                 default: break;
                 }
                 As(*e.args[i], t);
+            };
+            if (planRewrites && routineBodies) {
+                if (const auto it = routineBodies->find(e.routine->name.toUpper()); it != routineBodies->end()) {
+                    const QByteArray body = it->second.toLatin1();
+                    Pattern(body.constData(), [&](int k) {
+                        if (size_t(k) <= e.args.size())
+                            argument(size_t(k) - 1);
+                        else
+                            Put("NULL");
+                    });
+                    return;
+                }
+            }
+            Put(dialect->schemaNames ? TableName(e.routine->name, false) : RoutineSqlName(e.routine->name));
+            Put("(");
+            for (size_t i = 0; i < e.args.size(); ++i) {
+                if (i)
+                    Put(", ");
+                argument(i);
             }
             Put(")");
             return;

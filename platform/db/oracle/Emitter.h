@@ -22,6 +22,7 @@ class Emitter {
 public:
     QString out;
     bool planRewrites = true;  // TranslateOptions::planRewrites
+    const std::map<QString, QString>* routineBodies = nullptr;  // TranslateOptions::routineBodies
     const Dialect* dialect = nullptr;  // the target: set before anything is written
 
     void Put(const char* s) { out += QLatin1String(s); }
