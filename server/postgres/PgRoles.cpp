@@ -212,8 +212,42 @@ const char* const kRead[] = {
     "\"VORTA_FIS\".\"LANCAMENTO_CONTABIL\"", "\"VORTA_FIS\".\"ITEM_LANCAMENTO_CONTABIL\"", "\"VORTA_FIS\".\"SALDO_CONTA\"",
     "\"VORTA_FIS\".\"SALDO_CONTA_ACUMULADO\"", "\"VORTA_FIS\".\"SALDO_CONTA_PENDENTE\"",
     "\"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\"", "\"VORTA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\"",
-    "\"VORTA_FIS\".\"LIBERACAO_FECHAMENTO\"", "\"VORTA\".\"EMPRESAS_PERMITIDAS\"",
+    "\"VORTA_FIS\".\"LIBERACAO_FECHAMENTO\"", "\"VORTA\".\"EMPRESAS_PERMITIDAS\"", "\"VORTA\".\"EMPRESAS_VISIVEIS\"",
 };
+
+// The rows of a company the user logged on may not see are not there for it, whatever it sends:
+// the fiscal years with their book pages, the inconsistency rows and the closing releases have a
+// policy, which holds for the rows it writes too: a row belongs to the company it names.
+//
+// The owner is not held by them (no FORCE): the creation and the routines that must see every
+// company run as the owner (SECURITY DEFINER, owned by it); the routines the module calls run as
+// the user, and see what it sees.
+//
+// Not yet the journal and the balances: PostgreSQL guesses that such a policy keeps half the rows,
+// and the trial balance's plan, whose estimates of the month's rows are already low, turns from a
+// hash join into a nested loop three times slower.
+//
+// A condition names the table's columns through %1, the table.
+const char* const kOfCompany =
+    R"(EXISTS (SELECT 1 FROM "VORTA"."EMPRESAS_VISIVEIS" v WHERE v."CODIGO_EMPRESA" = %1."CODIGO_EMPRESA"))";
+
+const std::pair<const char*, const char*> kCompanyRows[] = {
+    {"CONFIGURACAO_EXERCICIO", kOfCompany},
+    {"INCONSISTENCIA_CONTABILIZACAO", kOfCompany},
+    {"LIBERACAO_FECHAMENTO", kOfCompany},
+};
+
+QString RowSecurity()
+{
+    QString sql;
+    for (const auto& [name, condition] : kCompanyRows) {
+        const QString table = SqlIdentifier(QString::fromLatin1(name));
+        sql += QStringLiteral("ALTER TABLE \"VORTA_FIS\".%1 ENABLE ROW LEVEL SECURITY;\n"
+                              "CREATE POLICY \"EMPRESAS_DO_USUARIO\" ON \"VORTA_FIS\".%1 USING (%2);\n")
+                   .arg(table, QString::fromUtf8(condition).arg(table));
+    }
+    return sql;
+}
 
 } // namespace
 
@@ -322,7 +356,7 @@ void GrantPgPrivileges(PgSession& s, const PgRoleNames& names)
     sql += QStringLiteral("GRANT EXECUTE ON FUNCTION vorta_ora.enable_role(text, text), vorta_ora.enable_role_done(text) TO %1;\n"
                           "GRANT EXECUTE ON FUNCTION vorta_ora.enable_role_done(text) TO %2;\n")
                .arg(SqlIdentifier(names.demo), app);
-    s.Script(sql);
+    s.Script(sql + RowSecurity());
 }
 
 void SetPgRolePassword(PgSession& s, const QString& role, const QString& password)

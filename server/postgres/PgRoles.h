@@ -66,8 +66,9 @@ void CreateRoleChecks(PgSession& s);
 // vorta_ora.enable_role), for every connection of the server driver.
 void RegisterPgHooks();
 
-// The application role's privileges on this database's objects, and the role check for the
-// demo user; nothing for anyone else. Run as the owner.
+// The application role's privileges on this database's objects, the row policies that keep each
+// user to its companies, and the role check for the demo user; nothing for anyone else. Run as the
+// owner.
 void GrantPgPrivileges(PgSession& s, const PgRoleNames& names);
 
 // Stores the role's salted blowfish hash in VORTA.CREDENCIAL.

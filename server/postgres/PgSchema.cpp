@@ -15,7 +15,7 @@ using db::SqlIdentifier;
 
 namespace {
 
-// What the server has of its own: the queue of the running balances' changes, and the view of
+// What the server has of its own: the queue of the running balances' changes, and the views of
 // the companies the user logged on may see.
 const char* const kOwnTables = R"SQL(
 -- Changes of the running balances made by a transaction and not applied yet: a transaction
@@ -33,6 +33,17 @@ CREATE TABLE "VORTA_FIS"."SALDO_CONTA_PENDENTE_TX" ("TX" bigint NOT NULL);
 -- The user logged on, whatever role the session has set since.
 CREATE VIEW "VORTA"."EMPRESAS_PERMITIDAS" AS
   SELECT "CODIGO_EMPRESA" FROM "VORTA"."USUARIO_EMPRESA" WHERE upper("USUARIO") = upper(session_user::text);
+CREATE INDEX "USUARIO_EMPRESA_USUARIO" ON "VORTA"."USUARIO_EMPRESA" (upper("USUARIO"), "CODIGO_EMPRESA");
+
+-- The companies whose rows the user logged on may see: those granted to it and their branches,
+-- whose entries post to the head company's chart. The row policies of the VORTA_FIS tables ask it
+-- of one company at a time; as its owner's view it reads USUARIO_EMPRESA, which the application
+-- role may not.
+CREATE VIEW "VORTA"."EMPRESAS_VISIVEIS" AS
+  SELECT p."CODIGO_EMPRESA" FROM "VORTA"."EMPRESAS_PERMITIDAS" p
+  UNION ALL
+  SELECT f."CODIGO_EMPRESA_FILIAL" FROM "VORTA"."EMPRESAS_PERMITIDAS" p
+    JOIN "VORTA_FIS"."FILIAL" f ON f."CODIGO_EMPRESA" = p."CODIGO_EMPRESA";
 )SQL";
 
 const char* const kKeys = R"SQL(

@@ -332,4 +332,120 @@ void ExpectRefused(Db& db, std::span<const ErrorCase> cases)
     }
 }
 
+// ---- hierarchies on one table HIER: a chain 5,000 deep, a wide tree, a small forest, loops ----
+
+template <class Db>
+void CreateHierarchyTable(Db& db)
+{
+    for (const char* s : {
+             "CREATE TABLE HIER (ID NUMBER NOT NULL, PAI NUMBER, NOME VARCHAR2(20))",
+             // each row the child of the one before
+             "INSERT INTO HIER SELECT LEVEL, NULLIF(LEVEL - 1, 0), 'c' || LEVEL FROM DUAL CONNECT BY LEVEL <= 5000",
+             // a root 100000, its children 100000 + 10i (i = 1..100), theirs 100000 + 10i + j
+             // (j = 1..3): written deepest first, each level from the highest ID down
+             "INSERT INTO HIER SELECT 100000 + 10 * CEIL((301 - LEVEL) / 3) + MOD(300 - LEVEL, 3) + 1, "
+             "100000 + 10 * CEIL((301 - LEVEL) / 3), 'n' FROM DUAL CONNECT BY LEVEL <= 300",
+             "INSERT INTO HIER SELECT 100000 + 10 * (101 - LEVEL), 100000, 'n' FROM DUAL CONNECT BY LEVEL <= 100",
+             "INSERT INTO HIER VALUES (100000, NULL, 'n')",
+             "INSERT INTO HIER VALUES (9001, NULL, 'Receitas')", "INSERT INTO HIER VALUES (9002, 9001, 'Vendas')",
+             "INSERT INTO HIER VALUES (9003, 9001, 'Servicos')", "INSERT INTO HIER VALUES (9004, NULL, 'Despesas')",
+             "INSERT INTO HIER VALUES (9005, 9004, 'Pessoal')", "INSERT INTO HIER VALUES (9006, 9004, 'Aluguel')",
+             "INSERT INTO HIER VALUES (9007, 9005, 'Salarios')", "INSERT INTO HIER VALUES (9008, NULL, 'Outros')",
+             // down from 9101: 9102, then 9103 and 9104, and 9101 again below 9103
+             "INSERT INTO HIER VALUES (9101, 9103, 'a')", "INSERT INTO HIER VALUES (9102, 9101, 'b')",
+             "INSERT INTO HIER VALUES (9103, 9102, 'c')", "INSERT INTO HIER VALUES (9104, 9102, 'd')",
+             // its own child
+             "INSERT INTO HIER VALUES (9201, 9201, 's')",
+             // up from 9301: 9302, 9303, 9304, then 9302 again
+             "INSERT INTO HIER VALUES (9301, 9302, 'u')", "INSERT INTO HIER VALUES (9302, 9303, 'v')",
+             "INSERT INTO HIER VALUES (9303, 9304, 'w')", "INSERT INTO HIER VALUES (9304, 9302, 'x')",
+             // up from 9401: a loop of 50 rows
+             "INSERT INTO HIER SELECT 9400 + LEVEL, 9401 + MOD(LEVEL, 50), 'l' FROM DUAL CONNECT BY LEVEL <= 50",
+         })
+        db.Run(QString::fromUtf8(s));
+}
+
+// The place of each row of the wide tree when siblings go by ID ascending (P) and descending (D).
+#define TRTEST_WIDE_PLACES                                                                                   \
+    "CASE WHEN ID = 100000 THEN 1 ELSE 2 + (TRUNC((ID - 100000) / 10) - 1) * 4 + MOD(ID, 10) END P, "      \
+    "CASE WHEN ID = 100000 THEN 1 WHEN MOD(ID, 10) = 0 THEN 2 + (100 - TRUNC((ID - 100000) / 10)) * 4 "     \
+    "ELSE 2 + (100 - TRUNC((ID - 100000) / 10)) * 4 + 4 - MOD(ID, 10) END D"
+
+// Depth first, each row after its parent and before its next sibling, with WHERE applied after.
+inline std::span<const RowsCase> HierarchyCases()
+{
+    static const RowsCase cases[] = {
+            // the chain, down and up
+            {"SELECT ID, LEVEL FROM HIER WHERE MOD(ID, 1000) = 0 START WITH ID = 1 CONNECT BY PRIOR ID = PAI",
+             "1000|1000; 2000|2000; 3000|3000; 4000|4000; 5000|5000"},
+            {"SELECT ID, L FROM (SELECT ID, LEVEL L FROM HIER START WITH ID = 1 CONNECT BY PRIOR ID = PAI) WHERE ROWNUM <= 3",
+             "1|1; 2|2; 3|3"},
+            {"SELECT COUNT(*), MAX(LEVEL), SUM(LEVEL), MIN(ID) FROM HIER START WITH ID = 5000 CONNECT BY ID = PRIOR PAI",
+             "5000|5000|12502500|1"},
+            // the wide tree: every row in its place, siblings both ways, and in the table's order
+            // when none is given (which Oracle leaves open)
+            {"SELECT COUNT(*), SUM(CASE WHEN N = P THEN 1 END) FROM (SELECT ROWNUM N, " TRTEST_WIDE_PLACES
+             " FROM (SELECT ID FROM HIER START WITH ID = 100000 CONNECT BY PRIOR ID = PAI ORDER SIBLINGS BY ID))",
+             "401|401"},
+            {"SELECT COUNT(*), SUM(CASE WHEN N = D THEN 1 END) FROM (SELECT ROWNUM N, " TRTEST_WIDE_PLACES
+             " FROM (SELECT ID FROM HIER START WITH ID = 100000 CONNECT BY PAI = PRIOR ID ORDER SIBLINGS BY ID DESC))",
+             "401|401"},
+            {"SELECT ID, L FROM (SELECT ID, LEVEL L FROM HIER START WITH ID = 100000 CONNECT BY PRIOR ID = PAI) "
+             "WHERE ROWNUM <= 6",
+             "100000|1; 101000|2; 101003|3; 101002|3; 101001|3; 100990|2"},
+            // several roots, siblings in the table's order or by a value
+            {"SELECT LEVEL, NOME FROM HIER START WITH PAI IS NULL AND ID BETWEEN 9001 AND 9008 CONNECT BY PRIOR ID = PAI",
+             "1|Receitas; 2|Vendas; 2|Servicos; 1|Despesas; 2|Pessoal; 3|Salarios; 2|Aluguel; 1|Outros"},
+            {"SELECT LEVEL, NOME FROM HIER START WITH PAI IS NULL AND ID BETWEEN 9001 AND 9008 CONNECT BY PRIOR ID = PAI "
+             "ORDER SIBLINGS BY NOME",
+             "1|Despesas; 2|Aluguel; 2|Pessoal; 3|Salarios; 1|Outros; 1|Receitas; 2|Servicos; 2|Vendas"},
+            {"SELECT SYS_CONNECT_BY_PATH(NOME, '/'), NOME FROM HIER START WITH ID IN (9001, 9004) CONNECT BY PRIOR ID = PAI "
+             "ORDER SIBLINGS BY 2 DESC",
+             "/Receitas|Receitas; /Receitas/Vendas|Vendas; /Receitas/Servicos|Servicos; /Despesas|Despesas; "
+             "/Despesas/Pessoal|Pessoal; /Despesas/Pessoal/Salarios|Salarios; /Despesas/Aluguel|Aluguel"},
+            // a row under two roots is there twice: no loop
+            {"SELECT ID, LEVEL FROM HIER START WITH ID IN (9004, 9005) CONNECT BY PRIOR ID = PAI ORDER SIBLINGS BY NOME",
+             "9004|1; 9006|2; 9005|2; 9007|3; 9005|1; 9007|2"},
+            {"SELECT NOME, LEVEL FROM HIER START WITH ID = 9004 CONNECT BY PRIOR ID = PAI ORDER BY NOME",
+             "Aluguel|2; Despesas|1; Pessoal|2; Salarios|3"},
+            {"SELECT NOME FROM HIER START WITH ID = 9004 CONNECT BY PRIOR ID = PAI AND LEVEL <= 2", "Despesas; Pessoal; Aluguel"},
+            // loops: NOCYCLE leaves out the row that is its own ancestor; a condition on LEVEL
+            // that stops before the loop meets none
+            {"SELECT ID, LEVEL FROM HIER START WITH ID = 9101 CONNECT BY NOCYCLE PRIOR ID = PAI ORDER SIBLINGS BY ID",
+             "9101|1; 9102|2; 9103|3; 9104|3"},
+            {"SELECT ID FROM HIER START WITH ID = 9301 CONNECT BY NOCYCLE ID = PRIOR PAI", "9301; 9302; 9303; 9304"},
+            {"SELECT COUNT(*), MAX(LEVEL) FROM HIER START WITH ID = 9401 CONNECT BY NOCYCLE ID = PRIOR PAI", "50|50"},
+            {"SELECT ID FROM HIER START WITH ID = 9101 CONNECT BY PRIOR ID = PAI AND LEVEL <= 3 ORDER SIBLINGS BY ID",
+             "9101; 9102; 9103; 9104"},
+            {"SELECT LEVEL FROM HIER START WITH ID = 9201 CONNECT BY NOCYCLE PRIOR ID = PAI", "1"},
+    };
+    return cases;
+}
+
+#undef TRTEST_WIDE_PLACES
+
+// A row that is its own ancestor: ORA-01436, near the row or many levels below it.
+inline std::span<const ErrorCase> HierarchyLoopCases()
+{
+    static const ErrorCase cases[] = {
+            {"SELECT ID FROM HIER START WITH ID = 9101 CONNECT BY PRIOR ID = PAI", "ORA-01436"},
+            {"SELECT ID FROM HIER START WITH ID = 9201 CONNECT BY PRIOR ID = PAI", "ORA-01436"},
+            {"SELECT COUNT(*) FROM HIER START WITH ID = 9301 CONNECT BY ID = PRIOR PAI", "ORA-01436"},
+            {"SELECT ID FROM HIER START WITH ID = 9401 CONNECT BY ID = PRIOR PAI ORDER SIBLINGS BY NOME", "ORA-01436"},
+            {"SELECT ID FROM HIER START WITH ID = 9101 CONNECT BY PRIOR ID = PAI AND LEVEL <= 5", "ORA-01436"},
+            {"SELECT ID FROM HIER START WITH ID > 9000 CONNECT BY PRIOR ID = PAI", "ORA-01436"},
+    };
+    return cases;
+}
+
+// Every case must fail with the error it names.
+template <class Db>
+void ExpectErrors(Db& db, std::span<const ErrorCase> cases)
+{
+    for (const auto& c : cases) {
+        const QString err = db.Error(QString::fromUtf8(c.sql));
+        EXPECT_TRUE(err.startsWith(QString::fromUtf8(c.error))) << c.sql << "\n got: " << err << "\n" << db.Translated(QString::fromUtf8(c.sql));
+    }
+}
+
 } // namespace trtest

@@ -75,4 +75,26 @@ TYPED_TEST_P(OuterJoins, WhatCannotBeConvertedIsRefused)
 
 REGISTER_TYPED_TEST_SUITE_P(OuterJoins, MarkedTablesBecomeLeftJoins, WhatCannotBeConvertedIsRefused);
 
+// Hierarchical queries: depth first over deep, wide and several-rooted trees, loops found.
+template <class Engine>
+class Hierarchies : public ::testing::Test {
+protected:
+    void SetUp() override { CreateHierarchyTable(db); }
+    typename Engine::Db db;
+};
+
+TYPED_TEST_SUITE_P(Hierarchies);
+
+TYPED_TEST_P(Hierarchies, RowsComeDepthFirst)
+{
+    ExpectRows(this->db, HierarchyCases());
+}
+
+TYPED_TEST_P(Hierarchies, ARowThatIsItsOwnAncestorIsALoop)
+{
+    ExpectErrors(this->db, HierarchyLoopCases());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(Hierarchies, RowsComeDepthFirst, ARowThatIsItsOwnAncestorIsALoop);
+
 } // namespace trtest

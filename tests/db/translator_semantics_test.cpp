@@ -16,5 +16,6 @@ struct Sqlite {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, Semantics, Sqlite);
 INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, OuterJoins, Sqlite);
+INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, Hierarchies, Sqlite);
 
 } // namespace trtest

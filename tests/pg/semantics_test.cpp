@@ -18,5 +18,6 @@ struct Postgres {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, Semantics, Postgres);
 INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, OuterJoins, Postgres);
+INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, Hierarchies, Postgres);
 
 } // namespace trtest

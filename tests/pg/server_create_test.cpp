@@ -2,7 +2,8 @@
 // owner's, the roles of the cluster shared by a second database, the demo user's rights before
 // and after it enables the application role with the role's password, a grant of the role that
 // never outlives its transaction, the role check refused to anyone but the module's users and
-// slowed after failures, and an existing database kept unless replaced, never one in use.
+// slowed after failures, each user kept by the server to the rows of its companies, and an existing
+// database kept unless replaced, never one in use.
 #include "ServerPg.h"
 
 #include "server/Credentials.h"
@@ -172,6 +173,75 @@ TEST(PgCreate, ASecondDatabaseOnTheClusterSharesTheRolesAndLeavesTheFirstsLogonA
     EXPECT_TRUE(ErrorOf([&] { PgSession::Connect(As(first, one.user.toLower(), one.userPassword)); }).startsWith(QStringLiteral("ORA-01017")));
     logsOn(first, again, two);
     logsOn(second, two, again);
+}
+
+// A user granted one company sees nothing of another's fiscal years, inconsistency rows and
+// closing releases, and changes none of them, whatever it sends: the server keeps it to the
+// companies of USUARIO_EMPRESA and their branches. Its own companies' rows are all there.
+TEST(PgCreate, AUserSeesAndChangesOnlyTheRowsOfItsCompanies)
+{
+    pgtest::ScratchDatabase scratch(QStringLiteral("cria"));
+    const server::CreatedDatabase created = CreatePgDatabase(Request(scratch, true));
+    auto admin = PgSession::Connect(scratch.Info());
+    // company 6, of its own, beside the demo's group (1 with its branches 2 and 3 and the affiliate 4) and 5
+    admin->Script(QStringLiteral(R"SQL(
+INSERT INTO "VORTA_FIS"."EMPRESA" ("CODIGO_EMPRESA", "RAZAO_SOCIAL") VALUES (6, 'OUTRA EMPRESA LTDA');
+INSERT INTO "VORTA_FIS"."CONFIGURACAO_EXERCICIO" ("CODIGO_EMPRESA", "DATA_INICIO", "DATA_FINAL", "ULTIMA_PAGINA")
+  VALUES (6, '2024-01-01', '2024-12-31', 40);
+INSERT INTO "VORTA_FIS"."INCONSISTENCIA_CONTABILIZACAO" ("CODIGO_EMPRESA", "CHAVE", "DESCRICAO_ERRO") VALUES (6, 900001, 'da outra');
+INSERT INTO "VORTA_FIS"."LIBERACAO_FECHAMENTO" ("CODIGO_EMPRESA", "DATA") VALUES (6, '2024-03-05');
+)SQL"));
+    // a module user of this database granted company 1 only, as an administrator makes one
+    const QString name = QStringLiteral("contador_%1").arg(scratch.Name().right(8));
+    admin->Script(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Contador1';"
+                                 "GRANT EXECUTE ON FUNCTION vorta_ora.enable_role(text, text), vorta_ora.enable_role_done(text) TO %1;")
+                      .arg(db::SqlIdentifier(name)));
+    admin->Exec(QStringLiteral("INSERT INTO \"VORTA\".\"USUARIO_EMPRESA\" (\"USUARIO\", \"CODIGO_EMPRESA\") VALUES ($1, 1)"),
+                {{name.toUpper().toUtf8()}});
+    auto user = PgSession::Connect(As(scratch, name, QStringLiteral("Contador1")));
+    EnableRole(*user, QStringLiteral("VORTA_USER"), created.rolePassword);
+    const auto both = [&](const QString& sql) { return std::pair{Rows(admin->Exec(sql)), Rows(user->Exec(sql))}; };
+
+    // Nothing of companies 5 and 6, through a table or a routine: what the administrator sees,
+    // the user does not.
+    for (const char* sql : {
+             "SELECT count(*) FROM \"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\" WHERE \"CODIGO_EMPRESA\" IN (5, 6)",
+             "SELECT count(*) FROM \"VORTA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\" WHERE \"CODIGO_EMPRESA\" = 6",
+             "SELECT count(*) FROM \"VORTA_FIS\".\"LIBERACAO_FECHAMENTO\" WHERE \"CODIGO_EMPRESA\" = 6",
+         }) {
+        const auto [all, own] = both(QString::fromUtf8(sql));
+        EXPECT_NE(all, QStringList{"0"}) << sql;
+        EXPECT_EQ(own, QStringList{"0"}) << sql;
+    }
+    EXPECT_EQ(both(QStringLiteral("SELECT \"VORTA_FIS\".\"PKG_CONTABILIZACAO.VERIFICA_LIBERACAO\"(6, '2024-03-01')")),
+              std::pair(QStringList{"05/03/2024"}, QStringList{"null"}));
+
+    // ... and it changes none of their rows: an update or a delete finds none, an insert is refused.
+    EXPECT_EQ(Rows(user->Exec(QStringLiteral("UPDATE \"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\" SET \"ULTIMA_PAGINA\" = 99"
+                                             " WHERE \"CODIGO_EMPRESA\" = 6 RETURNING 1"))),
+              QStringList{});
+    EXPECT_TRUE(ErrorOf([&] {
+                    user->Exec(QStringLiteral("INSERT INTO \"VORTA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\" (\"CODIGO_EMPRESA\", \"DESCRICAO_ERRO\")"
+                                              " VALUES (6, 'de fora')"));
+                }).startsWith(QStringLiteral("ORA-01031")));
+    user->Exec(QStringLiteral("INSERT INTO \"VORTA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\" (\"CODIGO_EMPRESA\", \"DESCRICAO_ERRO\")"
+                              " VALUES (1, 'da própria')"));
+    user->Exec(QStringLiteral("DELETE FROM \"VORTA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\""));
+    EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT \"CODIGO_EMPRESA\", \"DESCRICAO_ERRO\" FROM \"VORTA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\""))),
+              QStringList{"6|da outra"});
+    EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT \"ULTIMA_PAGINA\" FROM \"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\" WHERE \"CODIGO_EMPRESA\" = 6"))),
+              QStringList{"40"});
+
+    // All of company 1 and its branches: the same rows as the administrator's, and its book pages written.
+    for (const char* sql : {
+             "SELECT count(*) FROM \"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\" WHERE \"CODIGO_EMPRESA\" <= 4",
+             "SELECT count(*) FROM \"VORTA_FIS\".\"LIBERACAO_FECHAMENTO\" WHERE \"CODIGO_EMPRESA\" <= 4",
+         }) {
+        const auto [all, own] = both(QString::fromUtf8(sql));
+        EXPECT_EQ(own, all) << sql;
+    }
+    EXPECT_EQ(Rows(user->Exec(QStringLiteral("UPDATE \"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\" SET \"ULTIMA_PAGINA\" = 7"
+                                             " WHERE \"CODIGO_EMPRESA\" = 1 RETURNING 1"))).size(), 3);
 }
 
 TEST(PgCreate, AnExistingDatabaseIsKeptUnlessReplacedAndNeverWhileInUse)

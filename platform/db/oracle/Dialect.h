@@ -75,7 +75,13 @@ struct Dialect {
     const char* rowId = nullptr;                // the row id of the table aliased %1
     const char* recursiveWith = nullptr;        // WITH of recursive queries
     const char* materialized = nullptr;         // " AS " of a WITH query computed once
-    const char* sortKey = nullptr;              // fixed-width text of the row number %1, ending in '/'
+    // A hierarchy's rows in Oracle's depth-first order. hierarchyQueue: the rows a recursive
+    // query found wait to be expanded in the order of its ORDER BY (a queue by priority), so
+    // that deepest first is depth first; otherwise its window functions rank each level's rows.
+    // hierarchyPlace: in a query over all the rows "_H", a row's place in that order: with the
+    // queue, as they come; else from the ranks "_R" of the rows and "_PR" of their parents.
+    bool hierarchyQueue = false;
+    const char* hierarchyPlace = nullptr;
 
     // ---- schema ----
     const char* createTable = nullptr;          // %1 name, %2 columns and keys
@@ -156,7 +162,7 @@ constexpr bool Complete(const Dialect& d)
 {
     const char* const spelled[] = {
         d.name, d.dateLiteral, d.nullSafeEqual, d.minus, d.nullsFirst, d.nullsLast, d.dual, d.dualColumns, d.limit,
-        d.limitCount, d.standApart, d.rowNumber, d.rowIdText, d.rowId, d.recursiveWith, d.materialized, d.sortKey,
+        d.limitCount, d.standApart, d.rowNumber, d.rowIdText, d.rowId, d.recursiveWith, d.materialized, d.hierarchyPlace,
         d.createTable, d.createTemporaryTable, d.createIndex, d.createTemporaryIndex, d.createView, d.dropViewIfExists,
         d.dropIndex, d.dropObject, d.mainSchema, d.temporarySchema, d.primaryKey, d.notNull, d.columnDefault,
         d.tablePrimaryKey, d.tableUnique, d.check, d.references, d.collate, d.rememberEntry, d.forgetEntry,

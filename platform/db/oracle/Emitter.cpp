@@ -1215,11 +1215,21 @@ void Emitter::GroupingSets(const Block& b, const std::vector<OrderItem>& orderBy
 
 // CONNECT BY as a recursive query "_H" over the block's table: the START WITH rows, then the
 // rows whose CONNECT BY condition holds against a row already found (PRIOR reads that one),
-// each with its LEVEL, its SYS_CONNECT_BY_PATH texts, the row ids of its ancestors (a row that
-// is its own ancestor is Oracle's ORA-01436, or is left out under NOCYCLE) and a sort key that
-// lists the rows depth first, siblings in ORDER SIBLINGS BY order (else in the table's order).
-// Over DUAL the rows make one chain, in LEVEL order: no key and no ancestors to carry (each row
-// would cost its depth), and with PRIOR the second row is the first one again, ORA-01436.
+// each with its LEVEL and its SYS_CONNECT_BY_PATH texts. A row that is its own ancestor is
+// Oracle's ORA-01436, or is left out under NOCYCLE. What a row carries does not grow with its
+// depth unless Oracle's rules read the whole path:
+// - Loops. When the condition joins two rows whatever their depth, the walk goes on for ever
+//   exactly when it meets a loop, and each row is compared with one ancestor only ("_CK", the
+//   one at the last level that is a power of two): a loop of k rows entered at level m is met
+//   by level 2 * max(m, k) + k. NOCYCLE, or a condition on LEVEL, must stop at the first
+//   repeated row of each path: there the row ids of the ancestors go along ("_RIDS").
+// - Order: depth first, siblings in ORDER SIBLINGS BY order (else in the table's order), as
+//   the place "_ORD" of "_O". A target whose recursive query expands the rows it found in the
+//   order of its ORDER BY (hierarchyQueue) takes the deepest first, and the rows come out depth
+//   first; elsewhere window functions rank each level's rows after their parents ("_R", after
+//   "_PR"), and the ranks of all rows give their places (hierarchyPlace).
+// Over DUAL the rows make one chain, in LEVEL order, and with PRIOR the second row is the first
+// one again, ORA-01436.
 void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, const std::vector<QString>* names,
                         bool siblings, bool withOpen)
 {
@@ -1227,11 +1237,13 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
     const Source& src = *ref.source;
     const bool dual = ref.kind == TableRef::Dual;
     bool prior = false;
+    bool byLevel = false;
     std::vector<const Expr*> stack{b.connectBy.get()};
     while (!stack.empty()) {
         const Expr* x = stack.back();
         stack.pop_back();
         prior = prior || (x->kind == Expr::Unary && x->text == QLatin1String("PRIOR"));
+        byLevel = byLevel || x->kind == Expr::Level;
         for (const auto& a : x->args)
             if (a)
                 stack.push_back(a.get());
@@ -1250,12 +1262,11 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
         Put(Func::RowNumber);
         Put("() OVER (ORDER BY ");
         for (size_t i = 0; i < orderBy.size(); ++i) {
-            if (i)
-                Put(", ");
             // siblings sort by values of their rows: a select-list position means its expression
             const OrderItem& o = orderBy[i];
             if (!o.expr->outputRef) {
                 OrderTerm(o, QString());
+                Put(", ");
                 continue;
             }
             Emitter term;
@@ -1278,7 +1289,10 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
                 }
             }
             OrderTerm(o, term.out);
+            Put(", ");
         }
+        // siblings that sort alike keep the table's order, on every target
+        Pattern(dialect->rowId, [&](int) { PutIdent(src.emitAlias); });
         Put(") AS \"_SIB\" FROM ");
         SourceRef(ref);
         Put("), ");
@@ -1293,8 +1307,14 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
     };
     const QString alias = Ident(src.emitAlias);
     const QString rowId = dual ? QStringLiteral("1") : siblings ? alias + QStringLiteral(".\"_RID\"") : Spell(dialect->rowId, {alias});
-    const QString sortKey = dual ? QStringLiteral("1") : siblings ? alias + QStringLiteral(".\"_SIB\"") : rowId;
-    const bool loops = prior && !dual;
+    const QString siblingKey = siblings ? alias + QStringLiteral(".\"_SIB\"") : rowId;
+    const bool pathChecked = prior && !dual && (b.noCycle || byLevel);
+    const bool ancestorChecked = prior && !dual && !pathChecked;
+    const bool ordered = !dual && !(b.aggregate || b.distinct || (!orderBy.empty() && !siblings));
+    const bool queued = ordered && dialect->hierarchyQueue;
+    const bool ranked = ordered && !dialect->hierarchyQueue;
+    const QString rowNumber = QLatin1String(dialect->Function(Func::RowNumber)) + QStringLiteral("() OVER (ORDER BY ");
+    const QString count = QLatin1String(dialect->Function(Func::Count)) + QStringLiteral("(*) OVER ()");
     auto columns = [&](bool anchor) {
         if (!dual) {
             Put(alias);
@@ -1310,13 +1330,21 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
             ConnectByPath(*p);
             Put(QStringLiteral(" AS \"_P%1\"").arg(p->pathIndex));
         }
-        if (loops)
+        if (pathChecked)
             Put(anchor ? QStringLiteral(", '/' || %1 || '/' AS \"_RIDS\"").arg(rowId)
                        : QStringLiteral(", \"_H\".\"_RIDS\" || %1 || '/'").arg(rowId));
-        // fixed-width keys: the text order of the paths is the depth-first order
-        if (!dual)
-            Put(anchor ? QStringLiteral(", ") + Spell(dialect->sortKey, {sortKey}) + QStringLiteral(" AS \"_ORD\"")
-                       : QStringLiteral(", \"_H\".\"_ORD\" || ") + Spell(dialect->sortKey, {sortKey}));
+        if (ancestorChecked)
+            Put(anchor ? QStringLiteral(", %1 AS \"_CK\"").arg(rowId)
+                       : QStringLiteral(", CASE WHEN ((\"_H\".\"_LEVEL\" + 1) & \"_H\".\"_LEVEL\") = 0 THEN %1 "
+                                        "ELSE \"_H\".\"_CK\" END")
+                             .arg(rowId));
+        if (queued)
+            Put(QStringLiteral(", %1 AS \"_K\"").arg(siblingKey));
+        if (ranked)
+            Put(anchor ? QStringLiteral(", %1%2) AS \"_R\", CAST(0 AS BIGINT) AS \"_PR\", %3 AS \"_END\"")
+                             .arg(rowNumber, siblingKey, count)
+                       : QStringLiteral(", \"_H\".\"_END\" + %1\"_H\".\"_R\", %2), \"_H\".\"_R\", \"_H\".\"_END\" + %3")
+                             .arg(rowNumber, siblingKey, count));
     };
     Put("\"_H\" AS (SELECT ");
     hierarchyPart_ = HierarchyPart::Anchor;
@@ -1334,6 +1362,7 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
     source();
     Put(" ON ");
     EmitExpr(*b.connectBy);
+    // the loop checks come last: only rows the condition joins are compared
     if (prior && dual) {
         // the loop is there whenever the condition holds: the level (never 0) says so when it is
         // reached, never while the statement is planned
@@ -1342,7 +1371,7 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
             Put(Func::ConnectByLoop);
             Put("(\"_H\".\"_LEVEL\")");
         }
-    } else if (loops) {
+    } else if (pathChecked) {
         const QString seen = QLatin1String(dialect->Function(Func::Find)) + QStringLiteral("(\"_H\".\"_RIDS\", '/' || ") + rowId +
                              QStringLiteral(" || '/')");
         if (b.noCycle) {
@@ -1352,13 +1381,24 @@ void Emitter::Hierarchy(const Block& b, const std::vector<OrderItem>& orderBy, c
             Put(Func::ConnectByLoop);
             Put("(" + seen + ")");
         }
+    } else if (ancestorChecked) {
+        Put(" AND ");
+        Put(Func::ConnectByLoop);
+        Put(QStringLiteral("(CASE WHEN %1 = \"_H\".\"_CK\" THEN 1 ELSE 0 END)").arg(rowId));
     }
+    if (queued)
+        Put(" ORDER BY \"_LEVEL\" DESC, \"_K\"");
     Put(") ");
+    if (ordered) {
+        Put(", \"_O\" AS (SELECT *, ");
+        Put(dialect->hierarchyPlace);
+        Put(" AS \"_ORD\" FROM \"_H\") ");
+    }
     hierarchyPart_ = HierarchyPart::Outer;
     ChooseLikeRanges(b);
     Put(b.distinct ? "SELECT DISTINCT " : "SELECT ");
     Items(b, names, false);
-    Put(" FROM \"_H\" AS ");
+    Put(ordered ? " FROM \"_O\" AS " : " FROM \"_H\" AS ");
     Put(alias);
     if (b.where) {
         Put(" WHERE ");

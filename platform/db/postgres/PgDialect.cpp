@@ -42,7 +42,9 @@ constexpr Dialect PostgresDialect()
     // while nothing moved it
     d.rowIdText = "CAST(((%1.ctid::text::point)[0] * 65536 + (%1.ctid::text::point)[1])::bigint AS text)";
     d.rowId = "((%1.ctid::text::point)[0] * 65536 + (%1.ctid::text::point)[1])::bigint";
-    d.sortKey = "(lpad((%1)::text, 12, '0') || '/')";
+    // no ORDER BY in a recursive query, but window functions: ranks level by level
+    d.hierarchyPlace = "(SELECT " VORTA_PG_RUNTIME_SCHEMA ".ora_depth_first(array_agg(\"_PR\" ORDER BY \"_R\")) "
+                       "FROM \"_H\")[\"_R\"]";
 
     // the copy is the session's own whatever role it sets after logon (SET ROLE ... IDENTIFIED BY):
     // no other session can reach a temporary table

@@ -331,9 +331,13 @@ std::unique_ptr<PgSession> PgSession::Connect(const PgConnectInfo& info)
     // lc_messages is a superuser's setting: other users keep the server's language. The planner
     // cannot see into the Oracle functions, so its costs of a report statement are guesses high
     // enough to start compiling the statement, which costs more than the statement itself.
+    // A recursive query (a hierarchy) repeats its recursive part once a level, and the planner
+    // plans it as if it ran once: it would hash the few rows of a level and read the whole table
+    // on every level. Taking the rows of a level for many, it hashes the table once instead.
     try {
         session->Script(QStringLiteral("SET statement_timeout = %1; SET client_encoding = 'UTF8'; "
                                        "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; SET TimeZone = 'UTC'; SET jit = off; "
+                                       "SET recursive_worktable_factor = 1000000; "
                                        "SELECT set_config('lc_messages', 'C', false) FROM pg_catalog.pg_roles "
                                        "WHERE rolname = current_user AND rolsuper; SET statement_timeout = %2")
                             .arg(logon)

@@ -33,7 +33,8 @@ constexpr Dialect SqliteDialect()
     d.standApart = " LIMIT -1 OFFSET 0";
     d.rowIdText = "CAST(%1.rowid AS TEXT)";
     d.rowId = "%1.rowid";
-    d.sortKey = "printf('%012d/', %1)";
+    d.hierarchyQueue = true;
+    d.hierarchyPlace = "row_number() OVER ()";
 
     d.createTemporaryTable = "CREATE TEMP TABLE IF NOT EXISTS %1 (%2)";
     d.createTemporaryIndex = "CREATE %1INDEX IF NOT EXISTS temp.%2 ON %3 (%4)";

@@ -239,6 +239,43 @@ $$;
 CREATE OR REPLACE FUNCTION vorta_ora.ora_connect_by_loop(found_at integer) RETURNS boolean
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT vorta_ora.ora_connect_by_loop(found_at::numeric) $$;
 
+-- The places of a hierarchy's rows in depth-first order, 1 to n, from their ranks: the rows are
+-- ranked level by level, each level's rows in the order of their parents and each parent's
+-- children in their own order, and parents[r] is the rank of the parent of the row of rank r
+-- (0 for a root). Two passes, each row once: from the last rank up, how many places each row's
+-- subtree takes; from the first down, each row takes the next free place in its parent's
+-- subtree (a root the next one after the roots before it), its children the places after it.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_depth_first(parents bigint[]) RETURNS bigint[]
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    n integer := coalesce(cardinality(parents), 0);
+    sizes bigint[] := array_fill(1::bigint, ARRAY[n]);
+    places bigint[] := array_fill(0::bigint, ARRAY[n]);
+    next_free bigint[] := array_fill(0::bigint, ARRAY[n]);
+    next_root bigint := 1;
+    p bigint;
+BEGIN
+    FOR r IN REVERSE n..1 LOOP
+        p := parents[r];
+        IF p > 0 THEN
+            sizes[p] := sizes[p] + sizes[r];
+        END IF;
+    END LOOP;
+    FOR r IN 1..n LOOP
+        p := parents[r];
+        IF p = 0 THEN
+            places[r] := next_root;
+            next_root := next_root + sizes[r];
+        ELSE
+            places[r] := next_free[p];
+            next_free[p] := next_free[p] + sizes[r];
+        END IF;
+        next_free[r] := places[r] + 1;
+    END LOOP;
+    RETURN places;
+END
+$$;
+
 -- ---- LIKE ranges --------------------------------------------------------------------------
 
 -- The text every match of a LIKE pattern starts with: its characters up to the first wildcard
