@@ -55,15 +55,19 @@ std::string EarlierForm(const char* table, int64_t first, const QString& rowId, 
     const QString t = QStringLiteral("\"%1\"").arg(QLatin1String(table));
     const QString rid = QString(rowId).replace(QLatin1String("%1"), t);
     const QString key = QString::fromLatin1(sortKey).replace(QLatin1String("%1"), rid);
+    // placeholders of our own: the spellings hold % signs of their own
     return QStringLiteral(
-               "WITH RECURSIVE \"_H\" AS (SELECT %1.*, 1 AS \"_LEVEL\", '/' || %2 || '/' AS \"_RIDS\", %3 AS \"_ORD\" "
-               "FROM %1 WHERE (%1.\"ID\" = %4) UNION ALL SELECT %1.*, \"_H\".\"_LEVEL\" + 1 AS \"_LEVEL\", "
-               "\"_H\".\"_RIDS\" || %2 || '/', \"_H\".\"_ORD\" || %3 FROM \"_H\" JOIN %1 ON (\"_H\".\"ID\" = %1.\"PAI\") "
-               "AND %5(%6(\"_H\".\"_RIDS\", '/' || %2 || '/'))) "
-               "SELECT %1.\"ID\" AS \"ID\", %1.\"_LEVEL\" AS \"LEVEL\" FROM \"_H\" AS %1 ORDER BY %1.\"_ORD\"")
-        .arg(t, rid, key)
-        .arg(first)
-        .arg(QLatin1String(loop), QLatin1String(find))
+               "WITH RECURSIVE \"_H\" AS (SELECT {T}.*, 1 AS \"_LEVEL\", '/' || {RID} || '/' AS \"_RIDS\", {KEY} AS \"_ORD\" "
+               "FROM {T} WHERE ({T}.\"ID\" = {FIRST}) UNION ALL SELECT {T}.*, \"_H\".\"_LEVEL\" + 1 AS \"_LEVEL\", "
+               "\"_H\".\"_RIDS\" || {RID} || '/', \"_H\".\"_ORD\" || {KEY} FROM \"_H\" JOIN {T} ON (\"_H\".\"ID\" = {T}.\"PAI\") "
+               "AND {LOOP}({FIND}(\"_H\".\"_RIDS\", '/' || {RID} || '/'))) "
+               "SELECT {T}.\"ID\" AS \"ID\", {T}.\"_LEVEL\" AS \"LEVEL\" FROM \"_H\" AS {T} ORDER BY {T}.\"_ORD\"")
+        .replace(QLatin1String("{KEY}"), key)
+        .replace(QLatin1String("{RID}"), rid)
+        .replace(QLatin1String("{T}"), t)
+        .replace(QLatin1String("{FIRST}"), QString::number(first))
+        .replace(QLatin1String("{LOOP}"), QLatin1String(loop))
+        .replace(QLatin1String("{FIND}"), QLatin1String(find))
         .toStdString();
 }
 
