@@ -31,6 +31,9 @@ namespace server {
 
 namespace {
 
+// The page cache of a creation, which bounds its memory whatever the size of the books.
+constexpr int kCreationCacheKiB = 64000;
+
 void RemoveDatabaseFiles(const QString& path)
 {
     QFile::remove(path);
@@ -238,8 +241,10 @@ CreatedDatabase CreateDatabase(const CreateRequest& request)
     try {
         const auto connection = db::sqlite::Open(temp);
         sqlite3* db = connection->Native();
-        db::sqlite::RunNative(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -200000;"
-                                     " PRAGMA temp_store = MEMORY;"));
+        // The sorts of the balances and the indexes spill to temporary files: kept in memory, they
+        // would grow with the books (several times the journal's size at the largest).
+        db::sqlite::RunNative(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -%1;"
+                                     " PRAGMA temp_store = FILE;").arg(kCreationCacheKiB));
         sql::Transaction tx(db);
         FileTarget file(db);
         BuildDatabase(file, request, created.user);

@@ -4,6 +4,7 @@
 
 #include "common/PgTestCluster.h"
 #include "common/ServerCases.h"
+#include "server/postgres/PgBalanceCheck.h"
 #include "server/postgres/PgRoutines.h"
 #include "server/postgres/PgSchema.h"
 #include "db/Identifiers.h"
@@ -148,19 +149,9 @@ inline QStringList StoredTotals(PgSession& s)
         " FROM \"VORTA_FIS\".\"SALDO_CONTA\" ORDER BY 1, 2, 3")));
 }
 
-// Every running balance that differs from the journal's balance through its day (empty: none).
-inline QStringList WrongRunningBalances(PgSession& s)
-{
-    return Rows(s.Exec(QStringLiteral(
-        "SELECT a.\"CODIGO_CONTA_CONTABIL\", a.\"ID_FILIAL\", a.\"DIA\", a.\"SALDO_CENTAVOS\", j.centavos"
-        " FROM \"VORTA_FIS\".\"SALDO_CONTA_ACUMULADO\" a"
-        " CROSS JOIN LATERAL (SELECT coalesce(sum(CASE i.\"TIPO\" WHEN 'D' THEN 1 ELSE -1 END * i.\"VALOR\" * 100), 0)::bigint centavos"
-        "   FROM \"VORTA_FIS\".\"ITEM_LANCAMENTO_CONTABIL\" i"
-        "   JOIN \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\" l USING (\"ID_LANCAMENTO_CONTABIL\")"
-        "   WHERE i.\"CODIGO_CONTA_CONTABIL\" = a.\"CODIGO_CONTA_CONTABIL\" AND coalesce(i.\"ID_FILIAL\", 0) = a.\"ID_FILIAL\""
-        "     AND %1 <= a.\"DIA\") j"
-        " WHERE a.\"SALDO_CENTAVOS\" <> j.centavos ORDER BY 1, 2, 3")
-        .arg(server::postgres::PgJulianDay(QStringLiteral("l.\"DATA\"")))));
-}
+// Every running balance that differs from the day totals through its day, and every day with
+// totals that has none (empty: none); with the day totals equal to the journal's, the running
+// balances are the journal's.
+inline QStringList WrongRunningBalances(PgSession& s) { return server::postgres::PgRunningBalancesOffTheDayTotals(s); }
 
 } // namespace pgservertest

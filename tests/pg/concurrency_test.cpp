@@ -8,6 +8,7 @@
 
 #include "common/HostSession.h"
 #include "db/ClientSettings.h"
+#include "server/postgres/PgBalanceCheck.h"
 #include "sql/BalanceteSql.h"
 
 #include <gtest/gtest.h>
@@ -243,27 +244,7 @@ TEST_F(ManyUsers, TrialBalancesStayConsistentWhileEntriesArePosted)
     const Totals after = LevelOne(TrialBalance(*first.Handle()));
     EXPECT_EQ(after.debit - before.debit, committedCents.load());
     EXPECT_EQ(after.credit - before.credit, committedCents.load());
-    const QString journalTotals = QStringLiteral(
-        "SELECT I.\"CODIGO_CONTA_CONTABIL\", date_trunc('day', L.\"DATA\"), coalesce(I.\"ID_FILIAL\", 0),"
-        "       sum(CASE I.\"TIPO\" WHEN 'D' THEN I.\"VALOR\" ELSE 0 END), sum(CASE I.\"TIPO\" WHEN 'C' THEN I.\"VALOR\" ELSE 0 END)"
-        "  FROM \"VORTA_FIS\".\"ITEM_LANCAMENTO_CONTABIL\" I"
-        "  JOIN \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\" L ON L.\"ID_LANCAMENTO_CONTABIL\" = I.\"ID_LANCAMENTO_CONTABIL\""
-        " GROUP BY 1, 2, 3 HAVING sum(CASE I.\"TIPO\" WHEN 'D' THEN I.\"VALOR\" ELSE 0 END) <> 0"
-        "     OR sum(CASE I.\"TIPO\" WHEN 'C' THEN I.\"VALOR\" ELSE 0 END) <> 0");
-    const QString dayTotals = QStringLiteral(
-        "SELECT \"CODIGO_CONTA_CONTABIL\", \"DATA\", coalesce(\"ID_FILIAL\", 0), \"TOTAL_DEBITO\", \"TOTAL_CREDITO\""
-        "  FROM \"VORTA_FIS\".\"SALDO_CONTA\"");
-    EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT count(*) FROM ((%1) EXCEPT (%2)) x").arg(journalTotals, dayTotals)), QStringLiteral("0"));
-    EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT count(*) FROM ((%2) EXCEPT (%1)) x").arg(journalTotals, dayTotals)), QStringLiteral("0"));
-    // and every running balance is the sum of the day totals up to its day
-    const QString running = QStringLiteral(
-        "SELECT \"CODIGO_CONTA_CONTABIL\", coalesce(\"ID_FILIAL\", 0), to_char(\"DATA\", 'J')::int,"
-        "       sum(round((\"TOTAL_DEBITO\" - \"TOTAL_CREDITO\") * 100)) OVER (PARTITION BY \"CODIGO_CONTA_CONTABIL\","
-        "           coalesce(\"ID_FILIAL\", 0) ORDER BY \"DATA\")"
-        "  FROM \"VORTA_FIS\".\"SALDO_CONTA\"");
-    const QString kept = QStringLiteral(
-        "SELECT \"CODIGO_CONTA_CONTABIL\", \"ID_FILIAL\", \"DIA\", \"SALDO_CENTAVOS\" FROM \"VORTA_FIS\".\"SALDO_CONTA_ACUMULADO\"");
-    EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT count(*) FROM ((%1) EXCEPT (%2)) x").arg(running, kept)), QStringLiteral("0"));
+    EXPECT_EQ(server::postgres::PgBalancesOffTheJournal(*admin).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 } // namespace

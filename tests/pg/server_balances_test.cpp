@@ -112,6 +112,36 @@ TEST(PgSaldoConta, AlwaysEqualsTheJournal)
     EXPECT_EQ(Lines(WrongRunningBalances(db.session())), "");
 }
 
+// The check the many-users tests and the posting benchmark rely on sees each way the balance
+// tables can disagree with the journal, and nothing when they agree.
+TEST(PgSaldoConta, TheBalanceCheckSeesEveryDisagreement)
+{
+    const QString totals = QStringLiteral("\"VORTA_FIS\".\"SALDO_CONTA\"");
+    const QString running = QStringLiteral("\"VORTA_FIS\".\"SALDO_CONTA_ACUMULADO\"");
+    const struct {
+        const char* what;
+        QString change;
+        const char* seen;  // the start of the first line the check gives
+    } cases[] = {
+        {"a day total off by a cent", QStringLiteral("UPDATE %1 SET \"TOTAL_DEBITO\" = \"TOTAL_DEBITO\" + 0.01 WHERE \"CODIGO_CONTA_CONTABIL\" = 12").arg(totals), "journal: 12"},
+        {"a day total the journal lacks", QStringLiteral("INSERT INTO %1 VALUES (13, '2024-01-09', 0, 5, 0)").arg(totals), "kept: 13"},
+        {"a day total gone", QStringLiteral("DELETE FROM %1 WHERE \"CODIGO_CONTA_CONTABIL\" = 31").arg(totals), "journal: 31"},
+        {"a running balance off by a cent", QStringLiteral("UPDATE %1 SET \"SALDO_CENTAVOS\" = \"SALDO_CENTAVOS\" + 1 WHERE \"CODIGO_CONTA_CONTABIL\" = 12").arg(running), "kept: 12"},
+        {"a running balance gone", QStringLiteral("DELETE FROM %1 WHERE \"CODIGO_CONTA_CONTABIL\" = 31").arg(running), "missing: 31"},
+    };
+    for (const auto& c : cases) {
+        ServerPg db;
+        AddSmallGroup(db.session());
+        AddEntry(db.session(), 1, QStringLiteral("2024-01-03"), {"12:null:D:10.00", "31:null:C:10.00"});
+        AddEntry(db.session(), 2, QStringLiteral("2024-01-05"), {"12:1:D:2.50", "31:1:C:2.50"});
+        ASSERT_EQ(Lines(server::postgres::PgBalancesOffTheJournal(db.session())), "");
+        db.Exec(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER; %2; ALTER TABLE %1 ENABLE TRIGGER USER").arg(totals, c.change));
+        const QStringList off = server::postgres::PgBalancesOffTheJournal(db.session());
+        ASSERT_FALSE(off.isEmpty()) << c.what;
+        EXPECT_TRUE(off.first().startsWith(QLatin1String(c.seen))) << c.what << ": " << Lines(off);
+    }
+}
+
 TEST(PgSaldoConta, RefusesOrphanItemsRekeyedEntriesAndBadValues)
 {
     ServerPg db;
