@@ -4,6 +4,7 @@
 #include "server/RoutineSupport.h"
 #include "server/Sql.h"
 #include "server/postgres/PgRoles.h"
+#include "server/postgres/PgRoutines.h"
 
 #include <cmath>
 #include <mutex>
@@ -99,6 +100,7 @@ void RegisterRoutines()
         routines::RegisterPostingPackages(registry);
         routines::RegisterLogonChecks(registry);
         postgres::RegisterPgHooks();
+        postgres::RegisterPgInlineRoutines();
     });
 }
 

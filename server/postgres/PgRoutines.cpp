@@ -4,6 +4,7 @@
 #include "server/postgres/PgSchema.h"
 
 #include "db/Identifiers.h"
+#include "db/postgres/Application.h"
 #include "db/postgres/PgSession.h"
 
 #include <QStringList>
@@ -13,6 +14,31 @@ namespace server::postgres {
 using db::SqlString;
 
 namespace {
+
+// The balance before the day, debit positive: the running balance of the last day before it
+// (selector 1 is the head office, k > 1 branch k - 1), with what this transaction has posted
+// and not yet carried into the running balances. A trial balance calls it once per account,
+// branch and ancestor: as a function each call plans and starts its two queries anew (14 us),
+// written into the statement it is one index seek, which the planner may also cache per account.
+// It reads its arguments by the names conta, data and seletor.
+const char* const kSaldoAnterior = R"SQL(CASE WHEN conta IS NULL OR data IS NULL OR seletor IS NULL
+       OR conta <> trunc(conta) OR seletor <> trunc(seletor) THEN NULL
+     WHEN seletor < 1 THEN 0::numeric
+     ELSE trim_scale((coalesce((SELECT a."SALDO_CENTAVOS" FROM "VORTA_FIS"."SALDO_CONTA_ACUMULADO" a
+                                 WHERE a."CODIGO_CONTA_CONTABIL" = conta AND a."ID_FILIAL" = seletor - 1
+                                   AND a."DIA" < $JULIAN(data)
+                                 ORDER BY a."DIA" DESC LIMIT 1), 0)
+                      + coalesce((SELECT sum(p."CENTAVOS") FROM "VORTA_FIS"."SALDO_CONTA_PENDENTE" p
+                                   WHERE p."CODIGO_CONTA_CONTABIL" = conta AND p."ID_FILIAL" = seletor - 1
+                                     AND p."DIA" < $JULIAN(data)), 0))::numeric / 100) END)SQL";
+
+QString SaldoAnteriorBody()
+{
+    return QString::fromLatin1(kSaldoAnterior).replace(QStringLiteral("$JULIAN(data)"), PgJulianDay(QStringLiteral("data")));
+}
+
+// The function's source as the server keeps it.
+QString SaldoAnteriorSource() { return QStringLiteral(" SELECT %1 ").arg(SaldoAnteriorBody()); }
 
 const char* const kRoutines = R"SQL(
 -- PKG_VORTA: the session's current company.
@@ -64,24 +90,11 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $f$
               ELSE 0::numeric END
 $f$;
 
--- The balance before the day, debit positive: the running balance of the last day before it
--- (selector 1 is the head office, k > 1 branch k - 1), with what this transaction has posted
--- and not yet carried into the running balances. One SELECT in SQL: a trial balance calls it
--- once per account, branch and ancestor, and SQL's executor runs it at a fraction of PL/pgSQL's
--- cost a call.
+-- The balance before the day: SALDO_ANTERIOR's body (kSaldoAnterior), which the statements
+-- that call it also take in.
 CREATE OR REPLACE FUNCTION "VORTA_FIS"."PKG_CONTA_CONTABIL.SALDO_ANTERIOR"(
     conta numeric, data timestamp, seletor numeric, a4 text DEFAULT NULL, a5 text DEFAULT NULL, a6 text DEFAULT NULL)
-RETURNS numeric LANGUAGE sql STABLE AS $f$
-  SELECT CASE WHEN conta IS NULL OR data IS NULL OR seletor IS NULL OR conta <> trunc(conta) OR seletor <> trunc(seletor) THEN NULL
-              WHEN seletor < 1 THEN 0::numeric
-              ELSE trim_scale((coalesce((SELECT a."SALDO_CENTAVOS" FROM "VORTA_FIS"."SALDO_CONTA_ACUMULADO" a
-                                          WHERE a."CODIGO_CONTA_CONTABIL" = conta AND a."ID_FILIAL" = seletor - 1
-                                            AND a."DIA" < $JULIAN(data)
-                                          ORDER BY a."DIA" DESC LIMIT 1), 0)
-                               + coalesce((SELECT sum(p."CENTAVOS") FROM "VORTA_FIS"."SALDO_CONTA_PENDENTE" p
-                                            WHERE p."CODIGO_CONTA_CONTABIL" = conta AND p."ID_FILIAL" = seletor - 1
-                                              AND p."DIA" < $JULIAN(data)), 0))::numeric / 100) END
-$f$;
+RETURNS numeric LANGUAGE sql STABLE AS $f$$SALDO_ANTERIOR$f$;
 
 -- PKG_CONTABILIZACAO
 CREATE OR REPLACE FUNCTION "VORTA_FIS"."PKG_CONTABILIZACAO.VERIFICA_LIBERACAO"(empresa numeric, data timestamp) RETURNS text
@@ -312,8 +325,18 @@ END $f$;
 
 void CreatePgRoutines(db::postgres::PgSession& s)
 {
-    s.Script(QString::fromUtf8(kRoutines).replace(QStringLiteral("$JULIAN(data)"), PgJulianDay(QStringLiteral("data"))));
+    s.Script(QString::fromUtf8(kRoutines).replace(QStringLiteral("$SALDO_ANTERIOR"), SaldoAnteriorSource()));
     s.Script(MensagemErroFunction());
+}
+
+void RegisterPgInlineRoutines()
+{
+    // the arguments by the body's names, in the function's types
+    db::postgres::ApplicationHooks::Global().inlineRoutines[QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR")] = {
+        SaldoAnteriorSource(),
+        QStringLiteral("(SELECT %1 FROM (SELECT CAST(%2 AS numeric) AS conta, CAST(%3 AS timestamp) AS data, "
+                       "CAST(%4 AS numeric) AS seletor) AS \"_SALDO_ANTERIOR\")")
+            .arg(SaldoAnteriorBody(), QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"))};
 }
 
 } // namespace server::postgres

@@ -12,5 +12,7 @@ namespace server::postgres {
 
 // Creates or replaces every routine (in the existing schemas). Throws db::EDatabaseError.
 void CreatePgRoutines(db::postgres::PgSession& s);
+// Lets the server driver write the routines that statements call per row into those statements.
+void RegisterPgInlineRoutines();
 
 } // namespace server::postgres

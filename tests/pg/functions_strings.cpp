@@ -30,6 +30,15 @@ TEST(PgStrings, LikeRangesHoldEveryMatch)
         {"ora_like_low('%x')", T("")},
         {"ora_like_low(NULL)", Null()},
         {"ora_like_high(NULL)", Null()},
+        // the range is the whole answer only for a prefix and one trailing %
+        {"ora_like_exact('abc%')", I(1)},
+        {"ora_like_exact('%')", I(1)},
+        {"ora_like_exact('abc')", I(0)},
+        {"ora_like_exact('ab_%')", I(0)},
+        {"ora_like_exact('a%c%')", I(0)},
+        {"ora_like_exact('abc%', '!')", I(1)},
+        {"ora_like_exact('a!%%', '!')", I(0)},
+        {"ora_like_exact(NULL)", Null()},
     });
     const char* patterns[] = {"abc%", "ab_", "açã%", "%", "Z%", "a\\_b%"};
     const char* texts[] = {"abc", "abcz", "abd", "ab", "abz", "açã", "açãx", "açb", "Z", "Zzz", "a_b", "a_bc", "axb", ""};

@@ -73,8 +73,26 @@ TEST_F(PgPlanRewrites, FilteredGroupedViewPlansItsSubqueryOnce)
     EXPECT_EQ(db.Rows(sql), QStringLiteral("0|12; 1|9"));
     EXPECT_EQ(db.Rows(sql), plancases::PlainRows(*plain, sql));
     const QString plan = Plan(*db.conn, sql);
-    EXPECT_EQ(plan.count(QStringLiteral("SubPlan")), 1) << plan.toStdString();
+    EXPECT_EQ(plan.count(QStringLiteral("SubPlan")) + plan.count(QStringLiteral("InitPlan")), 1) << plan.toStdString();
     EXPECT_GT(Plan(*plain, sql).count(QStringLiteral("SubPlan")), 1);
+}
+
+TEST_F(PgPlanRewrites, SummedSubqueryRunsOncePerCorrelationNotOncePerRow)
+{
+    db.Run(QStringLiteral("CREATE TABLE T (ID NUMBER, G NUMBER)"));
+    for (int i = 1; i <= 300; ++i)
+        db.Run(QStringLiteral("INSERT INTO T VALUES (:i, :g)"), {{"i", double(i)}, {"g", i % 7 ? db::Value{double(i % 4)} : db::Value{}}});
+    db.conn->Session().Script(QStringLiteral("ANALYZE \"T\""));
+    // every row of F sums a count that depends only on F.G: four values and NULL
+    const QString sql = QStringLiteral(
+        "SELECT C.G, SUM((SELECT COUNT(*) FROM T X WHERE X.ID <= F.G)) S, COUNT(*) N, SUM(NVL((SELECT 1 FROM DUAL WHERE F.G IS NULL), 0)) Z "
+        "FROM T C, T F WHERE F.ID <= C.ID AND C.ID <= 40 GROUP BY C.G ORDER BY 1");
+    const QString rows = db.Rows(sql);
+    EXPECT_EQ(rows, plancases::PlainRows(*plain, sql));
+    EXPECT_TRUE(rows.startsWith(QStringLiteral("0|"))) << rows.toStdString();
+    const QString plan = Plan(*db.conn, sql);
+    EXPECT_TRUE(plan.contains(QStringLiteral("Memoize"))) << plan.toStdString();
+    EXPECT_FALSE(Plan(*plain, sql).contains(QStringLiteral("Memoize")));
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "ServerPg.h"
 
 #include "server/Routines.h"
+#include "server/postgres/PgRoutines.h"
+
+#include "db/postgres/Application.h"
 
 #include "db/sqlite/Runtime.h"
 
@@ -90,6 +93,22 @@ TEST(PgRoutines, SaldoAnteriorPerHeadOfficeAndBranch)
     EXPECT_EQ(db.Call(saldo, QStringLiteral("NULL, '2024-03-01 00:00:00', 1")), QStringLiteral("null"));
     EXPECT_EQ(db.Call(saldo, QStringLiteral("12, NULL, 1")), QStringLiteral("null"));
     EXPECT_EQ(db.Call(saldo, QStringLiteral("12.5, '2024-03-01 00:00:00', 1")), QStringLiteral("null"));
+
+    // The body that statements take in answers as the function does.
+    server::postgres::RegisterPgInlineRoutines();
+    const QString body = db::postgres::ApplicationHooks::Global().inlineRoutines.at(saldo).body;
+    const auto inlined = [&](const QString& conta, const QString& data, const QString& seletor) {
+        return db.Text(QStringLiteral("SELECT ") + QString(body).arg(conta, data, seletor));
+    };
+    for (const auto& c : servercases::kBalanceCases)
+        EXPECT_EQ(inlined(QString::number(c.account), QStringLiteral("'%1'").arg(c.date), QString::number(c.selector)),
+                  QString::fromLatin1(c.expected)) << c.account << " " << c.date << " " << c.selector;
+    for (const auto& [conta, data, seletor] : {std::tuple{"NULL", "'2024-03-01'", "1"}, std::tuple{"12", "NULL", "1"},
+                                               std::tuple{"12.5", "'2024-03-01'", "1"}, std::tuple{"12", "'2024-03-01'", "1.5"},
+                                               std::tuple{"12", "'2024-03-01'", "0"}, std::tuple{"12", "'2024-03-01'", "NULL"}})
+        EXPECT_EQ(inlined(QLatin1String(conta), QLatin1String(data), QLatin1String(seletor)),
+                  db.Call(saldo, QStringLiteral("%1, %2, %3").arg(QLatin1String(conta), QLatin1String(data), QLatin1String(seletor))))
+            << conta << " " << data << " " << seletor;
 
     // A transaction sees what it posted before it commits, and nothing of it after a rollback.
     const QString call = QStringLiteral("12, '2024-02-01 00:00:00', 1, NULL, NULL, NULL");

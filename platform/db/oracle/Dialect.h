@@ -125,6 +125,13 @@ struct Dialect {
     const char* typedNumber = "%1";   // a NULL where the target must know its type: %1 the NULL
     const char* typedText = "%1";
     const char* typedDate = "%1";
+    // a derived table of one row that reads the tables before it in FROM, computed on its own:
+    // %1 its select list, %2 its alias. Null where the target has none: the sub-queries of a
+    // grouped block's sums stay where they are written.
+    const char* lateral = nullptr;
+    // true when a LIKE's pattern (%1: its arguments) matches every text of its index range, so
+    // the LIKE itself need not be evaluated there; null: the LIKE is always evaluated
+    const char* likeExact = nullptr;
     const char* condition = "%1";     // a function's truth value (REGEXP_LIKE...) used as a condition
     const char* groupConstant = "%1"; // a number literal in GROUP BY: a value, never a position
 

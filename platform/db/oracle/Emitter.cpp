@@ -485,7 +485,96 @@ bool LeftOut(const std::vector<const Expr*>* off, const Expr& e)
     return false;
 }
 
+bool ReadsSource(const Query& q, const std::set<const Source*>& sources);
+
+// Whether an expression reads a column of one of `sources`, in its sub-queries too.
+bool ReadsSource(const Expr& e, const std::set<const Source*>& sources)
+{
+    if (e.kind == Expr::Name && e.source && sources.count(e.source))
+        return true;
+    for (const auto& a : e.args)
+        if (a && ReadsSource(*a, sources))
+            return true;
+    if (e.sub && ReadsSource(*e.sub, sources))
+        return true;
+    if (e.over) {
+        for (const auto& x : e.over->partition)
+            if (ReadsSource(*x, sources))
+                return true;
+        for (const auto& o : e.over->order)
+            if (ReadsSource(*o.expr, sources))
+                return true;
+    }
+    return false;
+}
+
+bool ReadsSource(const Query& q, const std::set<const Source*>& sources)
+{
+    for (const auto& w : q.with)
+        if (ReadsSource(*w.query, sources))
+            return true;
+    for (const auto& o : q.orderBy)
+        if (ReadsSource(*o.expr, sources))
+            return true;
+    if (q.left && ReadsSource(*q.left, sources))
+        return true;
+    if (q.right && ReadsSource(*q.right, sources))
+        return true;
+    if (!q.block)
+        return false;
+    const Block& b = *q.block;
+    const auto reads = [&](const ExprP& e) { return e && ReadsSource(*e, sources); };
+    for (const auto& it : b.items)
+        if (reads(it.expr))
+            return true;
+    for (const auto& f : b.from)
+        if (reads(f.on) || (f.ref.sub && ReadsSource(*f.ref.sub, sources)))
+            return true;
+    for (const auto& g : b.groupBy)
+        if (reads(g))
+            return true;
+    return reads(b.where) || reads(b.having) || reads(b.startWith) || reads(b.connectBy);
+}
+
+template <class F>
+void EachAggregate(const Expr& e, F&& f)
+{
+    if (e.kind == Expr::Call && e.func && e.func->aggregate && !e.over) {
+        f(e);
+        return;
+    }
+    for (const auto& a : e.args)
+        if (a)
+            EachAggregate(*a, f);
+}
+
 } // namespace
+
+// The sub-queries a grouped block sums that read its own rows (SUM((SELECT ... WHERE x = T.c))):
+// each is computed once per row before grouping, and where the target reads them from a LATERAL
+// derived table its planner may compute each once per distinct correlation instead. Only a
+// sub-query that is the whole argument of its aggregate: one under a CASE or a function might
+// not have been evaluated at all.
+std::vector<const Expr*> Emitter::SummedSubqueries(const Block& b) const
+{
+    std::vector<const Expr*> found;
+    if (!planRewrites || !dialect->lateral || !b.aggregate || b.rownumLimit || b.connectBy || !b.groupingSets.empty())
+        return found;
+    std::set<const Source*> sources;
+    for (const auto& f : b.from)
+        if (f.ref.kind != TableRef::Dual)
+            sources.insert(f.ref.source.get());
+    for (const auto& it : b.items) {
+        if (!it.expr)
+            continue;
+        EachAggregate(*it.expr, [&](const Expr& call) {
+            for (const auto& a : call.args)
+                if (a && a->kind == Expr::Subquery && a->sub && ReadsSource(*a->sub, sources))
+                    found.push_back(a.get());
+        });
+    }
+    return found;
+}
 
 void Emitter::Grouping(const Expr& x)
 {
@@ -577,11 +666,7 @@ void Emitter::EmitExpr(const Expr& e)
         return;
     case Expr::Call:
         if (e.routine) {
-            Put(dialect->schemaNames ? TableName(e.routine->name, false) : RoutineSqlName(e.routine->name));
-            Put("(");
-            for (size_t i = 0; i < e.args.size(); ++i) {
-                if (i)
-                    Put(", ");
+            const auto argument = [&](size_t i) {
                 Type t = Type::Unknown;
                 switch (e.routine->args[i]) {
                 case SqlType::Number: t = Type::Number; break;
@@ -595,6 +680,25 @@ void Emitter::EmitExpr(const Expr& e)
                 default: break;
                 }
                 As(*e.args[i], t);
+            };
+            if (planRewrites && routineBodies) {
+                if (const auto it = routineBodies->find(e.routine->name.toUpper()); it != routineBodies->end()) {
+                    const QByteArray body = it->second.toLatin1();
+                    Pattern(body.constData(), [&](int k) {
+                        if (size_t(k) <= e.args.size())
+                            argument(size_t(k) - 1);
+                        else
+                            Put("NULL");
+                    });
+                    return;
+                }
+            }
+            Put(dialect->schemaNames ? TableName(e.routine->name, false) : RoutineSqlName(e.routine->name));
+            Put("(");
+            for (size_t i = 0; i < e.args.size(); ++i) {
+                if (i)
+                    Put(", ");
+                argument(i);
             }
             Put(")");
             return;
@@ -683,8 +787,20 @@ void Emitter::EmitExpr(const Expr& e)
         EmitExpr(*e.args[0]);
         Put(e.negated ? " IS NOT NULL)" : " IS NULL)");
         return;
-    case Expr::Like:
+    case Expr::Like: {
+        const bool range = likeRanges_.count(&e) > 0;
         Put("(");
+        if (range && dialect->likeExact) {
+            Put("(");
+            Pattern(dialect->likeExact, [&](int) {
+                As(*e.args[1], Type::Text);
+                if (e.args.size() > 2) {
+                    Put(", ");
+                    As(*e.args[2], Type::Text);
+                }
+            });
+            Put(" OR ");
+        }
         As(*e.args[0], Type::Text);
         Put(e.negated ? " NOT LIKE " : " LIKE ");
         As(*e.args[1], Type::Text);
@@ -694,10 +810,13 @@ void Emitter::EmitExpr(const Expr& e)
         } else {
             Put(dialect->likeNoEscape);
         }
-        if (likeRanges_.count(&e))
+        if (range && dialect->likeExact)
+            Put(")");
+        if (range)
             LikeRange(e);
         Put(")");
         return;
+    }
     case Expr::InList: {
         Type t = e.args[0]->type;
         for (size_t i = 1; i < e.args.size(); ++i)
@@ -749,6 +868,10 @@ void Emitter::EmitExpr(const Expr& e)
         Put(")");
         return;
     case Expr::Subquery:
+        if (auto it = lateralRefs_.find(&e); it != lateralRefs_.end()) {
+            Put(it->second);
+            return;
+        }
         Put("(");
         EmitQuery(*e.sub);
         Put(")");
@@ -989,9 +1112,30 @@ void Emitter::EmitBlock(const Block& b, const std::vector<OrderItem>& orderBy, c
         }
         return;
     }
+    const std::vector<const Expr*> summed = limitSource ? std::vector<const Expr*>{} : SummedSubqueries(b);
+    const QString lateral = summed.empty() ? QString() : QStringLiteral("_L%1").arg(++lateralCount_);
+    for (size_t i = 0; i < summed.size(); ++i)
+        lateralRefs_[summed[i]] = Ident(lateral) + QLatin1Char('.') + Ident(QStringLiteral("_S%1").arg(i + 1));
     Put(b.distinct ? "SELECT DISTINCT " : "SELECT ");
     Items(b, names, false);
     From(b, limitSource);
+    if (!summed.empty()) {
+        for (const Expr* e : summed)
+            lateralRefs_.erase(e);
+        Pattern(dialect->lateral, [&](int k) {
+            if (k == 2) {
+                PutIdent(lateral);
+                return;
+            }
+            for (size_t i = 0; i < summed.size(); ++i) {
+                if (i)
+                    Put(", ");
+                EmitExpr(*summed[i]);
+                Put(" AS ");
+                PutIdent(QStringLiteral("_S%1").arg(i + 1));
+            }
+        });
+    }
     if (b.where && !limitSource) {
         Put(" WHERE ");
         EmitExpr(*b.where);

@@ -22,6 +22,7 @@ class Emitter {
 public:
     QString out;
     bool planRewrites = true;  // TranslateOptions::planRewrites
+    const std::map<QString, QString>* routineBodies = nullptr;  // TranslateOptions::routineBodies
     const Dialect* dialect = nullptr;  // the target: set before anything is written
 
     void Put(const char* s) { out += QLatin1String(s); }
@@ -157,6 +158,12 @@ private:
     bool withOpen_ = false;      // a WITH list was just written: a hierarchy adds its own to it
     bool typedItems_ = false;    // the next block's items say their types (each part of a WITH
                                  // query's UNION: the server wants the recursive part's types exact)
+
+    // Correlated sub-queries that a grouped block sums, read from its LATERAL derived table
+    // (Dialect::lateral): each one's column there.
+    std::map<const Expr*, QString> lateralRefs_;
+    int lateralCount_ = 0;
+    std::vector<const Expr*> SummedSubqueries(const Block& b) const;
 
     std::set<const Expr*> likeRanges_;  // LIKE conditions written with their index range
     void ChooseLikeRanges(const Block& b);

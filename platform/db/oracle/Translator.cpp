@@ -44,6 +44,7 @@ void TranslateRunnable(Statement& st, Catalog& catalog, const QString& sql, Tran
     Emitter em;
     em.dialect = &catalog.dialect();
     em.planRewrites = options.planRewrites;
+    em.routineBodies = &options.routineBodies;
     em.out.reserve(sql.size() * 3);
     em.EmitStatement(st);
     AddStep(t, std::move(em.out), std::move(params));
@@ -175,6 +176,7 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         Emitter em;
         em.dialect = &catalog.dialect();
         em.planRewrites = options.planRewrites;
+    em.routineBodies = &options.routineBodies;
         AddSteps(*t, em.CreateView(*st, ObjectName(*st), types.join(QLatin1Char('\n'))));
         break;
     }

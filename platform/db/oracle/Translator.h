@@ -26,6 +26,8 @@
 //     as the connection).
 #pragma once
 
+#include <map>
+
 #include "Ast.h"
 #include "Catalog.h"
 #include "db/Connection.h"
@@ -56,6 +58,9 @@ struct TranslateOptions {
     // conditions with an index range, grouped views with sub-queries computed once (see
     // Emitter.h). Off gives the plain translation, to compare results with.
     bool planRewrites = true;
+    // Routines written into the statements that call them, as a plan rewrite: the routine's name
+    // (capitals) -> a value expression of the target's SQL, the call's arguments in %1, %2, ...
+    std::map<QString, QString> routineBodies;
 };
 
 // Parses, checks and emits. Throws EDatabaseError with Oracle's message and the place.

@@ -20,7 +20,8 @@ const char* const kTables =
     "AND (n.nspname = ANY ($1::text[]) OR n.oid = pg_my_temp_schema()) "
     "ORDER BY c.relpersistence = 't', 1";
 
-// {"a","b"}: each element quoted, as an array of text is written.
+} // namespace
+
 QByteArray TextArray(const QStringList& items)
 {
     QStringList quoted;
@@ -28,8 +29,6 @@ QByteArray TextArray(const QStringList& items)
         quoted << QLatin1Char('"') + item.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\"")) + QLatin1Char('"');
     return (QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
 }
-
-} // namespace
 
 QString OracleTypeOf(const QString& pgType)
 {

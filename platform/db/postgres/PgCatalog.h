@@ -17,6 +17,9 @@ namespace db::postgres {
 // timestamp(0) without time zone -> DATE, bytea -> BLOB, text -> CLOB.
 QString OracleTypeOf(const QString& pgType);
 
+// {"a","b"}: texts as a parameter of type text[] is written, each element quoted.
+QByteArray TextArray(const QStringList& items);
+
 class PgCatalog : public oracle::Catalog {
 public:
     // `schemas`: those whose tables statements name as SCHEMA.TABLE.

@@ -36,12 +36,38 @@ unsigned TypeOfNull(ParamType type)
 // where every aggregate over a sub-query would be computed a second time.
 oracle::TranslateOptions ServerTranslation() { return {}; }
 
+// The rewrites of this database: also the routines whose function here is the one the
+// application's body comes from.
+oracle::TranslateOptions ServerTranslation(PgSession& session)
+{
+    oracle::TranslateOptions options = ServerTranslation();
+    const auto& inlined = ApplicationHooks::Global().inlineRoutines;
+    if (inlined.empty())
+        return options;
+    QStringList names;
+    for (const auto& [name, routine] : inlined)
+        names << name;
+    const PgResult r = session.Exec(QStringLiteral(
+        "SELECT upper(n.nspname) || '.' || upper(p.proname), p.prosrc FROM pg_catalog.pg_proc p "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE p.prolang = "
+        "(SELECT oid FROM pg_catalog.pg_language WHERE lanname = 'sql') "
+        "AND upper(n.nspname) || '.' || upper(p.proname) = ANY ($1::text[])"),
+        {PgParam{TextArray(names)}});
+    for (int i = 0; i < r.Rows(); ++i) {
+        const auto it = inlined.find(r.Text(i, 0));
+        if (it != inlined.end() && it->second.definition == r.Text(i, 1))
+            options.routineBodies.emplace(it->first, it->second.body);
+    }
+    return options;
+}
+
 } // namespace
 
 struct PgConnection::Impl {
     std::unique_ptr<PgSession> session;
     QString userName;
     oracle::NlsSettings nls;
+    oracle::TranslateOptions translation;
     StatementControl* control = nullptr;
     // named statements of the session by text and parameter types; those pushed out are
     // deallocated before the next one is prepared
@@ -153,7 +179,7 @@ ApplicationHooks& ApplicationHooks::Global()
 }
 
 PgConnection::PgConnection(const QString& sessionName, std::unique_ptr<Impl> impl)
-    : ConnectionCore(sessionName, Timing::Engine, ServerTranslation()), impl_(std::move(impl))
+    : ConnectionCore(sessionName, Timing::Engine, impl->translation), impl_(std::move(impl))
 {
     impl_->control = &Control();
 }
@@ -235,6 +261,11 @@ std::unique_ptr<PgConnection> Open(const PgConnectInfo& info, const QString& ses
     d->session = PgSession::Connect(logon);
     d->userName = d->session->ServerUser().toUpper();
     PgSession& session = *d->session;
+    try {
+        d->translation = ServerTranslation(session);
+    } catch (const EDatabaseError& e) {
+        throw LogonError(e, logon.statementTimeoutMs);
+    }
     std::unique_ptr<PgConnection> connection(new PgConnection(sessionName, std::move(d)));
     try {
         connection->SetCatalog(std::make_unique<PgCatalog>(session));

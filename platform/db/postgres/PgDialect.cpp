@@ -72,6 +72,14 @@ constexpr Dialect PostgresDialect()
     // a LIKE's index range holds in code point order only, whatever the column's collation
     // (a column declared COLLATE "C", as the classification is, keeps its index)
     d.codePointOrder = " COLLATE \"C\"";
+    // A correlated sub-query summed by a grouped block runs once per row of its FROM; read
+    // through LATERAL, the planner may cache its value per distinct correlation (Memoize), as
+    // Oracle caches scalar sub-queries.
+    d.lateral = " CROSS JOIN LATERAL (SELECT %1 OFFSET 0) AS %2";
+    // Besides skipping the LIKE for a plain prefix pattern, this tells the planner that a prefix
+    // join keeps most of the rows of its range (a LIKE with a pattern read from another table is
+    // estimated to keep 1 row in 200, which hides every repeated correlation from Memoize).
+    d.likeExact = VORTA_PG_RUNTIME_SCHEMA ".ora_like_exact(%1)";
     d.typedNumber = "CAST(%1 AS numeric)";
     d.typedText = "CAST(%1 AS text)";
     d.typedDate = "CAST(%1 AS timestamp(0))";

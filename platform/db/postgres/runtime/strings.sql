@@ -341,3 +341,14 @@ $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_high(pattern text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_like_high(pattern, NULL) $$;
+
+-- Whether the range holds only matches: the pattern is its prefix and one trailing %, with no
+-- escape character in it. Plain SQL the planner reads into the statement, so that it estimates
+-- the pattern itself rather than a call.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_like_exact(pattern text, escape text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT pattern ~ '^[^%_]*%$' AND (coalesce(escape, '') = '' OR strpos(pattern, escape) = 0)
+$$;
+
+CREATE OR REPLACE FUNCTION vorta_ora.ora_like_exact(pattern text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pattern ~ '^[^%_]*%$' $$;
