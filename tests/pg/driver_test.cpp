@@ -260,7 +260,12 @@ TEST(PgDriver, ProgressHandlerCanCancelAndTheSessionStaysUsable)
     });
     EXPECT_TRUE(db.Error(kSlow).startsWith("ORA-01013"));
     canceller.join();
+    // one request per statement: a second one would end the statement after it when it lands
+    EXPECT_NO_THROW(db.conn->Session().Script(QStringLiteral("SELECT pg_sleep(0.5)")));
     EXPECT_EQ(db.Rows("SELECT COUNT(*) FROM VORTA.S"), "3000");
+    // a cancel between statements ends nothing
+    db.conn->Session().Cancel();
+    EXPECT_NO_THROW(db.conn->Session().Script(QStringLiteral("SELECT pg_sleep(0.5)")));
 }
 
 TEST(PgDriver, StatementTimeoutEndsLongStatements)

@@ -373,6 +373,12 @@ PgResult PgSession::Await(int sent, StatementControl* control)
         return Check(nullptr);
     const int64_t started = NowMs();
     const int64_t cancelAt = timeoutMs_ > 0 ? started + timeoutMs_ + kAnswerGraceMs : 0;
+    const uint64_t statement = ++statements_;
+    awaiting_.store(statement);
+    struct Done {
+        std::atomic<uint64_t>& awaiting;
+        ~Done() { awaiting.store(0); }
+    } done{awaiting_};
     int64_t giveUpAt = 0;  // once a cancel was sent
     while (PQisBusy(conn_)) {
         const int64_t now = NowMs();
@@ -380,8 +386,8 @@ PgResult PgSession::Await(int sent, StatementControl* control)
             if ((control && control->CancelRequested()) || (cancelAt && now >= cancelAt)) {
                 Cancel();
                 giveUpAt = now + kCancelGraceMs;
-            } else if (const int64_t cancelled = cancelledAtMs_.load(); cancelled > started) {
-                giveUpAt = cancelled + kCancelGraceMs;  // cancelled from another thread
+            } else if (cancelled_.load() == statement) {
+                giveUpAt = cancelledAtMs_.load() + kCancelGraceMs;  // cancelled from another thread
             }
         }
         if (giveUpAt && now >= giveUpAt) {
@@ -473,7 +479,13 @@ std::optional<QString> PgSession::Scalar(const QString& sql, const std::vector<P
 
 void PgSession::Cancel()
 {
+    // Between statements there is nothing to end, and a request sent then could land on the next one.
+    const uint64_t statement = awaiting_.load();
+    if (!statement)
+        return;
     cancelledAtMs_.store(NowMs());
+    if (cancelled_.exchange(statement) == statement)
+        return;
     std::shared_ptr<pg_cancel> cancel = cancel_;
     if (!cancel)
         return;

@@ -151,7 +151,13 @@ private:
     PgConnectInfo info_;
     std::shared_ptr<pg_cancel> cancel_;  // shared with the requests still under way
     int64_t timeoutMs_ = 0;
-    std::atomic<int64_t> cancelledAtMs_{0};  // the last Cancel
+    // A cancel request reaches the server on its own connection and ends whatever statement the
+    // session is running when it lands, so one is sent per statement: a second one, sent for a
+    // statement the first already ended, would end the next statement instead.
+    uint64_t statements_ = 0;              // statements awaited so far (the owning thread's)
+    std::atomic<uint64_t> awaiting_{0};    // the statement being awaited, 0 between statements
+    std::atomic<uint64_t> cancelled_{0};   // the statement the last cancel request was sent for
+    std::atomic<int64_t> cancelledAtMs_{0};  // when it was sent
 };
 
 // Statements that must succeed or fail together on a session: a transaction of their own, or a
