@@ -10,12 +10,7 @@ baseline="${2:-}"
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ -x "$build/bench/bench_formats" ] || { echo "$build/bench/bench_formats is not built" >&2; exit 1; }
 
-work=$(mktemp -d)
-chmod 0755 "$work"  # the cluster's user (nobody, when run as root) reaches its folder through it
-cluster="$work/cluster"
-trap 'bash "$root/scripts/pg-cluster.sh" stop "$cluster" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-bash "$root/scripts/pg-cluster.sh" start "$cluster" > /dev/null
-export VORTA_PG_CLUSTER="$cluster"
+. "$root/bench/throwaway_cluster.sh"
 
 echo "== this tree"
 "$build/bench/bench_formats"

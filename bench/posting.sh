@@ -14,14 +14,7 @@ for program in host/vorta-db bench/bench_posting; do
   [ -x "$build/$program" ] || { echo "$build/$program is not built" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-chmod 0755 "$work"  # the cluster's user (nobody, when run as root) reaches its folder through it
-cluster="$work/cluster"
-trap 'bash "$root/scripts/pg-cluster.sh" stop "$cluster" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-bash "$root/scripts/pg-cluster.sh" start "$cluster"
-set -a
-. "$cluster/cluster.env"
-set +a
+. "$root/bench/throwaway_cluster.sh"
 
 bench=(--bench)
 [ -n "$size" ] && bench+=("$size")

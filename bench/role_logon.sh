@@ -14,14 +14,7 @@ runs=${RUNS:-15}
 command -v hyperfine > /dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; exit 1; }
 [ -x "$build/host/vorta-db" ] || { echo "$build/host/vorta-db is not built" >&2; exit 1; }
 
-work=$(mktemp -d)
-chmod 0755 "$work"  # the cluster's user (nobody, when run as root) reaches its folder through it
-cluster="$work/cluster"
-trap 'bash "$root/scripts/pg-cluster.sh" stop "$cluster" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-bash "$root/scripts/pg-cluster.sh" start "$cluster" > /dev/null
-set -a
-. "$cluster/cluster.env"
-set +a
+. "$root/bench/throwaway_cluster.sh"
 
 export QT_QPA_PLATFORM=offscreen
 VORTA_SETTINGS="$work/server.ini" "$build/host/vorta-db" create --engine postgres \

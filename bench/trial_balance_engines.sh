@@ -29,14 +29,7 @@ for size in "${sizes[@]}"; do
   [[ "$size" =~ ^[0-9]+,[0-9]+,[0-9]+,[0-9]+$ ]] || { echo "not a size FOLHAS,FILIAIS,DIAS,LANCAMENTOS: $size" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-chmod 0755 "$work"  # the cluster's user (nobody, when run as root) reaches its folder through it
-cluster="$work/cluster"
-trap 'bash "$root/scripts/pg-cluster.sh" stop "$cluster" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-bash "$root/scripts/pg-cluster.sh" start "$cluster"
-set -a
-. "$cluster/cluster.env"
-set +a
+. "$root/bench/throwaway_cluster.sh"
 
 export QT_QPA_PLATFORM=offscreen
 # The hand-written statement as psql runs it: the key set of the branches, then the statement.
