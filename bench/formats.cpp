@@ -121,22 +121,18 @@ void BM_FileDateModelPerRow(benchmark::State& state)
 // ---- the server -----------------------------------------------------------------------------
 
 struct ServerFixture {
+    std::unique_ptr<pgtest::ScratchDatabase> database;
     std::unique_ptr<db::postgres::PgSession> session;
     std::string skipped;
 
     ServerFixture()
     {
-        const QString dir = qEnvironmentVariable("VORTA_PG_CLUSTER");
-        if (dir.isEmpty()) {
+        if (qEnvironmentVariable("VORTA_PG_CLUSTER").isEmpty()) {
             skipped = "VORTA_PG_CLUSTER is not set (bench/formats.sh starts a cluster)";
             return;
         }
-        auto admin = db::postgres::PgSession::Connect(pgtest::Superuser(dir));
-        admin->Script(QStringLiteral("DROP DATABASE IF EXISTS bench_formats WITH (FORCE)"));
-        admin->Script(QStringLiteral("CREATE DATABASE bench_formats"));
-        db::postgres::PgConnectInfo info = pgtest::Superuser(dir);
-        info.database = QStringLiteral("bench_formats");
-        session = db::postgres::PgSession::Connect(info);
+        database = std::make_unique<pgtest::ScratchDatabase>(QStringLiteral("bench_formats"));
+        session = db::postgres::PgSession::Connect(database->Info());
         // VORTA_BENCH_RUNTIME: a file with another run-time's scripts (an earlier one, to compare)
         const QString other = qEnvironmentVariable("VORTA_BENCH_RUNTIME");
         if (other.isEmpty()) {

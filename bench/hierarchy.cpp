@@ -128,21 +128,18 @@ void FileBefore(benchmark::State& state, const char* table, int64_t first)
 // ---- the server -----------------------------------------------------------------------------
 
 struct ServerFixture {
+    std::unique_ptr<pgtest::ScratchDatabase> database;
     std::unique_ptr<db::postgres::PgConnection> conn;
     std::string skipped;
 
     ServerFixture()
     {
-        const QString dir = qEnvironmentVariable("VORTA_PG_CLUSTER");
-        if (dir.isEmpty()) {
-            skipped = "VORTA_PG_CLUSTER is not set (bench/hierarchy.sh starts a cluster)";
+        if (qEnvironmentVariable("VORTA_PG_CLUSTER").isEmpty()) {
+            skipped = "VORTA_PG_CLUSTER is not set (a cluster started by scripts/pg-cluster.sh start DIR)";
             return;
         }
-        auto admin = db::postgres::PgSession::Connect(pgtest::Superuser(dir));
-        admin->Script(QStringLiteral("DROP DATABASE IF EXISTS bench_hierarchy WITH (FORCE)"));
-        admin->Script(QStringLiteral("CREATE DATABASE bench_hierarchy"));
-        db::postgres::PgConnectInfo info = pgtest::Superuser(dir);
-        info.database = QStringLiteral("bench_hierarchy");
+        database = std::make_unique<pgtest::ScratchDatabase>(QStringLiteral("bench_hierarchy"));
+        const db::postgres::PgConnectInfo info = database->Info();
         db::postgres::InstallOracleRuntime(*db::postgres::PgSession::Connect(info));
         conn = db::postgres::Open(info);
         for (const char* s : kTables)
