@@ -32,8 +32,8 @@ using db::postgres::PgSession;
 // The cost of the role's blowfish hash (2^cost rounds), and how long a failed check of one user
 // holds that user's next check back. Every logon of the module pays one hash: 2^9 rounds take
 // about 28 ms of the server's compiled crypt (2^10 took 60 ms, more than half of a logon's
-// 100 ms), while a guess at a stolen hash still costs an attacker as much; guesses on line wait
-// for the delay and take their turns.
+// 100 ms). A guess at a stolen hash costs an attacker half of what it did at 2^10, still the
+// same slow, salted hash for each; guesses on line wait for the delay and take their turns.
 inline constexpr int kRoleHashCost = 9;
 inline constexpr int kRoleFailureDelayMs = 1000;
 

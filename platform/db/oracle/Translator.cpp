@@ -176,7 +176,7 @@ std::shared_ptr<const Translation> Translate(const QString& sql, Catalog& catalo
         Emitter em;
         em.dialect = &catalog.dialect();
         em.planRewrites = options.planRewrites;
-    em.routineBodies = &options.routineBodies;
+        em.routineBodies = &options.routineBodies;
         AddSteps(*t, em.CreateView(*st, ObjectName(*st), types.join(QLatin1Char('\n'))));
         break;
     }
