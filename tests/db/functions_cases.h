@@ -622,6 +622,9 @@ inline std::vector<Case> SubstrAndInstrPositions()
         {"ora_substr('abcdef', 2, -1)", Null()},
         {"ora_substr('abcdef', 2.9, 1.9)", T("b")},
         {"ora_substr('abcdef', 5, 100)", T("ef")},
+        {"ora_substr('abcdef', 2, 1e12)", T("bcdef")},  // positions and lengths beyond any text
+        {"ora_substr('abcdef', 1e12)", Null()},
+        {"ora_substr('abcdef', -1e12, 2)", Null()},
         {"ora_substr('ação', 2, 2)", T("çã")},
         {"ora_substr('ação', -1)", T("o")},
         {"ora_substr('ação', 2)", T("ção")},  // to the end, whatever the length type's maximum

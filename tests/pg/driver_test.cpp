@@ -90,10 +90,13 @@ TEST(PgDriver, BoundValuesTravelWithTheirTypesAndComeBackAsTheLayersValues)
     EXPECT_EQ(std::get<QByteArray>(row[4]), QByteArray("\x00\x01\xff", 3));
     EXPECT_TRUE(db::IsNull(row[5]));
     EXPECT_TRUE(db::IsNull(row[6]));  // '' is NULL
-    // a NULL goes as the type its parameter was given, as text when it was given none
-    db.Run("SELECT :x X FROM DUAL", {{"x", db::Value(), db::ParamType::Float}});
-    db.Run("SELECT :y Y FROM DUAL", {{"y", db::Value(), db::ParamType::Date}});
-    db.Run("SELECT :z Z FROM DUAL", {{"z", db::Value()}});
+    // a NULL goes as the type its parameter was given, as text when it was given none (seen in
+    // the statements prepared when they come a second time)
+    for (int run = 0; run < 2; ++run) {
+        db.Run("SELECT :x X FROM DUAL", {{"x", db::Value(), db::ParamType::Float}});
+        db.Run("SELECT :y Y FROM DUAL", {{"y", db::Value(), db::ParamType::Date}});
+        db.Run("SELECT :z Z FROM DUAL", {{"z", db::Value()}});
+    }
     EXPECT_EQ(db.Native("SELECT string_agg(parameter_types::text, ' ' ORDER BY statement) FROM pg_prepared_statements "
                         "WHERE cardinality(parameter_types) = 1 AND statement LIKE 'SELECT $1 AS %'"),
               "{numeric} {\"timestamp without time zone\"} {text}");
@@ -104,6 +107,25 @@ TEST(PgDriver, BoundValuesTravelWithTheirTypesAndComeBackAsTheLayersValues)
 
 // NUMERIC comes back exact where the layer's values can hold it: whole numbers of up to 19
 // digits as integers, never through a double; NUL travels both ways though text holds none.
+// A statement that runs once costs one round trip, unnamed; one that comes again is prepared
+// once and reused, with the same rows either way.
+TEST(PgDriver, StatementsArePreparedWhenTheyComeAgain)
+{
+    PgTestDb db;
+    const QString sql = QStringLiteral("SELECT :n + 1 N FROM DUAL");
+    const QString prepared = QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%$1%'");
+    EXPECT_EQ(db.Rows(sql, {{"n", int64_t(1)}}), "2");
+    EXPECT_EQ(db.Native(prepared), "0");
+    EXPECT_EQ(db.Rows(sql, {{"n", int64_t(2)}}), "3");
+    EXPECT_EQ(db.Native(prepared), "1");
+    EXPECT_EQ(db.Rows(sql, {{"n", int64_t(3)}}), "4");
+    EXPECT_EQ(db.Native(prepared), "1");
+    // other parameter types are another statement
+    EXPECT_EQ(db.Rows(sql, {{"n", QStringLiteral("4")}}), "5");
+    EXPECT_EQ(db.Rows(sql, {{"n", QStringLiteral("5")}}), "6");
+    EXPECT_EQ(db.Native(prepared), "2");
+}
+
 TEST(PgDriver, NumbersAndTextComeBackWithoutLoss)
 {
     PgTestDb db;
@@ -193,6 +215,7 @@ TEST(PgDriver, TablesChangedByAnotherSessionAreReadAgain)
     db.Run("INSERT INTO VORTA.C VALUES (1)");
     const QString sql = QStringLiteral("SELECT * FROM VORTA.C");
     EXPECT_EQ(db.Run(sql).columns.size(), 1u);
+    EXPECT_EQ(db.Run(sql).columns.size(), 1u);  // prepared now, with a plan of the old table
     auto other = db.OpenAnother();
     other->Execute("DROP TABLE VORTA.C", {});
     other->Execute("CREATE TABLE VORTA.C (X CLOB, Y NUMBER, Z NUMBER)", {});

@@ -23,12 +23,14 @@ protected:
     }
 
     // The server's plan of a statement as the connection runs it: the named statement it
-    // prepared last, explained with the same arguments (numbers).
+    // prepared last (a statement is prepared when it runs a second time), explained with the same
+    // arguments (numbers).
     static QString Plan(db::postgres::PgConnection& connection, const QString& sql, const QString& argument = {})
     {
         std::vector<db::BoundParam> params;
         if (!argument.isEmpty())
             params.push_back({QStringLiteral("c"), argument.toDouble()});
+        connection.Execute(sql, params);
         connection.Execute(sql, params);
         db::postgres::PgSession& session = connection.Session();
         const QString name = session.Scalar(QStringLiteral("SELECT name FROM pg_prepared_statements ORDER BY prepare_time DESC LIMIT 1"))

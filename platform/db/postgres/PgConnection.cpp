@@ -1,6 +1,6 @@
-// The PostgreSQL connection: prepares each translated step once per text and parameter types as a
-// named statement of the session, and waits for the server while it runs one, asking the
-// progress handler whether to cancel.
+// The PostgreSQL connection: runs a translated step unnamed the first time, prepares it as a named
+// statement of the session (once per text and parameter types) when it comes again, and waits for
+// the server while it runs one, asking the progress handler whether to cancel.
 #include "PgDriver.h"
 
 #include "Application.h"
@@ -74,17 +74,26 @@ struct PgConnection::Impl {
     QList<QByteArray> unused;
     oracle::Lru<QByteArray, QByteArray> statements{kStatementCacheSize, [this](QByteArray& name) { unused << name; }};
     int statementCounter = 0;
+    // Statements run once so far, by the same key. Most of what a module sends at start-up runs
+    // once: sent unnamed, the server parses, plans and runs it in one round trip; the second time
+    // it comes it is prepared, so that a repeated statement is parsed once.
+    oracle::Lru<QByteArray, bool> runOnce{kStatementCacheSize * 4};
 
     // Waits for what was just sent, asking the progress handler about every 100 ms.
     PgResult Wait(int sent) { return session->Await(sent, control); }
 
-    // The session's statement of a step for these parameter types, prepared when new.
-    QByteArray Prepared(const Step& step, const std::vector<PgParam>& params)
+    static QByteArray KeyOf(const Step& step, const std::vector<PgParam>& params)
     {
         QByteArray key = step.utf8;
         key += '\0';
         for (const PgParam& p : params)
             key += QByteArray::number(p.type) + ',';
+        return key;
+    }
+
+    // The session's statement of a step for these parameter types, prepared when new.
+    QByteArray Prepared(const QByteArray& key, const Step& step, const std::vector<PgParam>& params)
+    {
         if (QByteArray* name = statements.Find(key))
             return *name;
         if (!unused.isEmpty()) {
@@ -95,12 +104,19 @@ struct PgConnection::Impl {
             session->Script(names.join(QLatin1String("; ")));
         }
         const QByteArray name = "vorta_" + QByteArray::number(++statementCounter);
-        std::vector<unsigned> types;
-        for (const PgParam& p : params)
-            types.push_back(p.type);
+        const std::vector<unsigned> types = TypesOf(params);
         Wait(PQsendPrepare(session->Native(), name.constData(), step.utf8.constData(), int(types.size()), types.data()));
         statements.Insert(key, name);
         return name;
+    }
+
+    static std::vector<unsigned> TypesOf(const std::vector<PgParam>& params)
+    {
+        std::vector<unsigned> types;
+        types.reserve(params.size());
+        for (const PgParam& p : params)
+            types.push_back(p.type);
+        return types;
     }
 
     // A value read as the column's Oracle type says.
@@ -150,12 +166,21 @@ struct PgConnection::Impl {
                 param.type = TypeOfNull(b.type);
             params.push_back(std::move(param));
         }
-        const QByteArray name = Prepared(step, params);
         std::vector<const char*> values(params.size());
         for (size_t i = 0; i < params.size(); ++i)
             values[i] = params[i].text ? params[i].text->constData() : nullptr;
-        PgResult r = Wait(PQsendQueryPrepared(session->Native(), name.constData(), int(values.size()), values.data(),
-                                              nullptr, nullptr, 0));
+        const QByteArray key = KeyOf(step, params);
+        const bool first = !statements.Find(key) && !runOnce.Find(key);
+        PgResult r;
+        if (first) {
+            runOnce.Insert(key, true);
+            r = Wait(PQsendQueryParams(session->Native(), step.utf8.constData(), int(values.size()), TypesOf(params).data(),
+                                       values.data(), nullptr, nullptr, 0));
+        } else {
+            const QByteArray name = Prepared(key, step, params);
+            r = Wait(PQsendQueryPrepared(session->Native(), name.constData(), int(values.size()), values.data(), nullptr,
+                                         nullptr, 0));
+        }
         if (!result.isQuery) {
             result.rowsAffected += r.RowsAffected();
             return;
@@ -230,6 +255,7 @@ void PgConnection::ChangeNls(const oracle::NlsSettings& changed)
 void PgConnection::DropPrepared()
 {
     impl_->statements.Clear();
+    impl_->runOnce.Clear();
     impl_->unused.clear();
     impl_->session->Script(QStringLiteral("DEALLOCATE ALL"));
 }

@@ -4,11 +4,11 @@
 -- bytes. Numbers given for texts are written as ora_num_char writes them (overloads.sql).
 
 -- A whole-number argument as an integer (Oracle takes the whole part), held within int's range.
+-- Strict functions only (least and greatest skip NULLs), so that the planner writes it into the
+-- functions and statements that call it.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_int(x numeric) RETURNS integer
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
-BEGIN
-    RETURN least(greatest(trunc(x), -2000000000), 2000000000)::integer;
-END
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT numeric_smaller(numeric_larger(trunc(x), -2000000000), 2000000000)::integer
 $$;
 
 -- The first `bytes` bytes of x, never cutting a character in two.
@@ -147,13 +147,17 @@ CREATE OR REPLACE FUNCTION vorta_ora.ora_pad(s text, n numeric, pad text, left_s
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     width int;
+    padded text;
 BEGIN
     IF s IS NULL OR s = '' OR n IS NULL OR pad IS NULL OR pad = '' OR n < 1 THEN
         RETURN NULL;
     END IF;
     width := vorta_ora.ora_int(least(n, 4000));
-    RETURN nullif(vorta_ora.ora_cut_bytes(CASE WHEN left_side THEN lpad(s, width, pad) ELSE rpad(s, width, pad) END,
-                                          4000), '');
+    padded := CASE WHEN left_side THEN lpad(s, width, pad) ELSE rpad(s, width, pad) END;
+    IF octet_length(padded) > 4000 THEN
+        padded := vorta_ora.ora_cut_bytes(padded, 4000);
+    END IF;
+    RETURN nullif(padded, '');
 END
 $$;
 
