@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "PgCatalog.h"
 #include "db/CanonicalDate.h"
+#include "db/Identifiers.h"
 
 #include <libpq-fe.h>
 
@@ -74,6 +75,11 @@ struct PgConnection::Impl {
     QList<QByteArray> unused;
     oracle::Lru<QByteArray, QByteArray> statements{kStatementCacheSize, [this](QByteArray& name) { unused << name; }};
     int statementCounter = 0;
+    // The session's temporary tables written since their statistics were last taken. PostgreSQL
+    // never analyzes a temporary table itself: without statistics it takes a key set's
+    // `WHERE CHAVE = 1` to keep one row in two hundred, and a statement joining the journal with
+    // the key set is planned for a handful of rows where there are thousands.
+    QStringList unanalyzed;
 
     // Waits for what was just sent, asking the progress handler about every 100 ms.
     PgResult Wait(int sent) { return session->Await(sent, control); }
@@ -139,8 +145,38 @@ struct PgConnection::Impl {
         }
     }
 
+    // Statistics of the temporary tables written since they were last taken, before a query that
+    // names them (once for a key set filled row by row between other queries); the plans that
+    // read them are made again. Only a table's owner may analyze it: the session's copies belong
+    // to the user logged on, and the session may have set another role since, so the statistics
+    // are taken by a function of the session that runs as the user logged on (SET role none: what
+    // RESET ROLE would give the session anyway) and gives the role back when it returns, within a
+    // caller's transaction too.
+    void AnalyzeWrittenBefore(const Step& step)
+    {
+        QStringList read;
+        for (auto it = unanalyzed.begin(); it != unanalyzed.end();) {
+            if (step.utf8.contains(it->toUtf8())) {
+                read << SqlString(*it);
+                it = unanalyzed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (read.isEmpty())
+            return;
+        // made each time: a caller's transaction that rolls back takes the function along
+        Wait(PQsendQuery(session->Native(), QStringLiteral(
+            "CREATE OR REPLACE FUNCTION pg_temp.vorta_analyze(tables regclass[]) RETURNS void LANGUAGE plpgsql "
+            "SET role TO none AS $$DECLARE t regclass; BEGIN FOREACH t IN ARRAY tables LOOP "
+            "EXECUTE 'ANALYZE ' || t::text; END LOOP; END$$; "
+            "SELECT pg_temp.vorta_analyze(ARRAY[%1]::regclass[])").arg(read.join(QLatin1String(", "))).toUtf8().constData()));
+    }
+
     void Run(const Step& step, const std::vector<BoundParam>& bound, ResultSet& result)
     {
+        if (result.isQuery && !unanalyzed.isEmpty())
+            AnalyzeWrittenBefore(step);
         std::vector<PgParam> params;
         params.reserve(size_t(step.params.size()));
         for (const QString& name : step.params) {
@@ -158,6 +194,8 @@ struct PgConnection::Impl {
                                               nullptr, nullptr, 0));
         if (!result.isQuery) {
             result.rowsAffected += r.RowsAffected();
+            if (r.RowsAffected() > 0 && !step.writesTemporary.isEmpty() && !unanalyzed.contains(step.writesTemporary))
+                unanalyzed << step.writesTemporary;
             return;
         }
         const int ncol = std::min(r.Columns(), int(result.columns.size()));
