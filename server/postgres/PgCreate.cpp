@@ -61,14 +61,16 @@ private:
 };
 
 // Everything in one transaction, run as the owner but for the run-time's installation, which is
-// then given to the owner: the run-time, the schemas, tables, books, routines and privileges are
-// the owner's, and a failure anywhere leaves nothing.
+// then given to the owner, and the catalog's marks the row policies need: the run-time, the
+// schemas, tables, books, routines and privileges are the owner's, and a failure anywhere leaves
+// nothing.
 void Fill(PgSession& s, const PgCreateRequest& request, const PgRoleNames& names, CreatedDatabase& created)
 {
     s.Exec(QStringLiteral("BEGIN"));
     // some of the run-time's functions only a superuser may create
     db::postgres::InstallOracleRuntime(s);
     db::postgres::GiveRuntimeTo(s, names.owner);
+    PrepareRowSecurity(s);
     s.Script(QStringLiteral("SET LOCAL ROLE %1").arg(SqlIdentifier(names.owner)));
     PrepareOwner(s);
     ServerTarget server(s, names);

@@ -66,6 +66,14 @@ void CreateRoleChecks(PgSession& s);
 // vorta_ora.enable_role), for every connection of the server driver.
 void RegisterPgHooks();
 
+// What the row policies need of this database before the owner builds it: PostgreSQL's
+// comparisons of two numbers marked leakproof, as it marks those of integers and texts (they
+// neither fail nor say anything of their operands). Without the mark a user's `=` on a NUMBER
+// column is held above the policies and reaches no index: the trial balance of the benchmark
+// books then runs for minutes. Needs a superuser session, as the run-time's installation does;
+// the mark is the database's, and a copy restored from a dump needs it again.
+void PrepareRowSecurity(PgSession& admin);
+
 // The application role's privileges on this database's objects, the row policies that keep each
 // user to its companies, and the role check for the demo user; nothing for anyone else. Run as the
 // owner.
