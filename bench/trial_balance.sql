@@ -3,7 +3,9 @@
 -- timing in bench/trial_balance_process.sh.
 -- Previous balance, month debits and credits of every account of the chart of :empresa, each
 -- account summed with every account whose classification starts with its own (parents rolled
--- up through the classification index, driven from the parent side); key set 1 holds the
+-- up through the classification index, driven from the parent side: likelihood() tells SQLite
+-- that a prefix holds few accounts, which it cannot know, so that a large chart keeps that plan
+-- instead of comparing every account with every other); key set 1 holds the
 -- branches (0 = head office). :inicio, :fim: first and last day of the month; :dia: Julian day
 -- of the first; :encerramento 'N' month totals from SALDO_CONTA, 'S' journal items without the
 -- closing entries.
@@ -35,7 +37,7 @@ R AS (
          round(sum(O.ANT)) / 100 ANT, round(sum(O.DEB), 2) DEB, round(sum(O.CRED), 2) CRED
     FROM "VORTA_FIS.CONTA_CONTABIL" C
     JOIN "VORTA_FIS.CONTA_CONTABIL" F ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
-         AND F.CLASSIFICACAO >= C.CLASSIFICACAO AND F.CLASSIFICACAO < C.CLASSIFICACAO || char(1114111)
+         AND F.CLASSIFICACAO >= C.CLASSIFICACAO AND likelihood(F.CLASSIFICACAO < C.CLASSIFICACAO || char(1114111), 0.0001)
     JOIN O ON O.CODIGO = F.CODIGO_CONTA_CONTABIL
    WHERE C.CODIGO_EMPRESA = :empresa
    GROUP BY C.CODIGO_EMPRESA, C.CLASSIFICACAO)

@@ -2,10 +2,15 @@
 -- the report: the baseline of bench/trial_balance_engines.sh. The same figures as
 -- trial_balance.sql (SQLite) in the same columns: previous balance = one index seek per
 -- (account, chosen branch) into SALDO_CONTA_ACUMULADO; the month's debits and credits = one range
--- of SALDO_CONTA; parents rolled up by a range join on the classification.
+-- of SALDO_CONTA; parents rolled up by a range join on the classification. The planner takes a
+-- join's range for a ninth of all the pairs whatever the data, and on a large chart compares
+-- every account with every other; the report's own LIKE beside the range is estimated to keep
+-- 1 pair in 200, and the range stays on the index. The session is set as the report's is: the
+-- planner's guesses would otherwise start compiling a statement that runs for less than that.
 -- psql variables: inicio, fim (first and last day of the month), dia (Julian day of the first),
 -- empresa, encerramento ('N' month totals, 'S' journal items without the closing entries).
 -- The session's key set 1 (pg_temp."VORTA.CLAUSULA_IN") holds the branches (0 = head office).
+SET jit = off;
 WITH K(ID) AS (SELECT DISTINCT "NUMERO" FROM pg_temp."VORTA.CLAUSULA_IN" WHERE "CHAVE" = 1),
 M(CODIGO, DEB, CRED) AS (
   SELECT T."CODIGO_CONTA_CONTABIL", sum(T."TOTAL_DEBITO"), sum(T."TOTAL_CREDITO")
@@ -35,6 +40,7 @@ R AS (
     FROM "VORTA_FIS"."CONTA_CONTABIL" C
     JOIN "VORTA_FIS"."CONTA_CONTABIL" F ON F."CODIGO_EMPRESA" = C."CODIGO_EMPRESA"
          AND F."CLASSIFICACAO" >= C."CLASSIFICACAO" AND F."CLASSIFICACAO" < C."CLASSIFICACAO" || chr(1114111)
+         AND F."CLASSIFICACAO" LIKE C."CLASSIFICACAO" || '%'
     JOIN O ON O.CODIGO = F."CODIGO_CONTA_CONTABIL"
    WHERE C."CODIGO_EMPRESA" = :empresa
    GROUP BY C."CODIGO_EMPRESA", C."CLASSIFICACAO", C."DESCRICAO", C."CONTA")

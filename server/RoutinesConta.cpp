@@ -29,7 +29,9 @@ struct BalanceKey {
 
 // Remembered balances in one open-addressed table: a lookup reads one place of a contiguous
 // array, where a node-based map chases pointers through scattered memory (the report asks for
-// every account and branch once per ancestor row).
+// every account and branch once per ancestor row). The place follows the account number, so the
+// balances of neighbouring accounts lie side by side: the report walks the accounts of each
+// ancestor in order, and a scattered table made each lookup a miss of the processor's cache.
 class BalanceMemo {
 public:
     const int64_t* Find(const BalanceKey& key) const
@@ -72,17 +74,11 @@ private:
         bool used = false;
     };
 
+    // Eight places per account (the head office and the first branches side by side); the day
+    // only shifts the whole run, a report asking for one day.
     static size_t Hash(const BalanceKey& k)
     {
-        return size_t(Mix(uint64_t(k.account) * 0x9E3779B97F4A7C15ull ^ Mix(uint64_t(k.branch) << 32 ^ uint64_t(k.day))));
-    }
-    static uint64_t Mix(uint64_t x)
-    {
-        x ^= x >> 30;
-        x *= 0xBF58476D1CE4E5B9ull;
-        x ^= x >> 27;
-        x *= 0x94D049BB133111EBull;
-        return x ^ (x >> 31);
+        return size_t((uint64_t(k.account) << 3) + uint64_t(k.branch) + uint64_t(k.day) * 0x9E3779B97F4A7C15ull);
     }
 
     void Grow()

@@ -5,7 +5,6 @@
 #include "BatchRun.h"
 #include "common/FileSizeLimit.h"
 #include "common/HostSession.h"
-#include "common/LargePages.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -28,7 +27,6 @@ void QtNotes(QtMsgType type, const QMessageLogContext&, const QString& message)
 
 int main(int argc, char** argv)
 {
-    PreferLargeHeapPages();
     ReportFileSizeLimitAsError();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

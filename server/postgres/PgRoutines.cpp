@@ -37,8 +37,21 @@ QString SaldoAnteriorBody()
     return QString::fromLatin1(kSaldoAnterior).replace(QStringLiteral("$JULIAN(data)"), PgJulianDay(QStringLiteral("data")));
 }
 
-// The function's source as the server keeps it.
-QString SaldoAnteriorSource() { return QStringLiteral(" SELECT %1 ").arg(SaldoAnteriorBody()); }
+// Whether the account has sub-accounts: a sub-account's classification is the parent's followed
+// by "." and more, so it sorts after "parent." and before "parent/" ('/' follows '.'; the column
+// compares bytes). The account is found by its key first: under EXISTS the planner would reach
+// it by scanning the chart, since it costs a join for its first row. A trial balance asks it of
+// every account: as a function each call starts its queries anew (8 us), written into the
+// statement it is two index seeks. It reads its argument by the name conta.
+const char* const kPossuiFilhos = R"SQL(CASE WHEN conta IS NULL OR conta <> trunc(conta) THEN NULL
+     WHEN (SELECT EXISTS (SELECT 1 FROM "VORTA_FIS"."CONTA_CONTABIL" f
+                           WHERE f."CODIGO_EMPRESA" = p."CODIGO_EMPRESA"
+                             AND f."CLASSIFICACAO" > p."CLASSIFICACAO" || '.' AND f."CLASSIFICACAO" < p."CLASSIFICACAO" || '/')
+             FROM "VORTA_FIS"."CONTA_CONTABIL" p WHERE p."CODIGO_CONTA_CONTABIL" = conta) THEN 1::numeric
+     ELSE 0::numeric END)SQL";
+
+// A function's source as the server keeps it.
+QString Source(const QString& body) { return QStringLiteral(" SELECT %1 ").arg(body); }
 
 const char* const kRoutines = R"SQL(
 -- PKG_VORTA: the session's current company.
@@ -76,19 +89,10 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
               ELSE length(classificacao)::numeric END
 $f$;
 
--- A sub-account's classification is the parent's followed by "." and more: it sorts after
--- "parent." and before "parent/" ('/' follows '.'; the column compares bytes). The account is
--- found by its key first: under EXISTS the planner would reach it by scanning the chart, since it
--- costs a join for its first row.
+-- Whether the account has sub-accounts (kPossuiFilhos), which the statements that call it also
+-- take in.
 CREATE OR REPLACE FUNCTION "VORTA_FIS"."PKG_CONTA_CONTABIL.POSSUI_FILHOS"(conta numeric) RETURNS numeric
-LANGUAGE sql STABLE PARALLEL SAFE AS $f$
-  SELECT CASE WHEN conta IS NULL OR conta <> trunc(conta) THEN NULL
-              WHEN (SELECT EXISTS (SELECT 1 FROM "VORTA_FIS"."CONTA_CONTABIL" f
-                                    WHERE f."CODIGO_EMPRESA" = p."CODIGO_EMPRESA"
-                                      AND f."CLASSIFICACAO" > p."CLASSIFICACAO" || '.' AND f."CLASSIFICACAO" < p."CLASSIFICACAO" || '/')
-                      FROM "VORTA_FIS"."CONTA_CONTABIL" p WHERE p."CODIGO_CONTA_CONTABIL" = conta) THEN 1::numeric
-              ELSE 0::numeric END
-$f$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $f$$POSSUI_FILHOS$f$;
 
 -- The balance before the day: SALDO_ANTERIOR's body (kSaldoAnterior), which the statements
 -- that call it also take in.
@@ -325,18 +329,25 @@ END $f$;
 
 void CreatePgRoutines(db::postgres::PgSession& s)
 {
-    s.Script(QString::fromUtf8(kRoutines).replace(QStringLiteral("$SALDO_ANTERIOR"), SaldoAnteriorSource()));
+    s.Script(QString::fromUtf8(kRoutines)
+                 .replace(QStringLiteral("$SALDO_ANTERIOR"), Source(SaldoAnteriorBody()))
+                 .replace(QStringLiteral("$POSSUI_FILHOS"), Source(QString::fromLatin1(kPossuiFilhos))));
     s.Script(MensagemErroFunction());
 }
 
 void RegisterPgInlineRoutines()
 {
     // the arguments by the body's names, in the function's types
-    db::postgres::ApplicationHooks::Global().inlineRoutines[QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR")] = {
-        SaldoAnteriorSource(),
+    auto& inlined = db::postgres::ApplicationHooks::Global().inlineRoutines;
+    inlined[QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.SALDO_ANTERIOR")] = {
+        Source(SaldoAnteriorBody()),
         QStringLiteral("(SELECT %1 FROM (SELECT CAST(%2 AS numeric) AS conta, CAST(%3 AS timestamp) AS data, "
                        "CAST(%4 AS numeric) AS seletor) AS \"_SALDO_ANTERIOR\")")
             .arg(SaldoAnteriorBody(), QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"))};
+    const QString possuiFilhos = QString::fromLatin1(kPossuiFilhos);
+    inlined[QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS")] = {
+        Source(possuiFilhos),
+        QStringLiteral("(SELECT %1 FROM (SELECT CAST(%2 AS numeric) AS conta) AS \"_POSSUI_FILHOS\")").arg(possuiFilhos, QStringLiteral("%1"))};
 }
 
 } // namespace server::postgres

@@ -158,6 +158,10 @@ inline std::vector<Case> ConcatTreatsNullAsEmpty()
         {"ora_concat('Data: ', ora_date_char('2024-03-05 00:00:00'))", T("Data: 05/03/2024")},
         {"ora_num_char(1.5)", T("1,5")},
         {"ora_concat('ç', 'ã')", T("çã")},
+        {"ora_concat(NULL, NULL, NULL)", Null()},
+        {"ora_concat(NULL, 'a', NULL, 'b')", T("ab")},
+        {"ora_concat('a', NULL, 'b', NULL, 'c')", T("abc")},
+        {"ora_concat(ora_concat('a', NULL), ora_concat(NULL, 'b'), NULL)", T("ab")},
     };
 }
 
@@ -703,6 +707,13 @@ inline std::vector<Case> TrimPadReplace()
         {"ora_replace(ora_rpad('a', 4000, 'a'), 'a', 'bb')", Err("ORA-01489")},
         {"length(ora_concat(ora_rpad('a', 4000), NULL))", I(4000)},
         {"ora_concat(ora_rpad('a', 4000), 'b')", Err("ORA-01489")},
+        {"ora_concat(ora_rpad('a', 3999), 'ç')", Err("ORA-01489")},  // bytes, not characters
+        {"length(ora_concat('a', ora_rpad('b', 3998), 'c'))", I(4000)},
+        {"ora_concat('a', ora_rpad('b', 3998), 'cd')", Err("ORA-01489")},
+        {"length(ora_concat(ora_rpad('a', 3997), 'b', NULL, 'cd'))", I(4000)},
+        {"ora_concat(ora_rpad('a', 3997), 'b', 'c', 'de')", Err("ORA-01489")},
+        {"ora_concat(ora_rpad('a', 3997), 'b', 'c', 'd', 'e')", Err("ORA-01489")},
+        {"ora_concat(ora_concat(ora_rpad('a', 3999), 'b'), 'c')", Err("ORA-01489")},
     };
 }
 

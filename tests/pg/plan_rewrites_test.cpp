@@ -51,8 +51,11 @@ TEST_F(PgPlanRewrites, PrefixJoinSeeksTheRangeAndKeepsOraclesMatches)
     db.conn->Session().Script(QStringLiteral("ALTER TABLE \"CONTA\" ALTER COLUMN \"CLASSIFICACAO\" TYPE varchar(40) COLLATE \"C\"; "
                                              "SET enable_seqscan = off"));
     const QString plan = Plan(*db.conn, plancases::PrefixJoin(), QStringLiteral("2"));
-    EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("Index Cond: .*CLASSIFICACAO.* >= vorta_ora.ora_like_low.* < vorta_ora.ora_like_high"))))
+    EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("Index Cond: .*CLASSIFICACAO.* >= .*CLASSIFICACAO.* < "))))
         << plan.toStdString();
+    // the bounds and the pattern written into the statement, not called for every account
+    for (const char* called : {"ora_like_low", "ora_like_high", "ora_like_exact", "ora_concat("})
+        EXPECT_FALSE(plan.contains(QLatin1String(called))) << called << "\n" << plan.toStdString();
     plancases::CheckPrefixJoin(db, *plain);
 }
 

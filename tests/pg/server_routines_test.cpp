@@ -75,6 +75,16 @@ TEST(PgRoutines, ChartLevelsKeysAndSubAccounts)
                            " \"DESCRICAO\") VALUES (16, 1, '1.10.1', 'Nova')"));
     EXPECT_EQ(db.Call(QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS"), QStringLiteral("14")), QStringLiteral("1"));
     EXPECT_EQ(db.Call(QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS"), QStringLiteral("NULL")), QStringLiteral("null"));
+
+    // The body that statements take in answers as the function does.
+    const QString possuiFilhos = QStringLiteral("VORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS");
+    server::postgres::RegisterPgInlineRoutines();
+    const QString body = db::postgres::ApplicationHooks::Global().inlineRoutines.at(possuiFilhos).body;
+    QStringList accounts{QStringLiteral("NULL"), QStringLiteral("12.5"), QStringLiteral("99999"), QStringLiteral("14")};
+    for (const auto& c : servercases::kChildrenCases)
+        accounts << QString::number(c.account);
+    for (const QString& conta : accounts)
+        EXPECT_EQ(db.Text(QStringLiteral("SELECT ") + QString(body).arg(conta)), db.Call(possuiFilhos, conta)) << conta.toStdString();
 }
 
 TEST(PgRoutines, SaldoAnteriorPerHeadOfficeAndBranch)

@@ -116,6 +116,34 @@ TEST(SaldoAnterior, SeesChangesMadeAfterAnEarlierAnswerAndAfterARollback)
     EXPECT_EQ(db.Text(fromTable), QStringLiteral("10.03"));
 }
 
+// Inside one statement the answers come from what the routine remembers: every account, branch
+// and day keeps its own, also where neighbouring accounts' and many branches' places meet.
+TEST(SaldoAnterior, RemembersEachAccountBranchAndDayApart)
+{
+    ServerDb db;
+    AddSmallGroup(db);
+    const int accounts[] = {12, 13, 14};
+    int id = 1;
+    for (int branch = 0; branch < 11; ++branch)
+        for (int a = 0; a < 3; ++a)
+            AddEntry(db, id++, QStringLiteral("2024-01-%1").arg(10 + a, 2, 10, QLatin1Char('0')),
+                     {QStringLiteral("%1:%2:D:%3").arg(accounts[a]).arg(branch).arg(branch * 10 + a + 1),
+                      QStringLiteral("31:%1:C:%2").arg(branch).arg(branch * 10 + a + 1)});
+    QStringList keys, expected;
+    for (const char* date : {"2024-01-11", "2024-02-01"})
+        for (int account : accounts)
+            for (int branch = 0; branch < 11; ++branch) {
+                keys << QStringLiteral("SELECT %1, %2, '%3 00:00:00'").arg(account).arg(branch).arg(QLatin1String(date));
+                expected << QString::number(JournalBalance(db, account, branch, QLatin1String(date)));
+            }
+    // Each key twice: the second answer is the remembered one.
+    const QString balances = QStringLiteral("SELECT CAST(round(%1(K.A, K.D, K.B + 1) * 100) AS INTEGER)"
+                                            " FROM K, \"VORTA_FIS.EMPRESA\" E WHERE E.CODIGO_EMPRESA = 1")
+                                 .arg(db::sqlite::RoutineSqlName(kSaldo));
+    EXPECT_EQ(db.Query(QStringLiteral("WITH K(A, B, D) AS (%1) %2 UNION ALL %2").arg(keys.join(QStringLiteral(" UNION ALL ")), balances)),
+              expected + expected);
+}
+
 // Random inserts, updates and deletes of items and entries; after each, the day totals equal the
 // journal and every previous balance equals the journal's.
 TEST(SaldoConta, AlwaysEqualsTheJournal)

@@ -5,6 +5,8 @@
 #include "common/DbValues.h"
 #include "db/ClientSettings.h"
 #include "db/Identifiers.h"
+#include "db/oracle/Translator.h"
+#include "db/sqlite/SqliteCatalog.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "server/CreateCommand.h"
 #include "sql/BalanceteSql.h"
@@ -255,4 +257,36 @@ TEST_F(ModuleStatements, TrialBalanceQueryRuns)
                   + GroupCents(affiliate, QStringLiteral("3"), &ReportRow::atual) + GroupCents(affiliate, QStringLiteral("4"), &ReportRow::atual)
                   + GroupCents(affiliate, QStringLiteral("5"), &ReportRow::atual),
               0);
+}
+
+// A chart of twenty thousand accounts: the report sums every account's rows through a range of
+// the classification's index. Counted by ANALYZE, such a chart made SQLite's fixed guesses (a
+// range bounded by another table's column keeps 1/64 of its rows, an automatic index 20 a probe)
+// swap the range for an automatic index on the company and compare every account with every
+// other one: a minute and a half instead of a second.
+TEST(ModuleStatementsLargeChart, TrialBalanceSeeksEachAccountsRange)
+{
+    testsupport::TempDir dir;
+    server::CreateRequest request;
+    request.file = dir.Path(QStringLiteral("chart.db"));
+    request.bench = server::BenchSize{20000, 2, 31, 1};
+    const server::CreatedDatabase created = server::CreateDatabase(request);
+    auto con = db::sqlite::Open(created.path, created.user, created.userPassword);
+    con->Execute(module_sql::Text(module_sql::DefinePapel(db::QuoteIdentifier(created.rolePassword))), {});
+    con->Execute(module_sql::Text(module_sql::LimpaClausulaIn()), {{QStringLiteral("Chave"), int64_t(1)}});
+
+    db::sqlite::SqliteCatalog catalog(con->Native());
+    const auto translation = db::oracle::Translate(module_sql::Text(balancete_sql::Relatorio()), catalog);
+    const QByteArray explain = "EXPLAIN QUERY PLAN " + translation->steps.back().sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(con->Native(), explain.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(con->Native());
+    QStringList plan;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    const QString text = plan.join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QLatin1String("SEARCH F USING INDEX sqlite_autoindex_VORTA_FIS.CONTA_CONTABIL_2 "
+                                            "(CODIGO_EMPRESA=? AND CLASSIFICACAO>? AND CLASSIFICACAO<?)")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("F USING AUTOMATIC"))) << text.toStdString();
 }

@@ -132,6 +132,10 @@ struct Dialect {
     // true when a LIKE's pattern (%1: its arguments) matches every text of its index range, so
     // the LIKE itself need not be evaluated there; null: the LIKE is always evaluated
     const char* likeExact = nullptr;
+    // the upper bound of a LIKE's index range whose pattern reads a column of another table (a
+    // prefix join), %1 the comparison: where the target cannot tell by itself that such a range
+    // holds few rows; "%1" where it can
+    const char* joinRangeBound = "%1";
     const char* condition = "%1";     // a function's truth value (REGEXP_LIKE...) used as a condition
     const char* groupConstant = "%1"; // a number literal in GROUP BY: a value, never a position
 

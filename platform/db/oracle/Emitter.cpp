@@ -434,19 +434,23 @@ void Emitter::ChooseLikeRanges(const std::vector<const Expr*>& conditions)
 // " AND col >= like_low(pattern) AND col < like_high(pattern)" of a chosen LIKE.
 void Emitter::LikeRange(const Expr& e)
 {
+    bool join = false;
+    ReadsColumnOrQuery(*e.args[1], join);
     for (const auto& [op, bound] : {std::pair(" >= ", Func::LikeLow), std::pair(" < ", Func::LikeHigh)}) {
         Put(" AND ");
-        EmitExpr(*e.args[0]);
-        Put(op);
-        Put(bound);
-        Put("(");
-        As(*e.args[1], Type::Text);
-        if (e.args.size() > 2) {
-            Put(", ");
-            As(*e.args[2], Type::Text);
-        }
-        Put(")");
-        Put(dialect->codePointOrder);
+        Pattern(join && bound == Func::LikeHigh ? dialect->joinRangeBound : "%1", [&](int) {
+            EmitExpr(*e.args[0]);
+            Put(op);
+            Put(bound);
+            Put("(");
+            As(*e.args[1], Type::Text);
+            if (e.args.size() > 2) {
+                Put(", ");
+                As(*e.args[2], Type::Text);
+            }
+            Put(")");
+            Put(dialect->codePointOrder);
+        });
     }
 }
 

@@ -35,6 +35,12 @@ constexpr Dialect SqliteDialect()
     d.rowId = "%1.rowid";
     d.hierarchyQueue = true;
     d.hierarchyPlace = "row_number() OVER ()";
+    // SQLite takes a range bounded by another table's column for 1/64 of the rows of its index
+    // prefix whatever the data, and an automatic index for 20 rows a probe: past a few thousand
+    // accounts it drops the classification's index for an automatic one on the company and
+    // compares every account with every other. A prefix holds a handful of rows; said so, the
+    // range stays on the index at any size (likelihood() changes no result).
+    d.joinRangeBound = "likelihood(%1, 0.0001)";
 
     d.createTemporaryTable = "CREATE TEMP TABLE IF NOT EXISTS %1 (%2)";
     d.createTemporaryIndex = "CREATE %1INDEX IF NOT EXISTS temp.%2 ON %3 (%4)";

@@ -115,7 +115,41 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$
     END
 $$;
 
--- ||: NULL counts as empty; the result is a VARCHAR2 of at most 4,000 bytes.
+-- ||: NULL counts as empty; the result is a VARCHAR2 of at most 4,000 bytes. Up to four parts it is
+-- SQL that the planner writes into the statement, built-in operators it can evaluate as it goes
+-- (a prefix join's index range among them); the parts are named once each, so that this holds
+-- whatever they are, and the check names the joined text twice, so that it is taken in when the
+-- parts are cheap (columns, literals, one level of nesting). The error's COST 1: it only ever
+-- raises, and a planning cost of a call would keep every expression around it out of the
+-- statement.
+CREATE OR REPLACE FUNCTION vorta_ora.ora_concat_too_long(r text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE COST 1 AS $$
+BEGIN
+    RAISE EXCEPTION 'ORA-01489: result of string concatenation is too long';
+END
+$$;
+
+CREATE OR REPLACE FUNCTION vorta_ora.ora_concat_result(r text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN octet_length(r) > 4000 THEN vorta_ora.ora_concat_too_long(r) ELSE nullif(r, '') END
+$$;
+
+CREATE OR REPLACE FUNCTION vorta_ora.ora_concat(a text, b text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT vorta_ora.ora_concat_result(coalesce(a, '') || coalesce(b, ''))
+$$;
+
+CREATE OR REPLACE FUNCTION vorta_ora.ora_concat(a text, b text, c text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT vorta_ora.ora_concat_result(coalesce(a, '') || coalesce(b, '') || coalesce(c, ''))
+$$;
+
+CREATE OR REPLACE FUNCTION vorta_ora.ora_concat(a text, b text, c text, d text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT vorta_ora.ora_concat_result(coalesce(a, '') || coalesce(b, '') || coalesce(c, '') || coalesce(d, ''))
+$$;
+
+-- More parts: PostgreSQL takes the forms above whenever the number of parts matches one.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_concat(VARIADIC parts text[]) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE

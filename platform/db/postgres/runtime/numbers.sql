@@ -6,9 +6,11 @@
 
 -- Oracle's NUMBER is less than 1E+126 in magnitude: a result beyond is ORA-01426 (x is the
 -- result, which keeps the call from being folded ahead of time unless the statement would raise
--- the error anyway), and a product, quotient or power below 1E-130 is zero.
+-- the error anyway), and a product, quotient or power below 1E-130 is zero. The error's COST 1: it
+-- only ever raises, and a planning cost of a call would keep sums of sums out of the statement
+-- (the planner takes a function in only when an argument it names twice is cheap).
 CREATE OR REPLACE FUNCTION vorta_ora.ora_overflow(x numeric) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE COST 1 AS $$
 BEGIN
     RAISE EXCEPTION 'ORA-01426: numeric overflow';
 END

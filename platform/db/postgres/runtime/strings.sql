@@ -319,18 +319,28 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN pattern IS NULL THEN NULL ELSE vorta_ora.ora_like_prefix(pattern, escape) END
 $$;
 
+-- Without an escape character each bound names its pattern once, so that the planner writes it
+-- into the statement whatever the pattern's expression is (a function that names an argument
+-- twice is taken in only when the argument is cheap).
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_low(pattern text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_like_low(pattern, NULL) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT substring(pattern FROM '^[^%_]*') $$;
 
 -- A text above every text that starts with the prefix, in code point order (COLLATE "C"): the
 -- prefix without its trailing last code points, its last character's code raised by one (past
 -- the surrogates, which are no characters); above every text (the last code point) when
--- nothing is left.
+-- nothing is left. PL/pgSQL: the planner never writes a strict SQL function with a CASE into the
+-- statement, and called, a SQL function costs ten times as much (an executor for every call).
 CREATE OR REPLACE FUNCTION vorta_ora.ora_text_above(prefix text) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT CASE WHEN prefix = '' THEN chr(1114111)
-                ELSE left(prefix, -1) || chr(CASE WHEN ascii(right(prefix, 1)) = 55295 THEN 57344
-                                                  ELSE ascii(right(prefix, 1)) + 1 END) END
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    last int;
+BEGIN
+    IF prefix = '' THEN
+        RETURN chr(1114111);
+    END IF;
+    last := ascii(right(prefix, 1));
+    RETURN left(prefix, -1) || chr(CASE WHEN last = 55295 THEN 57344 ELSE last + 1 END);
+END
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_high(pattern text, escape text) RETURNS text
@@ -340,7 +350,9 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_high(pattern text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_like_high(pattern, NULL) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT vorta_ora.ora_text_above(rtrim(substring(pattern FROM '^[^%_]*'), chr(1114111)))
+$$;
 
 -- Whether the range holds only matches: the pattern is its prefix and one trailing %, with no
 -- escape character in it. Plain SQL the planner reads into the statement, so that it estimates
