@@ -115,9 +115,9 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
         created.notice = QStringLiteral("O usuário %1 já é de outro banco deste servidor e não foi alterado; o usuário de demonstração deste banco é %2")
                              .arg(kDemoUser, created.user);
     }
-    maintenance->Script(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
-                            .arg(SqlIdentifier(temporary), SqlIdentifier(names.owner)));
     try {
+        maintenance->Script(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
+                                .arg(SqlIdentifier(temporary), SqlIdentifier(names.owner)));
         {
             PgConnectInfo info = request.admin;
             info.database = temporary;
@@ -137,6 +137,15 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
         try {
             maintenance->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(SqlIdentifier(temporary)));
         } catch (const db::EDatabaseError&) {
+        }
+        // A demo user made for a database that never came to be would be left on the server
+        // with a login and no password; the owner and the application role are every
+        // database's, and stay.
+        if (names.demoIsNew) {
+            try {
+                maintenance->Script(QStringLiteral("DROP ROLE IF EXISTS %1").arg(SqlIdentifier(names.demo)));
+            } catch (const db::EDatabaseError&) {
+            }
         }
         throw;
     }

@@ -29,12 +29,15 @@ QString ScramVerifier(PgSession& s, const QString& user, const QString& password
     return text;
 }
 
-void EnsureRole(PgSession& s, const QString& role, const QString& options)
+// True when the role was made here.
+bool EnsureRole(PgSession& s, const QString& role, const QString& options)
 {
-    if (s.Scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1"), {PgParam{role.toUtf8()}}))
+    if (s.Scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1"), {PgParam{role.toUtf8()}})) {
         s.Script(QStringLiteral("ALTER ROLE %1 %2").arg(SqlIdentifier(role), options));
-    else
-        s.Script(QStringLiteral("CREATE ROLE %1 %2").arg(SqlIdentifier(role), options));
+        return false;
+    }
+    s.Script(QStringLiteral("CREATE ROLE %1 %2").arg(SqlIdentifier(role), options));
+    return true;
 }
 
 // The role's password check. Its hashes are blowfish crypt ("$2a$<cost>$<salt><hash>"), computed
@@ -312,7 +315,7 @@ PgRoleNames EnsurePgRoles(PgSession& admin, const QString& database)
         if (comment.Rows() == 1 && comment.Text(0, 0) != mark)
             continue;
         names.demo = candidate;
-        EnsureRole(admin, names.demo, QStringLiteral("LOGIN"));
+        names.demoIsNew = EnsureRole(admin, names.demo, QStringLiteral("LOGIN"));
         admin.Script(QStringLiteral("COMMENT ON ROLE %1 IS %2").arg(SqlIdentifier(names.demo), SqlString(mark)));
         chosen = true;
         break;

@@ -41,6 +41,7 @@ struct PgRoleNames {
     QString owner = kSchemaOwner.toLower();
     QString application = kApplicationRole.toLower();
     QString demo = kDemoUser.toLower();
+    bool demoIsNew = false;  // the demo user was made for this creation
 };
 
 // Creates the owner and the application role when missing, and chooses the demo user of

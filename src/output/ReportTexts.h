@@ -3,7 +3,7 @@
 // builds.
 #pragma once
 
-#include "toolkit/FileErrors.h"
+#include "output/FileErrorTexts.h"
 
 namespace report {
 class Report;
@@ -14,5 +14,3 @@ class Workbook;
 
 void UseModuleReportTexts(report::Report& report);
 void UseModuleWorkbookTexts(sheet::Workbook& workbook);
-// Why a file the module or its programs write could not be written.
-toolkit::FileErrorTexts ModuleFileErrorTexts();

@@ -374,6 +374,10 @@ TEST(PgCreate, EveryObjectIsTheOwnersAndTheBuildIsOneTransaction)
     EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT datname FROM pg_catalog.pg_database WHERE starts_with(datname, $1)"),
                                {{request.admin.database.toUtf8()}})),
               QStringList{});
+    // nor a demo user made for it
+    EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT rolname FROM pg_catalog.pg_roles WHERE shobj_description(oid, 'pg_authid') = $1"),
+                               {{QStringLiteral("vorta-db: usuário de demonstração do banco %1").arg(request.admin.database).toUtf8()}})),
+              QStringList{});
 }
 
 TEST(PgCreate, TheRolesGrantNeverOutlivesItsTransactionNorReachesAnotherDatabase)
