@@ -1,14 +1,12 @@
 #include "ClientSettings.h"
 
 #include "Value.h"
-#include "toolkit/PendingFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
-
-#include <cerrno>
 
 namespace db {
 
@@ -122,18 +120,10 @@ void ClientSettings::Save(const QString& path, const ClientSettingsTexts& texts)
         throw EDatabaseError(texts.folderNotMade.arg(info.absolutePath()));
     if (created)  // a folder of our own holds secrets: its owner only
         QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // Held until complete and moved over the old file: a full disk leaves the old one as it was,
-    // and says so in words rather than as Qt's "Unknown error".
-    toolkit::PendingFile file(path);
-    const auto failed = [&] {
-        const int error = file.ErrorNumber() ? file.ErrorNumber() : errno;
-        return EDatabaseError(texts.notWritten.arg(path, toolkit::FileErrorReason(error, texts.fileErrors)));
-    };
-    if (!file.Create())
-        throw failed();
-    // before any of the secrets reaches the disk
-    if (!QFile::setPermissions(file.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw failed();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw EDatabaseError(texts.notWritten.arg(path, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text = QStringLiteral("[database]\nserver=%1\nuser=%2\npassword=%3\nrole_password=%4\n")
                        .arg(IniValue(server), IniValue(user), IniValue(password), IniValue(rolePassword));
     if (statementTimeout > 0)
@@ -154,8 +144,8 @@ void ClientSettings::Save(const QString& path, const ClientSettingsTexts& texts)
         if (!value->isEmpty())
             text += QStringLiteral("%1=%2\n").arg(QLatin1String(key), IniValue(*value));
     file.write(text.toUtf8());
-    if (!file.Commit())
-        throw failed();
+    if (!file.commit())
+        throw EDatabaseError(texts.notWritten.arg(path, file.errorString()));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

@@ -4,7 +4,6 @@
 
 #include "Engine.h"
 #include "ServerAccess.h"
-#include "toolkit/FileErrors.h"
 
 #include <QString>
 
@@ -29,7 +28,6 @@ struct ClientSettingsTexts {
                                         "use disable, allow, prefer, require, verify-ca or verify-full.");
     QString folderNotMade = QStringLiteral("Could not create the folder %1");
     QString notWritten = QStringLiteral("Could not write %1: %2");
-    toolkit::FileErrorTexts fileErrors{};  // why it could not be written (%2 of notWritten)
 };
 
 struct ClientSettings {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "db/ClientSettings.h"
-#include "output/FileErrorTexts.h"
 
 inline QString DeploymentSettingsPath()
 {
@@ -29,6 +28,5 @@ inline db::ClientSettingsTexts DeploymentSettingsTexts()
                                       "(sslmode=%2): use disable, allow, prefer, require, verify-ca ou verify-full.");
     texts.folderNotMade = QStringLiteral("Não foi possível criar a pasta %1");
     texts.notWritten = QStringLiteral("Não foi possível gravar %1: %2");
-    texts.fileErrors = ModuleFileErrorTexts();
     return texts;
 }

@@ -47,3 +47,14 @@ void UseModuleWorkbookTexts(sheet::Workbook& workbook)
     texts.partIncomplete = QStringLiteral("parte %1 incompleta");
     texts.fileErrors = ModuleFileErrorTexts();
 }
+
+toolkit::FileErrorTexts ModuleFileErrorTexts()
+{
+    toolkit::FileErrorTexts texts;
+    texts.diskFull = QStringLiteral("não há espaço em disco");
+    texts.quotaExceeded = QStringLiteral("a cota de disco do usuário se esgotou");
+    texts.tooLarge = QStringLiteral("o arquivo excede o tamanho máximo que o sistema de arquivos admite");
+    texts.sizeLimit = QStringLiteral("o arquivo excede o tamanho máximo que este processo pode gravar "
+                                     "(limite de %1 bytes, ulimit -f)");
+    return texts;
+}

@@ -3,7 +3,7 @@
 // builds.
 #pragma once
 
-#include "output/FileErrorTexts.h"
+#include "toolkit/FileErrors.h"
 
 namespace report {
 class Report;
@@ -14,3 +14,5 @@ class Workbook;
 
 void UseModuleReportTexts(report::Report& report);
 void UseModuleWorkbookTexts(sheet::Workbook& workbook);
+// Why a file the module or its programs write could not be written.
+toolkit::FileErrorTexts ModuleFileErrorTexts();

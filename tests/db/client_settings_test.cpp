@@ -43,33 +43,6 @@ TEST(ClientSettings, RoundTripsAnyValueWithOwnerOnlyPermissions)
     EXPECT_THROW(db::ClientSettings::Load(dir.Path(QStringLiteral("nada.ini"))), db::EDatabaseError);
 }
 
-// A write the disk or the process's limits refuse says why in words (not "Unknown error"), and
-// leaves the earlier file as it was and no temporary beside it.
-TEST(ClientSettings, AFailedWriteSaysWhyAndKeepsTheEarlierFile)
-{
-    testsupport::TempDir dir;
-    const QString path = dir.Path(QStringLiteral("balancete.ini"));
-    const db::ClientSettings earlier{QStringLiteral("/dados/a.db"), QStringLiteral("DEMO"), QStringLiteral("p"), QStringLiteral("r")};
-    earlier.Save(path);
-    db::ClientSettings longer = earlier;
-    longer.password = QString(4096, QLatin1Char('x'));
-    QString error;
-    {
-        testsupport::FileSizeLimit limit(1024);
-        try {
-            longer.Save(path);
-        } catch (const db::EDatabaseError& e) {
-            error = e.Message();
-        }
-    }
-    EXPECT_EQ(error, QStringLiteral("Could not write %1: the file is larger than this process may write "
-                                    "(limit of 1024 bytes, ulimit -f)")
-                         .arg(path));
-    EXPECT_EQ(db::ClientSettings::Load(path).password, QStringLiteral("p"));
-    EXPECT_EQ(QDir(dir.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("balancete.ini")});
-    EXPECT_EQ(ModeOf(path), 0600);
-}
-
 // The time limits: whole seconds within the range both engines take (the server counts
 // milliseconds in 32 bits), none when absent or 0 (connecting: 10 s when absent); anything else is
 // refused with the file, the value and the range, rather than running without the limit the

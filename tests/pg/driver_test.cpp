@@ -160,7 +160,8 @@ TEST(PgDriver, GlobalTemporaryTablesArePrivateToEachSession)
 // PostgreSQL never takes statistics of a temporary table by itself: a key set filled row by row
 // (with other queries between the rows, as the module fills it) has them when a query reads it,
 // also when the session has set a role since logon (the copy is the logon user's, and only its
-// owner may analyze it), and again after it is emptied and filled anew. The role stays set.
+// owner may analyze it), and again after it is emptied and filled anew under another role. The
+// role stays set.
 TEST(PgDriver, ATemporaryTableHasStatisticsOfItsRowsWhenAQueryReadsIt)
 {
     PgTestDb db;
@@ -185,6 +186,8 @@ TEST(PgDriver, ATemporaryTableHasStatisticsOfItsRowsWhenAQueryReadsIt)
     EXPECT_EQ(estimate(1), 50);
     EXPECT_EQ(estimate(2), 10);
 
+    // another role set meanwhile, as a second module's session would
+    c->Session().Script(QStringLiteral("RESET ROLE; CREATE ROLE %1_b NOLOGIN; SET ROLE %1_b").arg(role));
     c->Execute(QStringLiteral("DELETE VORTA.CLAUSULA_IN WHERE CHAVE = 1"), {});
     for (int i = 1; i <= 30; ++i)
         c->Execute(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, :n)"),
@@ -192,8 +195,8 @@ TEST(PgDriver, ATemporaryTableHasStatisticsOfItsRowsWhenAQueryReadsIt)
     EXPECT_EQ(trtest::ShowRows(c->Execute(QStringLiteral("SELECT SUM(NUMERO) FROM VORTA.CLAUSULA_IN WHERE CHAVE = 3"), {})), "465");
     EXPECT_EQ(estimate(3), 30);
     EXPECT_EQ(estimate(2), 10);
-    EXPECT_EQ(c->Session().Scalar(QStringLiteral("SELECT current_user")), role);
-    c->Session().Script(QStringLiteral("RESET ROLE; DROP OWNED BY %1; DROP ROLE %1").arg(role));
+    EXPECT_EQ(c->Session().Scalar(QStringLiteral("SELECT current_user")), role + QStringLiteral("_b"));
+    c->Session().Script(QStringLiteral("RESET ROLE; DROP OWNED BY %1, %1_b; DROP ROLE %1; DROP ROLE %1_b").arg(role));
 }
 
 TEST(PgDriver, ServerErrorsCarryOracleCodesAndLeaveTheSessionUsable)

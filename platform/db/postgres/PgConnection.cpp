@@ -80,6 +80,7 @@ struct PgConnection::Impl {
     // `WHERE CHAVE = 1` to keep one row in two hundred, and a statement joining the journal with
     // the key set is planned for a handful of rows where there are thousands.
     QStringList unanalyzed;
+    bool analyzerMade = false;
 
     // Waits for what was just sent, asking the progress handler about every 100 ms.
     PgResult Wait(int sent) { return session->Await(sent, control); }
@@ -155,22 +156,46 @@ struct PgConnection::Impl {
     void AnalyzeWrittenBefore(const Step& step)
     {
         QStringList read;
-        for (auto it = unanalyzed.begin(); it != unanalyzed.end();) {
-            if (step.utf8.contains(it->toUtf8())) {
-                read << SqlString(*it);
-                it = unanalyzed.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (read.isEmpty())
+        for (const QString& table : unanalyzed)
+            if (step.utf8.contains(table.toUtf8()))
+                read << table;
+        if (read.isEmpty() || !MakeAnalyzer())
             return;
-        // made each time: a caller's transaction that rolls back takes the function along
-        Wait(PQsendQuery(session->Native(), QStringLiteral(
-            "CREATE OR REPLACE FUNCTION pg_temp.vorta_analyze(tables regclass[]) RETURNS void LANGUAGE plpgsql "
-            "SET role TO none AS $$DECLARE t regclass; BEGIN FOREACH t IN ARRAY tables LOOP "
-            "EXECUTE 'ANALYZE ' || t::text; END LOOP; END$$; "
-            "SELECT pg_temp.vorta_analyze(ARRAY[%1]::regclass[])").arg(read.join(QLatin1String(", "))).toUtf8().constData()));
+        QStringList names;
+        for (const QString& table : read) {
+            unanalyzed.removeOne(table);
+            names << SqlString(table);
+        }
+        Wait(PQsendQuery(session->Native(), QStringLiteral("SELECT pg_temp.vorta_analyze(ARRAY[%1]::regclass[])")
+                                                .arg(names.join(QLatin1String(", ")))
+                                                .toUtf8()
+                                                .constData()));
+    }
+
+    // The function, made once per session by the user logged on (its owner may replace it), in a
+    // transaction of its own: within a caller's, a rollback would take it along, and the tables
+    // wait for a later query.
+    bool MakeAnalyzer()
+    {
+        if (analyzerMade || session->InTransaction())
+            return analyzerMade;
+        try {
+            Wait(PQsendQuery(session->Native(),
+                             "BEGIN; SET LOCAL ROLE NONE; "
+                             "CREATE OR REPLACE FUNCTION pg_temp.vorta_analyze(tables regclass[]) RETURNS void LANGUAGE plpgsql "
+                             "SET role TO none AS $$DECLARE t regclass; BEGIN FOREACH t IN ARRAY tables LOOP "
+                             "EXECUTE 'ANALYZE ' || t::text; END LOOP; END$$; COMMIT"));
+        } catch (const EDatabaseError&) {
+            // the script stopped inside its own transaction: the session is given back without it
+            try {
+                if (session->InTransaction())
+                    session->Script(QStringLiteral("ROLLBACK"));
+            } catch (const EDatabaseError&) {
+            }
+            throw;
+        }
+        analyzerMade = true;
+        return true;
     }
 
     void Run(const Step& step, const std::vector<BoundParam>& bound, ResultSet& result)
