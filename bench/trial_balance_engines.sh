@@ -9,16 +9,15 @@
 # report's time should grow with the accounts and branches, not with the journal.
 #   bench/trial_balance_engines.sh [BUILD_DIR] [BENCH_SIZE...]
 # Each BENCH_SIZE is vorta-db's --bench size (FOLHAS,FILIAIS,DIAS,LANCAMENTOS); without any, the
-# default books and ten times their items (creating those takes a few minutes on each engine).
-# Ten times the accounts is 20000,10,1095,200: each report on them takes about a minute while
-# the engines join every account with every other one. The user+system ratios are the client's
-# own time; the server's work shows only in the medians. Needs hyperfine.
+# default books, ten times their accounts and ten times their items (creating the last takes a
+# few minutes on each engine). The user+system ratios are the client's own time; the server's
+# work shows only in the medians. Needs hyperfine.
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
 shift || true
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(2000,10,1095,200 2000,10,1095,2000)
+[ ${#sizes[@]} -gt 0 ] || sizes=(2000,10,1095,200 20000,10,1095,200 2000,10,1095,2000)
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-10}
 command -v hyperfine > /dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; exit 1; }

@@ -45,6 +45,19 @@ as_owner() {
   fi
 }
 
+# Runs a command without the descriptors this script was given beyond the standard three. The
+# server outlives the script: a descriptor it kept would keep open whatever its caller held
+# open, such as a lock taken around the run (flock), for as long as a forgotten cluster runs.
+without_inherited_fds() {
+  (
+    for fd in /proc/$BASHPID/fd/*; do
+      fd=${fd##*/}
+      if [ "$fd" -gt 2 ] && [ "$fd" -ne 255 ]; then eval "exec $fd>&-"; fi
+    done
+    "$@"
+  )
+}
+
 case "$action" in
 start)
   # a cluster left behind by a run that was killed goes first
@@ -94,7 +107,7 @@ max_connections = 60
 shared_buffers = 64MB
 log_min_messages = warning
 EOF
-  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -w -t 60 start >/dev/null \
+  without_inherited_fds as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -w -t 60 start >/dev/null \
     || { cat "$dir/data/server.log" >&2; exit 1; }
   printf '%s:%s:*:%s:%s\n' "$dir/socket" "$port" "$superuser" "$password" > "$dir/pgpass"
   if [ -n "$tls_port" ]; then

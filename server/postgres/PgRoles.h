@@ -30,11 +30,13 @@ namespace server::postgres {
 using db::postgres::PgSession;
 
 // The cost of the role's blowfish hash (2^cost rounds), and how long a failed check of one user
-// holds that user's next check back. Every logon of the module pays one hash: 2^9 rounds take
-// about 28 ms of the server's compiled crypt (2^10 took 60 ms, more than half of a logon's
-// 100 ms). A guess at a stolen hash costs an attacker half of what it did at 2^10, still the
-// same slow, salted hash for each; guesses on line wait for the delay and take their turns.
-inline constexpr int kRoleHashCost = 9;
+// holds that user's next check back. Every logon of the module pays one hash: 2^8 rounds take
+// about 16 ms of the server's compiled crypt (2^9 took 32 ms, a third of a logon's 100 ms, and
+// kept a whole logon just above it). A guess at a stolen hash costs an attacker a quarter of
+// what it did at 2^10, still the same slow, salted hash for each (a few hundred guesses a second
+// per core, against billions for a plain digest); guesses on line wait for the delay and take
+// their turns. Hashes of another cost are replaced at their next successful check.
+inline constexpr int kRoleHashCost = 8;
 inline constexpr int kRoleFailureDelayMs = 1000;
 
 struct PgRoleNames {

@@ -166,6 +166,22 @@ TEST_F(RegistryTest, ArgumentsArriveConvertedAndResultsComeBack)
     EXPECT_EQ(db.state.Slot<int64_t>("pkg.empresa"), 12);
 }
 
+// Calls in a row within one statement: each reads its own date, whether it repeats the one
+// before or not, and a text in the session's format follows the format of the moment.
+TEST_F(RegistryTest, EachCallReadsItsOwnDate)
+{
+    db.Exec("CREATE TABLE d(n INTEGER, t TEXT)");
+    db.Exec("INSERT INTO d VALUES (1, '2024-03-01 00:00:00'), (2, '2024-03-01 00:00:00'), (3, '2024-03-02 00:00:00'),"
+            " (4, '02/03/2024'), (5, '02/03/2024'), (6, '2024-03-01 00:00:00'), (7, NULL), (8, '2024-03-02 12:00:00')");
+    const std::string sql = "SELECT group_concat(r_VORTA__PKG_TEST__DESCRIBE(1, NULL, t), ',') FROM (SELECT t FROM d ORDER BY n)";
+    EXPECT_EQ(db.Query(sql).text, "i:1 null t:45352,i:1 null t:45352,i:1 null t:45353,i:1 null t:45353,"
+                                  "i:1 null t:45353,i:1 null t:45352,i:1 null null,i:1 null t:45353.5");
+    const std::string call = "r_VORTA__PKG_TEST__DESCRIBE(1, NULL, '02/03/2024')";
+    EXPECT_EQ(db.Eval(call).text, "i:1 null t:45353");
+    db.SetNls("nls_date_format", "MM/DD/YYYY");
+    EXPECT_EQ(db.Eval(call).text, "i:1 null t:45325");
+}
+
 TEST_F(RegistryTest, OnlyDeterministicRoutinesMayIndex)
 {
     db.Exec("CREATE TABLE t(x INTEGER)");

@@ -48,6 +48,15 @@ std::vector<const Routine*> Registry::All() const
 
 namespace {
 
+// The last date text an argument received and its value. A report passes one date to every
+// call of a routine (one per account and branch), and reading the text each time cost more
+// than the call itself. Only canonical texts are kept: they read alike whatever the session's
+// date format, which may change between statements.
+struct RememberedDate {
+    std::string text;
+    Value value;
+};
+
 // What one registered arity of a routine carries. The argument vector is reused from call to
 // call so that a routine of numbers runs without allocating; a routine that calls itself through
 // SQL gets a fresh vector for the nested call.
@@ -56,9 +65,29 @@ struct Binding {
     SessionState* state = nullptr;
     std::vector<Value> args;
     bool busy = false;
+    std::vector<RememberedDate> dates;  // one per argument
 };
 
-Value ConvertArg(sqlite3_value* v, SqlType type, const SessionState& s)
+Value DateArg(sqlite3_value* v, const SessionState& s, RememberedDate& remembered)
+{
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const std::string_view text = TextOf(v);
+        if (!remembered.text.empty() && text == remembered.text)
+            return remembered.value;
+        OraDate d;
+        if (ParseCanonical(text.data(), int(text.size()), d)) {
+            remembered.text.assign(text);
+            remembered.value = DateValue{ToDateTime(d)};
+            return remembered.value;
+        }
+    }
+    OraDate d;
+    if (!ToDate(v, s, d))
+        return std::monostate{};
+    return DateValue{ToDateTime(d)};
+}
+
+Value ConvertArg(sqlite3_value* v, SqlType type, const SessionState& s, RememberedDate& remembered)
 {
     const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL)
@@ -76,12 +105,8 @@ Value ConvertArg(sqlite3_value* v, SqlType type, const SessionState& s)
             return std::monostate{};
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
-    case SqlType::Date: {
-        OraDate d;
-        if (!ToDate(v, s, d))
-            return std::monostate{};
-        return DateValue{ToDateTime(d)};
-    }
+    case SqlType::Date:
+        return DateArg(v, s, remembered);
     case SqlType::Blob:
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     case SqlType::Any:
@@ -155,7 +180,7 @@ void CallRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
         const bool outermost = !binding->busy;
         args.resize(size_t(argc));
         for (int i = 0; i < argc; ++i)
-            args[size_t(i)] = ConvertArg(argv[i], routine.args[size_t(i)], state);
+            args[size_t(i)] = ConvertArg(argv[i], routine.args[size_t(i)], state, binding->dates[size_t(i)]);
         CallContext call{state};
         binding->busy = true;
         struct Release {
@@ -197,7 +222,7 @@ void Registry::Install(sqlite3* db, SessionState& state) const
         const int minArgs = r.minArgs < 0 ? maxArgs : std::min(r.minArgs, maxArgs);
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         for (int n = minArgs; n <= maxArgs; ++n) {
-            auto* binding = new Binding{shared, &state, {}, false};
+            auto* binding = new Binding{shared, &state, {}, false, std::vector<RememberedDate>(size_t(maxArgs))};
             binding->args.reserve(size_t(maxArgs));
             // On failure SQLite destroys the binding itself.
             if (sqlite3_create_function_v2(db, name.constData(), n, flags, binding, CallRoutine, nullptr, nullptr,

@@ -74,15 +74,20 @@ struct SessionState {
     NlsSettings nls;
 
     // Per-connection state of routine libraries (a server package's variables), by key. Found
-    // without building a string: routines ask for it on every call.
+    // without building a string, and the package asked for last without hashing its name:
+    // routines ask for it on every call, tens of thousands of times in one report.
     template <class T>
     T& Slot(std::string_view key)
     {
+        if (lastSlot_ && key == lastKey_)
+            return *static_cast<T*>(lastSlot_);
         auto it = slots_.find(key);
         if (it == slots_.end())
             it = slots_.emplace(std::string(key), std::shared_ptr<void>(new T(), [](void* v) { delete static_cast<T*>(v); }))
                      .first;
-        return *static_cast<T*>(it->second.get());
+        lastKey_.assign(key);
+        lastSlot_ = it->second.get();
+        return *static_cast<T*>(lastSlot_);
     }
 
 private:
@@ -91,6 +96,8 @@ private:
         size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, std::shared_ptr<void>, KeyHash, std::equal_to<>> slots_;
+    std::string lastKey_;
+    void* lastSlot_ = nullptr;  // shared with the map, which never drops a slot
 };
 
 using oracle::SqlType;
