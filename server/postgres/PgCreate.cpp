@@ -61,14 +61,16 @@ private:
 };
 
 // Everything in one transaction, run as the owner but for the run-time's installation, which is
-// then given to the owner: the run-time, the schemas, tables, books, routines and privileges are
-// the owner's, and a failure anywhere leaves nothing.
+// then given to the owner, and the catalog's marks the row policies need: the run-time, the
+// schemas, tables, books, routines and privileges are the owner's, and a failure anywhere leaves
+// nothing.
 void Fill(PgSession& s, const PgCreateRequest& request, const PgRoleNames& names, CreatedDatabase& created)
 {
     s.Exec(QStringLiteral("BEGIN"));
     // some of the run-time's functions only a superuser may create
     db::postgres::InstallOracleRuntime(s);
     db::postgres::GiveRuntimeTo(s, names.owner);
+    PrepareRowSecurity(s);
     s.Script(QStringLiteral("SET LOCAL ROLE %1").arg(SqlIdentifier(names.owner)));
     PrepareOwner(s);
     ServerTarget server(s, names);
@@ -113,9 +115,9 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
         created.notice = QStringLiteral("O usuário %1 já é de outro banco deste servidor e não foi alterado; o usuário de demonstração deste banco é %2")
                              .arg(kDemoUser, created.user);
     }
-    maintenance->Script(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
-                            .arg(SqlIdentifier(temporary), SqlIdentifier(names.owner)));
     try {
+        maintenance->Script(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
+                                .arg(SqlIdentifier(temporary), SqlIdentifier(names.owner)));
         {
             PgConnectInfo info = request.admin;
             info.database = temporary;
@@ -135,6 +137,15 @@ CreatedDatabase CreatePgDatabase(const PgCreateRequest& request)
         try {
             maintenance->Script(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(SqlIdentifier(temporary)));
         } catch (const db::EDatabaseError&) {
+        }
+        // A demo user made for a database that never came to be would be left on the server
+        // with a login and no password; the owner and the application role are every
+        // database's, and stay.
+        if (names.demoIsNew) {
+            try {
+                maintenance->Script(QStringLiteral("DROP ROLE IF EXISTS %1").arg(SqlIdentifier(names.demo)));
+            } catch (const db::EDatabaseError&) {
+            }
         }
         throw;
     }

@@ -29,12 +29,15 @@ QString ScramVerifier(PgSession& s, const QString& user, const QString& password
     return text;
 }
 
-void EnsureRole(PgSession& s, const QString& role, const QString& options)
+// True when the role was made here.
+bool EnsureRole(PgSession& s, const QString& role, const QString& options)
 {
-    if (s.Scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1"), {PgParam{role.toUtf8()}}))
+    if (s.Scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1"), {PgParam{role.toUtf8()}})) {
         s.Script(QStringLiteral("ALTER ROLE %1 %2").arg(SqlIdentifier(role), options));
-    else
-        s.Script(QStringLiteral("CREATE ROLE %1 %2").arg(SqlIdentifier(role), options));
+        return false;
+    }
+    s.Script(QStringLiteral("CREATE ROLE %1 %2").arg(SqlIdentifier(role), options));
+    return true;
 }
 
 // The role's password check. Its hashes are blowfish crypt ("$2a$<cost>$<salt><hash>"), computed
@@ -216,22 +219,44 @@ const char* const kRead[] = {
 };
 
 // The rows of a company the user logged on may not see are not there for it, whatever it sends:
-// the fiscal years with their book pages, the inconsistency rows and the closing releases have a
-// policy, which holds for the rows it writes too: a row belongs to the company it names.
+// the companies and branches, the journal, the balances, the fiscal years with their book pages,
+// the inconsistency rows and the closing releases have a policy, which holds for the rows it
+// writes too. A row belongs to the company it names, a branch to its head company and to its own,
+// an item to its entry and a balance to its account (whose company decides). Each policy asks
+// the view of the user's companies of one company at a time, an index seek, or once per statement
+// where that is cheaper (the planner chooses).
 //
-// The owner is not held by them (no FORCE): the creation and the routines that must see every
-// company run as the owner (SECURITY DEFINER, owned by it); the routines the module calls run as
-// the user, and see what it sees.
+// The owner is not held by them (no FORCE): the creation, the triggers that keep the balances and
+// the routines that must see every company run as the owner (SECURITY DEFINER, owned by it); the
+// routines the module calls run as the user, and see what it sees.
 //
-// Not yet the journal and the balances: PostgreSQL guesses that such a policy keeps half the rows,
-// and the trial balance's plan, whose estimates of the month's rows are already low, turns from a
-// hash join into a nested loop three times slower.
+// Not here: the chart of accounts. Every report joins it with itself by ranges of
+// classifications through the run-time's text functions, which are not leakproof: under a policy
+// the planner may no longer turn those conditions into index ranges, and the trial balance of the
+// benchmark books ran for more than a minute instead of half a second. A balance names only an
+// account, so what a user learns of another company's chart is its accounts' codes,
+// classifications and names, never an amount. Nor the queue of balance changes
+// (SALDO_CONTA_PENDENTE): a transaction sees only its own rows there, and takes them out before
+// it commits.
 //
-// A condition names the table's columns through %1, the table.
+// Each condition names the table's columns through %1, the table.
 const char* const kOfCompany =
     R"(EXISTS (SELECT 1 FROM "VORTA"."EMPRESAS_VISIVEIS" v WHERE v."CODIGO_EMPRESA" = %1."CODIGO_EMPRESA"))";
+const char* const kOfBranch = R"(EXISTS (SELECT 1 FROM "VORTA"."EMPRESAS_VISIVEIS" v)"
+                              R"( WHERE v."CODIGO_EMPRESA" IN (%1."CODIGO_EMPRESA", %1."CODIGO_EMPRESA_FILIAL")))";
+const char* const kOfEntry = R"(EXISTS (SELECT 1 FROM "VORTA_FIS"."LANCAMENTO_CONTABIL" l)"
+                             R"( WHERE l."ID_LANCAMENTO_CONTABIL" = %1."ID_LANCAMENTO_CONTABIL"))";
+const char* const kOfAccount =
+    R"(EXISTS (SELECT 1 FROM "VORTA_FIS"."CONTA_CONTABIL" c WHERE c."CODIGO_CONTA_CONTABIL" = %1."CODIGO_CONTA_CONTABIL")"
+    R"( AND EXISTS (SELECT 1 FROM "VORTA"."EMPRESAS_VISIVEIS" v WHERE v."CODIGO_EMPRESA" = c."CODIGO_EMPRESA")))";
 
 const std::pair<const char*, const char*> kCompanyRows[] = {
+    {"EMPRESA", kOfCompany},
+    {"FILIAL", kOfBranch},
+    {"LANCAMENTO_CONTABIL", kOfCompany},
+    {"ITEM_LANCAMENTO_CONTABIL", kOfEntry},
+    {"SALDO_CONTA", kOfAccount},
+    {"SALDO_CONTA_ACUMULADO", kOfAccount},
     {"CONFIGURACAO_EXERCICIO", kOfCompany},
     {"INCONSISTENCIA_CONTABILIZACAO", kOfCompany},
     {"LIBERACAO_FECHAMENTO", kOfCompany},
@@ -290,7 +315,7 @@ PgRoleNames EnsurePgRoles(PgSession& admin, const QString& database)
         if (comment.Rows() == 1 && comment.Text(0, 0) != mark)
             continue;
         names.demo = candidate;
-        EnsureRole(admin, names.demo, QStringLiteral("LOGIN"));
+        names.demoIsNew = EnsureRole(admin, names.demo, QStringLiteral("LOGIN"));
         admin.Script(QStringLiteral("COMMENT ON ROLE %1 IS %2").arg(SqlIdentifier(names.demo), SqlString(mark)));
         chosen = true;
         break;
@@ -329,6 +354,14 @@ void PrepareOwner(PgSession& s)
         "CREATE SCHEMA vorta_crypto;\n"
         "REVOKE ALL ON SCHEMA vorta_crypto FROM PUBLIC;\n"
         "CREATE EXTENSION pgcrypto WITH SCHEMA vorta_crypto;\n"));
+}
+
+void PrepareRowSecurity(PgSession& admin)
+{
+    QString sql;
+    for (const char* comparison : {"eq", "ne", "lt", "le", "gt", "ge"})
+        sql += QStringLiteral("ALTER FUNCTION pg_catalog.numeric_%1(numeric, numeric) LEAKPROOF;\n").arg(QLatin1String(comparison));
+    admin.Script(sql);
 }
 
 void CreateRoleChecks(PgSession& s)

@@ -43,6 +43,7 @@ struct PgRoleNames {
     QString owner = kSchemaOwner.toLower();
     QString application = kApplicationRole.toLower();
     QString demo = kDemoUser.toLower();
+    bool demoIsNew = false;  // the demo user was made for this creation
 };
 
 // Creates the owner and the application role when missing, and chooses the demo user of
@@ -67,6 +68,14 @@ void CreateRoleChecks(PgSession& s);
 // The accounting database's schemas and its role check (SET ROLE ... IDENTIFIED BY through
 // vorta_ora.enable_role), for every connection of the server driver.
 void RegisterPgHooks();
+
+// What the row policies need of this database before the owner builds it: PostgreSQL's
+// comparisons of two numbers marked leakproof, as it marks those of integers and texts (they
+// neither fail nor say anything of their operands). Without the mark a user's `=` on a NUMBER
+// column is held above the policies and reaches no index: the trial balance of the benchmark
+// books then runs for minutes. Needs a superuser session, as the run-time's installation does;
+// the mark is the database's, and a copy restored from a dump needs it again.
+void PrepareRowSecurity(PgSession& admin);
 
 // The application role's privileges on this database's objects, the row policies that keep each
 // user to its companies, and the role check for the demo user; nothing for anyone else. Run as the

@@ -4,6 +4,7 @@
 #include "driver_support.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <thread>
 
 namespace {
@@ -176,6 +177,48 @@ TEST(PgDriver, GlobalTemporaryTablesArePrivateToEachSession)
     reopened->Execute("INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 9)", {});
     EXPECT_EQ(trtest::ShowRows(reopened->Execute("SELECT NUMERO FROM VORTA.CLAUSULA_IN WHERE CHAVE = 9", {})), "9");
     reopened->Session().Script(QStringLiteral("RESET ROLE; DROP OWNED BY %1; DROP ROLE %1").arg(role));
+}
+
+// PostgreSQL never takes statistics of a temporary table by itself: a key set filled row by row
+// (with other queries between the rows, as the module fills it) has them when a query reads it,
+// also when the session has set a role since logon (the copy is the logon user's, and only its
+// owner may analyze it), and again after it is emptied and filled anew under another role. The
+// role stays set.
+TEST(PgDriver, ATemporaryTableHasStatisticsOfItsRowsWhenAQueryReadsIt)
+{
+    PgTestDb db;
+    db.Run("CREATE GLOBAL TEMPORARY TABLE VORTA.CLAUSULA_IN (CHAVE NUMBER, NUMERO NUMBER) ON COMMIT PRESERVE ROWS");
+    db.Run("CREATE INDEX VORTA.CLAUSULA_IN_CHAVE ON VORTA.CLAUSULA_IN (CHAVE, NUMERO)");
+    auto c = db.OpenAnother();
+    const QString role = QStringLiteral("gtt_%1").arg(db.Scratch().Name());
+    c->Session().Script(QStringLiteral("CREATE ROLE %1 NOLOGIN; SET ROLE %1").arg(role));
+    // the planner's estimate of the key set's rows
+    const auto estimate = [&](int key) {
+        const auto plan = c->Session().Scalar(
+            QStringLiteral("EXPLAIN SELECT * FROM pg_temp.\"VORTA.CLAUSULA_IN\" WHERE \"CHAVE\" = %1").arg(key));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(" rows=(\\d+)")).match(plan.value_or(QString()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    for (int i = 1; i <= 60; ++i) {
+        c->Execute(QStringLiteral("SELECT COUNT(*) FROM DUAL"), {});
+        c->Execute(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:k, :n)"),
+                   {{QStringLiteral("k"), db::Value(int64_t(i <= 50 ? 1 : 2))}, {QStringLiteral("n"), db::Value(int64_t(i))}});
+    }
+    EXPECT_EQ(trtest::ShowRows(c->Execute(QStringLiteral("SELECT COUNT(*) FROM VORTA.CLAUSULA_IN WHERE CHAVE = 1"), {})), "50");
+    EXPECT_EQ(estimate(1), 50);
+    EXPECT_EQ(estimate(2), 10);
+
+    // another role set meanwhile, as a second module's session would
+    c->Session().Script(QStringLiteral("RESET ROLE; CREATE ROLE %1_b NOLOGIN; SET ROLE %1_b").arg(role));
+    c->Execute(QStringLiteral("DELETE VORTA.CLAUSULA_IN WHERE CHAVE = 1"), {});
+    for (int i = 1; i <= 30; ++i)
+        c->Execute(QStringLiteral("INSERT INTO VORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, :n)"),
+                   {{QStringLiteral("n"), db::Value(int64_t(i))}});
+    EXPECT_EQ(trtest::ShowRows(c->Execute(QStringLiteral("SELECT SUM(NUMERO) FROM VORTA.CLAUSULA_IN WHERE CHAVE = 3"), {})), "465");
+    EXPECT_EQ(estimate(3), 30);
+    EXPECT_EQ(estimate(2), 10);
+    EXPECT_EQ(c->Session().Scalar(QStringLiteral("SELECT current_user")), role + QStringLiteral("_b"));
+    c->Session().Script(QStringLiteral("RESET ROLE; DROP OWNED BY %1, %1_b; DROP ROLE %1; DROP ROLE %1_b").arg(role));
 }
 
 TEST(PgDriver, ServerErrorsCarryOracleCodesAndLeaveTheSessionUsable)

@@ -175,9 +175,10 @@ TEST(PgCreate, ASecondDatabaseOnTheClusterSharesTheRolesAndLeavesTheFirstsLogonA
     logsOn(second, two, again);
 }
 
-// A user granted one company sees nothing of another's fiscal years, inconsistency rows and
-// closing releases, and changes none of them, whatever it sends: the server keeps it to the
-// companies of USUARIO_EMPRESA and their branches. Its own companies' rows are all there.
+// A user granted one company sees nothing of another company, its branches, journal, balances,
+// fiscal years, inconsistency rows and closing releases, and changes none of them, whatever it
+// sends: the server keeps it to the companies of USUARIO_EMPRESA and their branches. Its own
+// companies' rows are all there.
 TEST(PgCreate, AUserSeesAndChangesOnlyTheRowsOfItsCompanies)
 {
     pgtest::ScratchDatabase scratch(QStringLiteral("cria"));
@@ -186,6 +187,13 @@ TEST(PgCreate, AUserSeesAndChangesOnlyTheRowsOfItsCompanies)
     // company 6, of its own, beside the demo's group (1 with its branches 2 and 3 and the affiliate 4) and 5
     admin->Script(QStringLiteral(R"SQL(
 INSERT INTO "VORTA_FIS"."EMPRESA" ("CODIGO_EMPRESA", "RAZAO_SOCIAL") VALUES (6, 'OUTRA EMPRESA LTDA');
+INSERT INTO "VORTA_FIS"."FILIAL" ("ID_FILIAL", "CODIGO_EMPRESA", "CODIGO_EMPRESA_FILIAL", "CODIGO_FILIAL") VALUES (900001, 6, 6, 1);
+INSERT INTO "VORTA_FIS"."CONTA_CONTABIL" ("CODIGO_CONTA_CONTABIL", "CODIGO_EMPRESA", "CLASSIFICACAO", "DESCRICAO", "CONTA")
+  VALUES (900001, 6, '1', 'CAIXA', '1'), (900002, 6, '2', 'CAPITAL', '2');
+INSERT INTO "VORTA_FIS"."LANCAMENTO_CONTABIL" ("ID_LANCAMENTO_CONTABIL", "CODIGO_EMPRESA", "DATA", "HISTORICO")
+  VALUES (900001, 6, '2024-03-05', 'Capital da outra');
+INSERT INTO "VORTA_FIS"."ITEM_LANCAMENTO_CONTABIL" ("ID_LANCAMENTO_CONTABIL", "CODIGO_CONTA_CONTABIL", "TIPO", "VALOR")
+  VALUES (900001, 900001, 'D', 500), (900001, 900002, 'C', 500);
 INSERT INTO "VORTA_FIS"."CONFIGURACAO_EXERCICIO" ("CODIGO_EMPRESA", "DATA_INICIO", "DATA_FINAL", "ULTIMA_PAGINA")
   VALUES (6, '2024-01-01', '2024-12-31', 40);
 INSERT INTO "VORTA_FIS"."INCONSISTENCIA_CONTABILIZACAO" ("CODIGO_EMPRESA", "CHAVE", "DESCRICAO_ERRO") VALUES (6, 900001, 'da outra');
@@ -202,9 +210,18 @@ INSERT INTO "VORTA_FIS"."LIBERACAO_FECHAMENTO" ("CODIGO_EMPRESA", "DATA") VALUES
     EnableRole(*user, QStringLiteral("VORTA_USER"), created.rolePassword);
     const auto both = [&](const QString& sql) { return std::pair{Rows(admin->Exec(sql)), Rows(user->Exec(sql))}; };
 
-    // Nothing of companies 5 and 6, through a table or a routine: what the administrator sees,
+    // Nothing of companies 5 and 6, through any table or routine: what the administrator sees,
     // the user does not.
     for (const char* sql : {
+             "SELECT count(*) FROM \"VORTA_FIS\".\"EMPRESA\" WHERE \"CODIGO_EMPRESA\" IN (5, 6)",
+             "SELECT count(*) FROM \"VORTA_FIS\".\"FILIAL\" WHERE \"CODIGO_EMPRESA\" = 6",
+             "SELECT count(*) FROM \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\" WHERE \"CODIGO_EMPRESA\" IN (5, 6)",
+             "SELECT count(*) FROM \"VORTA_FIS\".\"SALDO_CONTA\" s JOIN \"VORTA_FIS\".\"CONTA_CONTABIL\" c"
+             " ON c.\"CODIGO_CONTA_CONTABIL\" = s.\"CODIGO_CONTA_CONTABIL\" WHERE c.\"CODIGO_EMPRESA\" IN (5, 6)",
+             "SELECT count(*) FROM \"VORTA_FIS\".\"SALDO_CONTA_ACUMULADO\" s JOIN \"VORTA_FIS\".\"CONTA_CONTABIL\" c"
+             " ON c.\"CODIGO_CONTA_CONTABIL\" = s.\"CODIGO_CONTA_CONTABIL\" WHERE c.\"CODIGO_EMPRESA\" = 6",
+             "SELECT count(*) FROM \"VORTA_FIS\".\"ITEM_LANCAMENTO_CONTABIL\" i JOIN \"VORTA_FIS\".\"CONTA_CONTABIL\" c"
+             " ON c.\"CODIGO_CONTA_CONTABIL\" = i.\"CODIGO_CONTA_CONTABIL\" WHERE c.\"CODIGO_EMPRESA\" IN (5, 6)",
              "SELECT count(*) FROM \"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\" WHERE \"CODIGO_EMPRESA\" IN (5, 6)",
              "SELECT count(*) FROM \"VORTA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\" WHERE \"CODIGO_EMPRESA\" = 6",
              "SELECT count(*) FROM \"VORTA_FIS\".\"LIBERACAO_FECHAMENTO\" WHERE \"CODIGO_EMPRESA\" = 6",
@@ -215,6 +232,8 @@ INSERT INTO "VORTA_FIS"."LIBERACAO_FECHAMENTO" ("CODIGO_EMPRESA", "DATA") VALUES
     }
     EXPECT_EQ(both(QStringLiteral("SELECT \"VORTA_FIS\".\"PKG_CONTABILIZACAO.VERIFICA_LIBERACAO\"(6, '2024-03-01')")),
               std::pair(QStringList{"05/03/2024"}, QStringList{"null"}));
+    EXPECT_EQ(ErrorOf([&] { user->Exec(QStringLiteral("SELECT \"VORTA_FIS\".\"PKG_CONTABILIZACAO.CONTABILIZA\"(900001)")); }),
+              QStringLiteral("ORA-20002: Lançamento contábil 900001 não encontrado."));
 
     // ... and it changes none of their rows: an update or a delete finds none, an insert is refused.
     EXPECT_EQ(Rows(user->Exec(QStringLiteral("UPDATE \"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\" SET \"ULTIMA_PAGINA\" = 99"
@@ -234,6 +253,15 @@ INSERT INTO "VORTA_FIS"."LIBERACAO_FECHAMENTO" ("CODIGO_EMPRESA", "DATA") VALUES
 
     // All of company 1 and its branches: the same rows as the administrator's, and its book pages written.
     for (const char* sql : {
+             "SELECT \"CODIGO_EMPRESA\", \"RAZAO_SOCIAL\" FROM \"VORTA_FIS\".\"EMPRESA\" WHERE \"CODIGO_EMPRESA\" <= 4 ORDER BY 1",
+             "SELECT \"CODIGO_EMPRESA_FILIAL\" FROM \"VORTA_FIS\".\"FILIAL\" WHERE \"CODIGO_EMPRESA\" = 1 ORDER BY 1",
+             "SELECT \"CODIGO_EMPRESA\", count(*) FROM \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\" WHERE \"CODIGO_EMPRESA\" <= 4 GROUP BY 1 ORDER BY 1",
+             "SELECT count(*), sum(s.\"TOTAL_DEBITO\") FROM \"VORTA_FIS\".\"SALDO_CONTA\" s JOIN \"VORTA_FIS\".\"CONTA_CONTABIL\" c"
+             " ON c.\"CODIGO_CONTA_CONTABIL\" = s.\"CODIGO_CONTA_CONTABIL\" WHERE c.\"CODIGO_EMPRESA\" = 1",
+             "SELECT count(*), sum(s.\"SALDO_CENTAVOS\") FROM \"VORTA_FIS\".\"SALDO_CONTA_ACUMULADO\" s JOIN \"VORTA_FIS\".\"CONTA_CONTABIL\" c"
+             " ON c.\"CODIGO_CONTA_CONTABIL\" = s.\"CODIGO_CONTA_CONTABIL\" WHERE c.\"CODIGO_EMPRESA\" = 1",
+             "SELECT count(*), sum(i.\"VALOR\") FROM \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\" l JOIN \"VORTA_FIS\".\"ITEM_LANCAMENTO_CONTABIL\" i"
+             " ON i.\"ID_LANCAMENTO_CONTABIL\" = l.\"ID_LANCAMENTO_CONTABIL\" WHERE l.\"CODIGO_EMPRESA\" <= 4",
              "SELECT count(*) FROM \"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\" WHERE \"CODIGO_EMPRESA\" <= 4",
              "SELECT count(*) FROM \"VORTA_FIS\".\"LIBERACAO_FECHAMENTO\" WHERE \"CODIGO_EMPRESA\" <= 4",
          }) {
@@ -242,6 +270,12 @@ INSERT INTO "VORTA_FIS"."LIBERACAO_FECHAMENTO" ("CODIGO_EMPRESA", "DATA") VALUES
     }
     EXPECT_EQ(Rows(user->Exec(QStringLiteral("UPDATE \"VORTA_FIS\".\"CONFIGURACAO_EXERCICIO\" SET \"ULTIMA_PAGINA\" = 7"
                                              " WHERE \"CODIGO_EMPRESA\" = 1 RETURNING 1"))).size(), 3);
+
+    // The user's own condition on a number still reaches an index below the policy: without it
+    // the trial balance runs for minutes.
+    const QStringList plan = Rows(user->Exec(QStringLiteral(
+        "EXPLAIN SELECT * FROM \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\" WHERE \"ID_LANCAMENTO_CONTABIL\" = 900001")));
+    EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QLatin1String("Index Cond"))) << plan.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(PgCreate, AnExistingDatabaseIsKeptUnlessReplacedAndNeverWhileInUse)
@@ -339,6 +373,10 @@ TEST(PgCreate, EveryObjectIsTheOwnersAndTheBuildIsOneTransaction)
     EXPECT_EQ(Lines(outside), "");
     EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT datname FROM pg_catalog.pg_database WHERE starts_with(datname, $1)"),
                                {{request.admin.database.toUtf8()}})),
+              QStringList{});
+    // nor a demo user made for it
+    EXPECT_EQ(Rows(admin->Exec(QStringLiteral("SELECT rolname FROM pg_catalog.pg_roles WHERE shobj_description(oid, 'pg_authid') = $1"),
+                               {{QStringLiteral("vorta-db: usuário de demonstração do banco %1").arg(request.admin.database).toUtf8()}})),
               QStringList{});
 }
 

@@ -48,6 +48,9 @@ void TranslateRunnable(Statement& st, Catalog& catalog, const QString& sql, Tran
     em.out.reserve(sql.size() * 3);
     em.EmitStatement(st);
     AddStep(t, std::move(em.out), std::move(params));
+    const bool writes = st.kind == Statement::Insert || st.kind == Statement::Update || st.kind == Statement::Delete;
+    if (writes && st.target && st.target->temp)
+        t.steps.back().writesTemporary = em.TableName(st.target->sqlName, true);
 }
 
 QString ObjectName(const Statement& st)

@@ -41,6 +41,10 @@ struct Step {
     QString sql;         // SQLite SQL
     QByteArray utf8;     // the same, ready for sqlite3_prepare
     QStringList params;  // bind name of ?1, ?2, ... in capitals
+    // The connection's own copy of a global temporary table this step writes, as the target
+    // names it (empty: none): an engine whose planner needs statistics of what it reads keeps
+    // those of such a table current.
+    QString writesTemporary;
 };
 
 struct Translation {

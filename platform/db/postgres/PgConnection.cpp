@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "PgCatalog.h"
 #include "db/CanonicalDate.h"
+#include "db/Identifiers.h"
 
 #include <libpq-fe.h>
 
@@ -78,6 +79,12 @@ struct PgConnection::Impl {
     // once: sent unnamed, the server parses, plans and runs it in one round trip; the second time
     // it comes it is prepared, so that a repeated statement is parsed once.
     oracle::Lru<QByteArray, bool> runOnce{kStatementCacheSize * 4};
+    // The session's temporary tables written since their statistics were last taken. PostgreSQL
+    // never analyzes a temporary table itself: without statistics it takes a key set's
+    // `WHERE CHAVE = 1` to keep one row in two hundred, and a statement joining the journal with
+    // the key set is planned for a handful of rows where there are thousands.
+    QStringList unanalyzed;
+    bool analyzerMade = false;
 
     // Waits for what was just sent, asking the progress handler about every 100 ms.
     PgResult Wait(int sent) { return session->Await(sent, control); }
@@ -155,8 +162,62 @@ struct PgConnection::Impl {
         }
     }
 
+    // Statistics of the temporary tables written since they were last taken, before a query that
+    // names them (once for a key set filled row by row between other queries); the plans that
+    // read them are made again. Only a table's owner may analyze it: the session's copies belong
+    // to the user logged on, and the session may have set another role since, so the statistics
+    // are taken by a function of the session that runs as the user logged on (SET role none: what
+    // RESET ROLE would give the session anyway) and gives the role back when it returns, within a
+    // caller's transaction too.
+    void AnalyzeWrittenBefore(const Step& step)
+    {
+        QStringList read;
+        for (const QString& table : unanalyzed)
+            if (step.utf8.contains(table.toUtf8()))
+                read << table;
+        if (read.isEmpty() || !MakeAnalyzer())
+            return;
+        QStringList names;
+        for (const QString& table : read) {
+            unanalyzed.removeOne(table);
+            names << SqlString(table);
+        }
+        Wait(PQsendQuery(session->Native(), QStringLiteral("SELECT pg_temp.vorta_analyze(ARRAY[%1]::regclass[])")
+                                                .arg(names.join(QLatin1String(", ")))
+                                                .toUtf8()
+                                                .constData()));
+    }
+
+    // The function, made once per session by the user logged on (its owner may replace it), in a
+    // transaction of its own: within a caller's, a rollback would take it along, and the tables
+    // wait for a later query.
+    bool MakeAnalyzer()
+    {
+        if (analyzerMade || session->InTransaction())
+            return analyzerMade;
+        try {
+            Wait(PQsendQuery(session->Native(),
+                             "BEGIN; SET LOCAL ROLE NONE; "
+                             "CREATE OR REPLACE FUNCTION pg_temp.vorta_analyze(tables regclass[]) RETURNS void LANGUAGE plpgsql "
+                             "SET role TO none AS $$DECLARE t regclass; BEGIN FOREACH t IN ARRAY tables LOOP "
+                             "EXECUTE 'ANALYZE ' || t::text; END LOOP; END$$; COMMIT"));
+        } catch (const EDatabaseError&) {
+            // the script stopped inside its own transaction: the session is given back without it
+            try {
+                if (session->InTransaction())
+                    session->Script(QStringLiteral("ROLLBACK"));
+            } catch (const EDatabaseError&) {
+            }
+            throw;
+        }
+        analyzerMade = true;
+        return true;
+    }
+
     void Run(const Step& step, const std::vector<BoundParam>& bound, ResultSet& result)
     {
+        if (result.isQuery && !unanalyzed.isEmpty())
+            AnalyzeWrittenBefore(step);
         std::vector<PgParam> params;
         params.reserve(size_t(step.params.size()));
         for (const QString& name : step.params) {
@@ -183,6 +244,8 @@ struct PgConnection::Impl {
         }
         if (!result.isQuery) {
             result.rowsAffected += r.RowsAffected();
+            if (r.RowsAffected() > 0 && !step.writesTemporary.isEmpty() && !unanalyzed.contains(step.writesTemporary))
+                unanalyzed << step.writesTemporary;
             return;
         }
         const int ncol = std::min(r.Columns(), int(result.columns.size()));
