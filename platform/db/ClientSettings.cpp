@@ -143,7 +143,14 @@ void ClientSettings::Save(const QString& path, const ClientSettingsTexts& texts)
     for (const auto& [key, value] : tlsLines)
         if (!value->isEmpty())
             text += QStringLiteral("%1=%2\n").arg(QLatin1String(key), IniValue(*value));
-    file.write(text.toUtf8());
+    // A write the disk refuses must stop the commit: Qt's save file would otherwise move what it
+    // holds (nothing, on a full disk) over the settings that worked, and report success.
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw EDatabaseError(texts.notWritten.arg(path, reason));
+    }
     if (!file.commit())
         throw EDatabaseError(texts.notWritten.arg(path, file.errorString()));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -43,6 +43,27 @@ TEST(ClientSettings, RoundTripsAnyValueWithOwnerOnlyPermissions)
     EXPECT_THROW(db::ClientSettings::Load(dir.Path(QStringLiteral("nada.ini"))), db::EDatabaseError);
 }
 
+// A write the disk refuses (here a size limit) is an error naming the file, and the settings that
+// were there stay as they were: they are what logs the user on.
+TEST(ClientSettings, AFailedWriteKeepsTheFileItWouldReplace)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.Path(QStringLiteral("balancete.ini"));
+    const db::ClientSettings before{QStringLiteral("/dados/a.db"), QStringLiteral("DEMO"), QStringLiteral("antiga"), QStringLiteral("papel")};
+    before.Save(path);
+    db::ClientSettings after = before;
+    after.password = QString(200, QLatin1Char('n'));
+    try {
+        testsupport::FileSizeLimit limit(64);
+        after.Save(path);
+        ADD_FAILURE() << "a refused write was taken for a saved file";
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(db::ClientSettings::Load(path).password, "antiga");
+    EXPECT_EQ(QDir(dir.Path(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("balancete.ini")});
+}
+
 // The time limits: whole seconds within the range both engines take (the server counts
 // milliseconds in 32 bits), none when absent or 0 (connecting: 10 s when absent); anything else is
 // refused with the file, the value and the range, rather than running without the limit the
