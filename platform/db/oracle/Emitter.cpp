@@ -436,7 +436,10 @@ void Emitter::LikeRange(const Expr& e)
 {
     bool join = false;
     ReadsColumnOrQuery(*e.args[1], join);
-    for (const auto& [op, bound] : {std::pair(" >= ", Func::LikeLow), std::pair(" < ", Func::LikeHigh)}) {
+    for (const auto& side : {std::pair(" >= ", Func::LikeLow), std::pair(" < ", Func::LikeHigh)}) {
+        // plain names: clang before 16 lets no lambda capture a structured binding
+        const char* const op = side.first;
+        const Func bound = side.second;
         Put(" AND ");
         Pattern(join && bound == Func::LikeHigh ? dialect->joinRangeBound : "%1", [&](int) {
             EmitExpr(*e.args[0]);
