@@ -56,7 +56,7 @@ TEST_F(PgPlanRewrites, PrefixJoinSeeksTheRangeAndKeepsOraclesMatches)
     EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("Index Cond: .*CLASSIFICACAO.* >= .*CLASSIFICACAO.* < "))))
         << plan.toStdString();
     // the bounds and the pattern written into the statement, not called for every account
-    for (const char* called : {"ora_like_low", "ora_like_high", "ora_like_exact", "ora_concat("})
+    for (const char* called : {"ora_like_", "ora_concat("})  // ora_like_low, _high, _exact, _plain_prefix...
         EXPECT_FALSE(plan.contains(QLatin1String(called))) << called << "\n" << plan.toStdString();
     plancases::CheckPrefixJoin(db, *plain);
 }

@@ -310,9 +310,15 @@ BEGIN
 END
 $$;
 
+-- The prefix of a pattern without an escape character. It names its pattern once, so that the
+-- planner writes it into the statement whatever the pattern's expression is (a function that
+-- names an argument twice is taken in only when the argument is cheap).
+CREATE OR REPLACE FUNCTION vorta_ora.ora_like_plain_prefix(pattern text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT substring(pattern FROM '^[^%_]*') $$;
+
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_prefix(pattern text, escape text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN coalesce(escape, '') = '' THEN substring(pattern FROM '^[^%_]*')
+    SELECT CASE WHEN coalesce(escape, '') = '' THEN vorta_ora.ora_like_plain_prefix(pattern)
                 ELSE vorta_ora.ora_like_prefix_escaped(pattern, left(escape, 1)) END
 $$;
 
@@ -323,11 +329,9 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN pattern IS NULL THEN NULL ELSE vorta_ora.ora_like_prefix(pattern, escape) END
 $$;
 
--- Without an escape character each bound names its pattern once, so that the planner writes it
--- into the statement whatever the pattern's expression is (a function that names an argument
--- twice is taken in only when the argument is cheap).
+-- Without an escape character each bound names its pattern once, through the plain prefix.
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_low(pattern text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT substring(pattern FROM '^[^%_]*') $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT vorta_ora.ora_like_plain_prefix(pattern) $$;
 
 -- A text above every text that starts with the prefix, in code point order (COLLATE "C"): the
 -- prefix without its trailing last code points, its last character's code raised by one (past
@@ -355,7 +359,7 @@ $$;
 
 CREATE OR REPLACE FUNCTION vorta_ora.ora_like_high(pattern text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT vorta_ora.ora_text_above(rtrim(substring(pattern FROM '^[^%_]*'), chr(1114111)))
+    SELECT vorta_ora.ora_text_above(rtrim(vorta_ora.ora_like_plain_prefix(pattern), chr(1114111)))
 $$;
 
 -- Whether the range holds only matches: the pattern is its prefix and one trailing %, with no
