@@ -98,11 +98,9 @@ struct PgConnection::Impl {
         return key;
     }
 
-    // The session's statement of a step for these parameter types, prepared when new.
-    QByteArray Prepared(const QByteArray& key, const Step& step, const std::vector<PgParam>& params)
+    // Prepares a step for these parameter types as a named statement of the session.
+    QByteArray Prepare(const QByteArray& key, const Step& step, const std::vector<PgParam>& params)
     {
-        if (QByteArray* name = statements.Find(key))
-            return *name;
         if (!unused.isEmpty()) {
             QStringList names;
             for (const QByteArray& n : unused)
@@ -231,14 +229,17 @@ struct PgConnection::Impl {
         for (size_t i = 0; i < params.size(); ++i)
             values[i] = params[i].text ? params[i].text->constData() : nullptr;
         const QByteArray key = KeyOf(step, params);
-        const bool first = !statements.Find(key) && !runOnce.Find(key);
+        QByteArray name;
+        if (const QByteArray* prepared = statements.Find(key))
+            name = *prepared;
+        else if (runOnce.Find(key))
+            name = Prepare(key, step, params);
         PgResult r;
-        if (first) {
+        if (name.isEmpty()) {
             runOnce.Insert(key, true);
             r = Wait(PQsendQueryParams(session->Native(), step.utf8.constData(), int(values.size()), TypesOf(params).data(),
                                        values.data(), nullptr, nullptr, 0));
         } else {
-            const QByteArray name = Prepared(key, step, params);
             r = Wait(PQsendQueryPrepared(session->Native(), name.constData(), int(values.size()), values.data(), nullptr,
                                          nullptr, 0));
         }
